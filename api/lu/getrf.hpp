@@ -110,7 +110,7 @@ sycl::event lu_usm_front(const typename lu_form<T, pivoting>::plan& plan, sycl::
   const I work = plan.work, host_len = plan.host_len;
   lu_operands_check<T, T*>(form::name, m, n, lda, a, pivoting ? 6 : 0, ipiv, nullptr, form::scratchpad_position,
                            scratchpad, plan.scratchpad_size());
-  if (n <= form::host_limit) check_host_extent<T>(form::name, lda, n);
+  if (runs_on_host_copy(plan.way)) check_host_extent<T>(form::name, compact_ld<T>(m, lda), n);
   // The info value comes back through the block's first word, also on the host task, which uses no block.
   pinned_block<T> host(queue, std::max(host_len, int64_elements<T>(1)), form::name);
   I* info_slot = reinterpret_cast<I*>(scratchpad + form::slot(plan));

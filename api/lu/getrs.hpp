@@ -89,11 +89,12 @@ sycl::event getrs(const internal::getrs_plan<T>& plan, sycl::queue& queue, trans
   getrs_check<T>(trans, n, nrhs, lda, ldb, scratchpad_size);
   getrs_operands<T>(n, nrhs, lda, ldb, a, ipiv, b, scratchpad);
   // Only the host-copy road of small systems needs host memory; the CPU device's road ignores it.
-  if (plan.small) {
-    check_host_extent<T>("getrs", lda, n);
-    check_host_extent<T>("getrs", ldb, nrhs);
+  const bool host_copy = runs_on_host_copy(plan.way);
+  if (host_copy) {
+    check_host_extent<T>("getrs", compact_ld<T>(n, lda), n);
+    check_host_extent<T>("getrs", compact_ld<T>(n, ldb), nrhs);
   }
-  const I host_len = plan.small ? getrs_host_copy_size<T>(n, nrhs, lda, ldb) : 0;
+  const I host_len = host_copy ? getrs_host_copy_size<T>(n, nrhs, lda, ldb) : 0;
   return pinned_call<T>(
       queue, deps, "getrs", host_len,
       [&](T* host) {

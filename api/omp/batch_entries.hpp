@@ -88,15 +88,31 @@ sycl::event zero_pivots(sycl::queue& queue, const long* n, const T* const* a, co
   return e;
 }
 
-// The body of a strided batch. compute(ipiv, info, deps) runs the routine on 64-bit pivots and
-// info: ILP64 the caller's own, LP64 copies in one device block (the `pivots` entries the
-// arguments make valid, widened; one info slot per matrix, zeroed, narrowed back after compute).
+// dst[j*n + i] = src[j*stride + i] widened, for the n pivots of each of the count matrices: packed,
+// so that the copy holds what the matrices' pivots hold, whatever lies between them.
+inline sycl::event widen_pivots(sycl::queue& queue, const int* src, std::int64_t stride, long* dst, std::int64_t n,
+                                std::int64_t count, const std::vector<sycl::event>& deps) {
+  return omp::in_pieces(queue, n * count, deps, [&](std::int64_t first, std::int64_t length) {
+    return queue.submit([&](sycl::handler& h) {
+      h.depends_on(deps);
+      h.parallel_for(sycl::range<1>(static_cast<std::size_t>(length)), [=](sycl::id<1> i) {
+        const std::int64_t e = first + static_cast<std::int64_t>(i[0]);
+        dst[e] = static_cast<long>(src[e / n * stride + e % n]);
+      });
+    });
+  });
+}
+
+// The body of a strided batch. compute(ipiv, stride_ipiv, info, deps) runs the routine on 64-bit
+// pivots and info: ILP64 the caller's own at its stride, LP64 copies in one device block (each
+// matrix's n pivots packed, widened; one info slot per matrix, zeroed, narrowed back after compute).
+// ipiv is null for a routine without pivots.
 template <typename I, typename Compute>
-sycl::event strided_body(sycl::queue& queue, codes<I>& c, const char* name, const I* ipiv, std::int64_t pivots,
-                         std::int64_t batch, Compute&& compute) {
+sycl::event strided_body(sycl::queue& queue, codes<I>& c, const char* name, const I* ipiv, std::int64_t n,
+                         std::int64_t stride_ipiv, std::int64_t batch, Compute&& compute) {
   if constexpr (!omp::lp64<I>) {
     c.last_write = omp::fill<long>(queue, c.info, batch, 0, {});
-    c.last_write = compute(ipiv, c.info, std::vector<sycl::event>{c.last_write});
+    c.last_write = compute(ipiv, stride_ipiv, c.info, std::vector<sycl::event>{c.last_write});
     return c.last_write;
   } else {
     if (batch == 0) {
@@ -104,24 +120,20 @@ sycl::event strided_body(sycl::queue& queue, codes<I>& c, const char* name, cons
       return usm::coalesce(queue, {});
     }
     omp::temporaries tmp(queue, name);
+    const std::int64_t packed = ipiv != nullptr ? std::max<std::int64_t>(n, 1) : 0;
     long* block = nullptr;
     try {
-      block = tmp.device<long>(pivots + batch);
+      block = tmp.device<long>(utility::checked_sum(utility::checked_product(packed, batch), batch));
     } catch (const device_bad_alloc&) {
       return refuse(queue, c, omp::LP64_ERROR_DEVICE_ALLOCATION);
     }
-    long* status = block + pivots;
+    long* status = block + packed * batch;
     std::vector<sycl::event> ready{omp::fill<long>(queue, status, batch, 0, {})};
-    if (ipiv != nullptr) ready.push_back(omp::convert<int, long>(queue, ipiv, block, pivots, {}));
-    const sycl::event e = compute(block, status, ready);
+    if (ipiv != nullptr) ready.push_back(widen_pivots(queue, ipiv, stride_ipiv, block, n, batch, {}));
+    const sycl::event e = compute(block, packed, status, ready);
     c.last_write = omp::convert<long, int>(queue, status, c.info, batch, {e});
     return tmp.finish(c.last_write);
   }
-}
-
-// The pivot entries a strided batch makes valid: up to the last matrix's n-th.
-inline std::int64_t valid_pivots(std::int64_t n, std::int64_t stride, std::int64_t batch) {
-  return batch < 1 ? 0 : (batch - 1) * stride + n;
 }
 
 template <typename T, typename I>
@@ -152,13 +164,13 @@ void getri_oop_batch_strided(const char* name, const I* n_, const T* a, const I*
         require(ipiv != nullptr || !work, name, 5);
         require(ainv != nullptr || !work, name, 7);
         require(info != nullptr || batch == 0, name, 11);
-        return strided_body(queue, c, name, ipiv, valid_pivots(n, sp, batch), batch,
-                            [&](const long* piv, long* status, const std::vector<sycl::event>& deps) {
+        return strided_body(queue, c, name, ipiv, n, sp, batch,
+                            [&](const long* piv, long piv_stride, long* status, const std::vector<sycl::event>& deps) {
                               if (!work) return usm::coalesce(queue, deps);
                               // The inverse and the statuses' zeroing after it follow one plan.
                               const batch_inverse_plan plan(queue);
                               sycl::event e = batch_inverse::getri_oop_strided_usm<T>(
-                                  plan, queue, n, a, lda, sa, piv, sp, ainv, ldi, si, batch, status, deps);
+                                  plan, queue, n, a, lda, sa, piv, piv_stride, ainv, ldi, si, batch, status, deps);
                               if (plan.host_task) return e;
                               return zero_pivots(queue, n, a, lda, sa, batch, status, {e});
                             });
@@ -204,12 +216,12 @@ void strided_solve(const char* name, const char* trans_, const I* n_, const I* n
         if (Pivoted) require(ipiv != nullptr || !work, name, 7);
         require(b != nullptr || !work, name, 7 + s);
         require(info != nullptr || batch == 0, name, 11 + s);
-        return strided_body(queue, c, name, ipiv, Pivoted ? valid_pivots(n, sp, batch) : 0, batch,
-                            [&](const long* piv, long* status, const std::vector<sycl::event>& deps) {
+        return strided_body(queue, c, name, Pivoted ? ipiv : nullptr, n, sp, batch,
+                            [&](const long* piv, long piv_stride, long* status, const std::vector<sycl::event>& deps) {
                               if (!work) return usm::coalesce(queue, deps);
                               if constexpr (Pivoted)
-                                return getrs_batch_sycl(queue, trans, n, nrhs, a, lda, sa, piv, sp, b, ldb, sb, batch,
-                                                        status, deps, 0, 0, 0, 0);
+                                return getrs_batch_sycl(queue, trans, n, nrhs, a, lda, sa, piv, piv_stride, b, ldb, sb,
+                                                        batch, status, deps, 0, 0, 0, 0);
                               else
                                 return getrsnp_batch_sycl(queue, trans, n, nrhs, a, lda, sa, b, ldb, sb, batch, status,
                                                           deps, 0, 0, 0);

@@ -10,8 +10,8 @@
 namespace tavrin::qorv::lapack::internal::usm {
 namespace {
 
-// dst[j*stride + i] = low 32 bits of src[j*stride + i] for the k pivots of each of the count
-// matrices: the caller's entries between one matrix's pivots and the next stay as they are.
+// dst[j*stride + i] = low 32 bits of src[j*k + i] for the k pivots of each of the count matrices:
+// the caller's entries between one matrix's pivots and the next stay as they are.
 sycl::event narrow_strided(sycl::queue& queue, const long* src, int* dst, std::int64_t k, std::int64_t stride,
                            std::int64_t count, const std::vector<sycl::event>& deps) {
   return queue.submit([&](sycl::handler& h) {
@@ -19,7 +19,7 @@ sycl::event narrow_strided(sycl::queue& queue, const long* src, int* dst, std::i
     h.parallel_for(launch_2d(count, k), [=](sycl::nd_item<2> it) {
       const std::int64_t j = it.get_global_id(0);
       const std::int64_t i = it.get_global_id(1);
-      if (below(i, k)) dst[j * stride + i] = static_cast<int>(src[j * stride + i]);
+      if (below(i, k)) dst[j * stride + i] = static_cast<int>(src[j * k + i]);
     });
   });
 }
@@ -37,12 +37,14 @@ sycl::event getrf_batch_strided_omp_offload(sycl::queue& queue, I m, I n, T* a, 
                                            count, info, nullptr, 0, deps);
   } else {
     omp::temporaries tmp(queue, "getrf_batch_strided_omp_offload");
-    // Pivots at the caller's stride, then one info value per matrix; sized in 64 bits.
-    const std::int64_t pivots = utility::checked_product(sp, count);
+    // Each matrix's min(m, n) pivots packed (the caller's stride may leave far more between them),
+    // then one info value per matrix; sized in 64 bits.
+    const std::int64_t k = std::min(rows, cols), packed = std::max<std::int64_t>(k, 1);
+    const std::int64_t pivots = utility::checked_product(packed, count);
     long* block = tmp.device<long>(utility::checked_sum(pivots, count));
     const sycl::event e = getrf_batch_strided<T, long, R>(lu_batch_plan(queue, memory::usm), queue, rows, cols, a, ld,
-                                                          sa, block, sp, count, block + pivots, nullptr, 0, deps);
-    const sycl::event narrowed = narrow_strided(queue, block, ipiv, std::min(rows, cols), sp, count, {e});
+                                                          sa, block, packed, count, block + pivots, nullptr, 0, deps);
+    const sycl::event narrowed = narrow_strided(queue, block, ipiv, k, sp, count, {e});
     const sycl::event status = ilp64_to_lp64(queue, block + pivots, info, count, {e});
     return tmp.finish(coalesce(queue, {narrowed, status}));
   }

@@ -76,7 +76,8 @@ sycl::event trtrs(const internal::solve_plan& plan, sycl::queue& queue, uplo ul,
   using namespace internal;
   trtrs_check<T>(ul, tr, dg, n, nrhs, lda, ldb, scratchpad_size);
   trtrs_operands<T>(n, nrhs, lda, ldb, a, b, scratchpad);
-  const I host_len = plan.small ? trtrs_host_copy_size<T>(n, nrhs, lda, ldb) : 0;
+  // Only the host-copy road of small systems needs host memory; the CPU device's road ignores it.
+  const I host_len = runs_on_host_copy(plan.way) ? trtrs_host_copy_size<T>(n, nrhs, lda, ldb) : 0;
   return pinned_call<T>(
       queue, deps, "trtrs", host_len,
       [&](T* host) {

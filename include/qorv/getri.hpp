@@ -11,8 +11,8 @@
 // caller's memory (work holds lwork elements, at least the host LAPACK's minimum); otherwise n > 32
 // inverts on the device through the work matrix W (n*n elements, leading dimension n):
 // W := I * inv(U) * inv(L) * P^T, then A := W unless U has a zero on its diagonal; n <= 32 runs the
-// host LAPACK on a host copy (USM; only the n rows of each column travel) or in a host task on host
-// accessors of the caller's buffers.
+// host LAPACK on a compact host copy (USM; only the n rows of each column travel) or in a host task
+// on host accessors of the caller's buffers.
 //
 // Memory: a, ipiv, work and info device-accessible USM (or buffers with element offsets); host_ws host
 // USM of the queue's context holding getri_host_copy_size elements on the USM host-copy road (null
@@ -32,18 +32,20 @@
 
 namespace tavrin::qorv::lapack::internal {
 
-// Host workspace of the getri host-copy road, in elements of T: the copy of A (leading dimension
-// lda, lda*n elements), the n pivots as 64-bit integers from the next 8-byte boundary, the host
-// LAPACK's workspace of lwork elements right behind them, then the info value on an 8-byte boundary.
+// Host workspace of the getri host-copy road, in elements of T: the compact copy of A (leading
+// dimension lda = compact_ld(n, lda)), the n pivots as 64-bit integers from the next 8-byte boundary,
+// the host LAPACK's workspace of lwork elements right behind them, then the info value on an 8-byte
+// boundary.
 struct getri_host_layout {
-  std::int64_t pivots, work, info, size;
+  std::int64_t lda, pivots, work, info, size;
 };
 template <typename T>
 constexpr getri_host_layout getri_host_copy_layout(std::int64_t n, std::int64_t lda, std::int64_t lwork) {
-  const std::int64_t pivots = int64_region<T>(lda * n);
+  const std::int64_t ld_a = compact_ld<T>(n, lda);
+  const std::int64_t pivots = int64_region<T>(ld_a * n);
   const std::int64_t work = pivots + int64_elements<T>(n);
   const std::int64_t info = int64_region<T>(work + lwork);
-  return {pivots, work, info, info + int64_elements<T>(1)};
+  return {ld_a, pivots, work, info, info + int64_elements<T>(1)};
 }
 template <typename T>
 constexpr std::int64_t getri_host_copy_size(std::int64_t n, std::int64_t lda, std::int64_t lwork) {

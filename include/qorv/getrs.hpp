@@ -9,8 +9,8 @@
 //
 // Roads of the dispatchers, in this order: a CPU device runs the host LAPACK in one host task on the
 // caller's memory; otherwise n > 32 (only n is compared) runs the interchanges and two triangular
-// solves on the device, and n <= 32 the host LAPACK on a host copy (USM; only the n rows of each
-// column travel, the rows n .. ld-1 are neither read nor written) or in a host task on host
+// solves on the device, and n <= 32 the host LAPACK on a compact host copy (USM; only the n rows of
+// each column travel, the rows n .. ld-1 are neither read nor written) or in a host task on host
 // accessors of the caller's buffers.
 //
 // Memory: a, ipiv, b and info device-accessible USM (or buffers with element offsets); on the USM
@@ -28,24 +28,27 @@
 
 #include <sycl/sycl.hpp>
 
+#include <qorv/compact_ld.hpp>
 #include <qorv/getrf.hpp>
 #include <qorv/plans/getrs.hpp>
 
 namespace tavrin::qorv::lapack::internal {
 
-// Host workspace of the getrs host-copy road, in elements of T: the copy of A (leading dimension
-// lda, lda*n elements), the n pivots as 64-bit integers from the next 8-byte boundary, the copy of B
-// (leading dimension ldb) right behind them, then the info value on an 8-byte boundary.
+// Host workspace of the getrs host-copy road, in elements of T: the compact copy of A (leading
+// dimension lda = compact_ld(n, lda)), the n pivots as 64-bit integers from the next 8-byte boundary,
+// the compact copy of B (leading dimension ldb = compact_ld(n, ldb)) right behind them, then the info
+// value on an 8-byte boundary. A block of a larger matrix costs what the block costs.
 struct getrs_host_layout {
-  std::int64_t pivots, b, info, size;
+  std::int64_t lda, ldb, pivots, b, info, size;
 };
 template <typename T>
 constexpr getrs_host_layout getrs_host_copy_layout(std::int64_t n, std::int64_t nrhs, std::int64_t lda,
                                                    std::int64_t ldb) {
-  const std::int64_t pivots = int64_region<T>(lda * n);
+  const std::int64_t ld_a = compact_ld<T>(n, lda), ld_b = compact_ld<T>(n, ldb);
+  const std::int64_t pivots = int64_region<T>(ld_a * n);
   const std::int64_t b = pivots + int64_elements<T>(n);
-  const std::int64_t info = int64_region<T>(b + ldb * nrhs);
-  return {pivots, b, info, info + int64_elements<T>(1)};
+  const std::int64_t info = int64_region<T>(b + ld_b * nrhs);
+  return {ld_a, ld_b, pivots, b, info, info + int64_elements<T>(1)};
 }
 template <typename T>
 constexpr std::int64_t getrs_host_copy_size(std::int64_t n, std::int64_t nrhs, std::int64_t lda, std::int64_t ldb) {

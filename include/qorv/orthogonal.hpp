@@ -20,7 +20,7 @@
 
 // The layer signatures. The names resolve inside tavrin::qorv::lapack::ucf::orth (M is a ucf::api).
 // The dispatchers' work array (lwork elements of T) and info slot (8 bytes) lie in the caller's
-// scratchpad; host_ws is the host workspace the front sized. A dispatcher may return while its copies
+// scratchpad; host_ws is the host workspace the front sized, pinned host memory. A dispatcher may return while its copies
 // out of host_ws are still to run (the info value can be back before the results): the caller keeps
 // host_ws until the returned event has completed.
 

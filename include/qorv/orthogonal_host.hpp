@@ -13,6 +13,7 @@
 #include <limits>
 
 #include <qorv/checks.hpp>
+#include <qorv/compact_ld.hpp>
 #include <qorv/errors.hpp>
 #include <qorv/host_lapack.hpp>
 #include <qorv/types.hpp>
@@ -108,8 +109,21 @@ std::int64_t workspace(Query query, const char* function, Position position) {
 
 // ---- The sizes of the dispatchers' roads, which the fronts and the OpenMP back ends lay out.
 
+// The leading dimension of the staged or private copy of a rows x cols matrix with leading dimension
+// ld, and the elements the copy takes: the matrix alone, at the compact leading dimension, however far
+// apart the caller's columns lie. A leading dimension below the rows is kept, so that the host routine
+// judges it as the caller gave it (the OpenMP back ends leave that check to it).
+template <typename T>
+std::int64_t staged_ld(std::int64_t rows, std::int64_t ld) {
+  return ld < rows ? ld : internal::compact_ld<T>(rows, ld);
+}
+template <typename T>
+std::int64_t staged_matrix(std::int64_t rows, std::int64_t cols, std::int64_t ld) {
+  return footprint(rows, cols, staged_ld<T>(rows, ld));
+}
+
 // Host workspace of a staged call: the info value (one slot), the inputs, the outputs and the work
-// array, in this order, each region whole.
+// array, in this order, each region's staged copy whole.
 template <typename T, std::size_t NI, std::size_t NO>
 std::int64_t staging_length(const std::array<std::int64_t, NI>& in, const std::array<std::int64_t, NO>& out,
                             std::int64_t lwork) {
@@ -123,15 +137,15 @@ std::int64_t staging_length(const std::array<std::int64_t, NI>& in, const std::a
 template <typename T>
 std::int64_t orgqr_host_length(std::int64_t m, std::int64_t n, std::int64_t k, std::int64_t lda,
                                std::int64_t lwork) {
-  return staging_length<T, 1, 1>({k}, {footprint(m, n, lda)}, lwork);
+  return staging_length<T, 1, 1>({k}, {staged_matrix<T>(m, n, lda)}, lwork);
 }
 
 // The block reflector factor's host workspace off a CPU device.
 template <typename T>
 std::int64_t larft_host_length(char storev, std::int64_t n, std::int64_t k, std::int64_t ldv, std::int64_t ldt) {
   const bool columnwise = std::toupper(static_cast<unsigned char>(storev)) == 'C';
-  return staging_length<T, 2, 1>({columnwise ? footprint(n, k, ldv) : footprint(k, n, ldv), k},
-                                 {footprint(k, k, ldt)}, 0);
+  return staging_length<T, 2, 1>({columnwise ? staged_matrix<T>(n, k, ldv) : staged_matrix<T>(k, n, ldv), k},
+                                 {staged_matrix<T>(k, k, ldt)}, 0);
 }
 
 // Blocks of the device algorithm.
@@ -152,7 +166,7 @@ inline std::int64_t blocked_host(std::int64_t nq, std::int64_t k) {
 template <typename T>
 std::int64_t ormqr_host_length(std::int64_t nq, std::int64_t m, std::int64_t n, std::int64_t k, std::int64_t lda,
                                std::int64_t ldc, std::int64_t lwork) {
-  return staging_length<T, 2, 1>({footprint(nq, k, lda), k}, {footprint(m, n, ldc)}, lwork);
+  return staging_length<T, 2, 1>({staged_matrix<T>(nq, k, lda), k}, {staged_matrix<T>(m, n, ldc)}, lwork);
 }
 
 }  // namespace tavrin::qorv::lapack::ucf::orth

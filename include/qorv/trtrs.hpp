@@ -10,7 +10,7 @@
 // GPU BLAS pass through.
 //
 // Roads, memory and ordering as for getrs (getrs.hpp), with the same limit solve_host_limit: the
-// USM host-copy road moves only the n rows of each column of A and B.
+// USM host-copy road moves only the n rows of each column of A and B, into compact copies.
 //
 // Instances: T = float, double, std::complex<float>, std::complex<double>; I = long; R = real_t<T>.
 #pragma once
@@ -24,16 +24,22 @@
 
 namespace tavrin::qorv::lapack::internal {
 
-// Host workspace of the trtrs host-copy road, in elements of T: the copy of A (leading dimension
-// lda), the copy of B (leading dimension ldb) right behind it, then the info value on an 8-byte
-// boundary.
+// Host workspace of the trtrs host-copy road, in elements of T: the compact copy of A (leading
+// dimension lda = compact_ld(n, lda)), the compact copy of B (leading dimension ldb = compact_ld(n,
+// ldb)) right behind it, then the info value on an 8-byte boundary.
+struct trtrs_host_layout {
+  std::int64_t lda, ldb, b, info, size;
+};
 template <typename T>
-constexpr std::int64_t trtrs_host_info(std::int64_t n, std::int64_t nrhs, std::int64_t lda, std::int64_t ldb) {
-  return int64_region<T>(lda * n + ldb * nrhs);
+constexpr trtrs_host_layout trtrs_host_copy_layout(std::int64_t n, std::int64_t nrhs, std::int64_t lda,
+                                                   std::int64_t ldb) {
+  const std::int64_t ld_a = compact_ld<T>(n, lda), ld_b = compact_ld<T>(n, ldb);
+  const std::int64_t info = int64_region<T>(ld_a * n + ld_b * nrhs);
+  return {ld_a, ld_b, ld_a * n, info, info + int64_elements<T>(1)};
 }
 template <typename T>
 constexpr std::int64_t trtrs_host_copy_size(std::int64_t n, std::int64_t nrhs, std::int64_t lda, std::int64_t ldb) {
-  return trtrs_host_info<T>(n, nrhs, lda, ldb) + int64_elements<T>(1);
+  return trtrs_host_copy_layout<T>(n, nrhs, lda, ldb).size;
 }
 
 // The layers (definitions and explicit instantiations: internal/solve/trtrs.hpp).

@@ -63,10 +63,10 @@ void factor_in_host_task(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I 
 
 // The host roads of the USM dispatchers of either form, which switch once on their plan's road and
 // call these: the host task (a CPU device) factors the caller's memory in one host task; the host
-// copy (small matrices) runs the host LAPACK on a copy with leading dimension lda. Only the m rows of
-// each column belong to the call; rows m .. lda-1 are neither read nor written back. The host
-// factors the copy only once it has arrived without an asynchronous error. ipiv is null without
-// pivoting.
+// copy (small matrices) runs the host LAPACK on a compact copy (leading dimension compact_ld(m, lda)),
+// so that a block of a larger matrix costs what the block costs. Only the m rows of each column
+// belong to the call; rows m .. lda-1 are neither read nor written back. The host factors the copy
+// only once it has arrived without an asynchronous error. ipiv is null without pivoting.
 template <bool pivoting, typename T, typename I>
 sycl::event host_task_usm(sycl::queue& queue, I m, I n, T* a, I lda, I* ipiv, I* info,
                           const std::vector<sycl::event>& deps) {
@@ -76,10 +76,11 @@ template <bool pivoting, typename T, typename I>
 sycl::event host_copy_usm(sycl::queue& queue, I m, I n, T* a, I lda, I* ipiv, I* info, T* host_work,
                           const std::vector<sycl::event>& deps) {
   const I k = pivoting ? std::min(m, n) : I(0);
-  const host_results<T, I> results(host_work, lda * n, k);
-  usm::copy(queue, m, n, static_cast<const T*>(a), lda, host_work, lda, deps).wait_and_throw();
-  factor_on_host<pivoting>(m, n, host_work, lda, results.pivots, results.info);
-  const sycl::event ea = usm::copy(queue, m, n, static_cast<const T*>(host_work), lda, a, lda, {});
+  const I ld = compact_ld<T>(m, lda);
+  const host_results<T, I> results(host_work, ld * n, k);
+  usm::copy(queue, m, n, static_cast<const T*>(a), lda, host_work, ld, deps).wait_and_throw();
+  factor_on_host<pivoting>(m, n, host_work, ld, results.pivots, results.info);
+  const sycl::event ea = usm::copy(queue, m, n, static_cast<const T*>(host_work), ld, a, lda, {});
   const sycl::event ei = queue.memcpy(info, results.info, sizeof(I));
   if constexpr (pivoting) {
     const sycl::event ep = usm::copy(queue, static_cast<const I*>(results.pivots), ipiv, k, {});

@@ -39,13 +39,14 @@ sycl::event usm_roads(const solve_plan& plan, sycl::queue& queue, const std::vec
 // The host-copy road once its uploads (the caller's operands copied into the host workspace) are
 // submitted: an asynchronous failure of any of them must not be solved on and written over the
 // caller's memory, so each is waited for first; then `solve()` runs the host routine on the copies,
-// and its n x cols result (leading dimension ld) and info value go back to the caller's memory.
+// and its n x cols result (leading dimension ld) and info value go back to the caller's memory (out,
+// leading dimension ld_out): the n rows of each column, nothing between them.
 template <typename T, typename I, typename Solve>
 sycl::event host_copy_result(sycl::queue& queue, std::initializer_list<sycl::event> uploads, Solve solve, I n, I cols,
-                             const T* result, I ld, T* out, const I* w_info, I* info) {
+                             const T* result, I ld, T* out, I ld_out, const I* w_info, I* info) {
   for (sycl::event e : uploads) e.wait_and_throw();
   solve();
-  const sycl::event ex = usm::copy(queue, n, cols, result, ld, out, ld, {});
+  const sycl::event ex = usm::copy(queue, n, cols, result, ld, out, ld_out, {});
   const sycl::event ei = usm::copy(queue, w_info, info, I(1), {});
   return usm::coalesce(queue, {ex, ei});
 }

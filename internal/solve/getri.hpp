@@ -106,20 +106,21 @@ sycl::event getri(const solve_plan& plan, sycl::queue& queue, I n, T* a, I lda, 
                                             operand(info), deps);
       },
       [&] {
-        // Small matrices: the host LAPACK on a copy with leading dimension lda. Only the n rows of each
-        // column belong to the call; rows n .. lda-1 are neither read nor written back.
+        // Small matrices: the host LAPACK on a compact copy. Only the n rows of each column belong to
+        // the call; rows n .. lda-1 are neither read nor written back.
         const getri_host_layout at = getri_host_copy_layout<T>(n, lda, lwork);
+        I w_lda = at.lda;
         I* w_ipiv = reinterpret_cast<I*>(host_ws + at.pivots);
         I* w_info = reinterpret_cast<I*>(host_ws + at.info);
         return solve::host_copy_result(
             queue,
-            {usm::copy(queue, n, n, static_cast<const T*>(a), lda, host_ws, lda, deps),
+            {usm::copy(queue, n, n, static_cast<const T*>(a), lda, host_ws, w_lda, deps),
              usm::copy(queue, ipiv, w_ipiv, n, deps)},
             [&] {
-              host::getri(&n, host::host_ptr(host_ws), &lda, w_ipiv, host::host_ptr(host_ws + at.work), &lwork,
+              host::getri(&n, host::host_ptr(host_ws), &w_lda, w_ipiv, host::host_ptr(host_ws + at.work), &lwork,
                           w_info);
             },
-            n, n, static_cast<const T*>(host_ws), lda, a, static_cast<const I*>(w_info), info);
+            n, n, static_cast<const T*>(host_ws), w_lda, a, lda, static_cast<const I*>(w_info), info);
       });
 }
 

@@ -33,23 +33,23 @@ sycl::event getrs(const getrs_plan<T>& plan, sycl::queue& queue, char trans, I n
                                             ldb, operand(info), deps);
       },
       [&] {
-        // Small systems: the host LAPACK on copies with the caller's leading dimensions. Only the n rows
-        // of each column belong to the call; rows n .. ld-1 are neither read nor written back, so a
-        // matrix that ends right after its last row is not overrun and rows of other owners keep their
-        // values.
+        // Small systems: the host LAPACK on compact copies. Only the n rows of each column belong to
+        // the call; rows n .. ld-1 are neither read nor written back, so a matrix that ends right after
+        // its last row is not overrun and rows of other owners keep their values.
         const getrs_host_layout at = getrs_host_copy_layout<T>(n, nrhs, lda, ldb);
+        I w_lda = at.lda, w_ldb = at.ldb;
         I* w_ipiv = reinterpret_cast<I*>(host_workspace + at.pivots);
         T* w_b = host_workspace + at.b;
         I* w_info = reinterpret_cast<I*>(host_workspace + at.info);
         return solve::host_copy_result(
             queue,
-            {usm::copy(queue, n, n, a, lda, host_workspace, lda, deps), usm::copy(queue, ipiv, w_ipiv, n, deps),
-             usm::copy(queue, n, nrhs, static_cast<const T*>(b), ldb, w_b, ldb, deps)},
+            {usm::copy(queue, n, n, a, lda, host_workspace, w_lda, deps), usm::copy(queue, ipiv, w_ipiv, n, deps),
+             usm::copy(queue, n, nrhs, static_cast<const T*>(b), ldb, w_b, w_ldb, deps)},
             [&] {
-              host::getrs(&trans, &n, &nrhs, host::host_ptr(host_workspace), &lda, w_ipiv, host::host_ptr(w_b), &ldb,
-                          w_info, 1);
+              host::getrs(&trans, &n, &nrhs, host::host_ptr(host_workspace), &w_lda, w_ipiv, host::host_ptr(w_b),
+                          &w_ldb, w_info, 1);
             },
-            n, nrhs, static_cast<const T*>(w_b), ldb, b, static_cast<const I*>(w_info), info);
+            n, nrhs, static_cast<const T*>(w_b), w_ldb, b, ldb, static_cast<const I*>(w_info), info);
       });
 }
 

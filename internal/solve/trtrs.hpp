@@ -34,19 +34,21 @@ sycl::event trtrs(const solve_plan& plan, sycl::queue& queue, char uplo, char tr
                                       operand(info), deps);
       },
       [&] {
-        // Small systems: the host LAPACK on copies of the n rows of each column (rows n .. ld-1 belong
-        // to nobody here and are neither read nor written back).
-        T* w_b = host_workspace + lda * n;
-        I* w_info = reinterpret_cast<I*>(host_workspace + trtrs_host_info<T>(n, nrhs, lda, ldb));
+        // Small systems: the host LAPACK on compact copies of the n rows of each column (rows n .. ld-1
+        // belong to nobody here and are neither read nor written back).
+        const trtrs_host_layout at = trtrs_host_copy_layout<T>(n, nrhs, lda, ldb);
+        I w_lda = at.lda, w_ldb = at.ldb;
+        T* w_b = host_workspace + at.b;
+        I* w_info = reinterpret_cast<I*>(host_workspace + at.info);
         return solve::host_copy_result(
             queue,
-            {usm::copy(queue, n, n, a, lda, host_workspace, lda, deps),
-             usm::copy(queue, n, nrhs, static_cast<const T*>(b), ldb, w_b, ldb, deps)},
+            {usm::copy(queue, n, n, a, lda, host_workspace, w_lda, deps),
+             usm::copy(queue, n, nrhs, static_cast<const T*>(b), ldb, w_b, w_ldb, deps)},
             [&] {
               host::trtrs(&uplo, &trans, &diag, &n, &nrhs, host::host_ptr(static_cast<const T*>(host_workspace)),
-                          &lda, host::host_ptr(w_b), &ldb, w_info, 1, 1, 1);
+                          &w_lda, host::host_ptr(w_b), &w_ldb, w_info, 1, 1, 1);
             },
-            n, nrhs, static_cast<const T*>(w_b), ldb, b, static_cast<const I*>(w_info), info);
+            n, nrhs, static_cast<const T*>(w_b), w_ldb, b, ldb, static_cast<const I*>(w_info), info);
       });
 }
 

@@ -5,7 +5,6 @@
 // resident growth, and the OpenMP entries of two of them.
 #include "../common/host_lapack.hpp"
 
-#include <omptarget_standin.h>
 #include <tavrin/qorv/lapack.hpp>
 #include <tavrin/qorv/lapack/omp_offload.h>
 
@@ -17,11 +16,14 @@
 #include "../common/matrix_kinds.hpp"
 #include "../common/test_kit.hpp"
 #include "../common/test_values.hpp"
+#include "../omp_offload/interop_fixture.hpp"
 #include "kit.hpp"
 
-namespace lapack = tavrin::qorv::lapack;
-
+// A namespace of its own: the block tables are compiled as one unit.
+namespace eigen_svd_blocks {
 namespace {
+
+namespace lapack = tavrin::qorv::lapack;
 
 using block_kit::I;
 using tavrin::qorv::compz;
@@ -127,21 +129,6 @@ inline void omp_svd(const I* m, const I* n, std::complex<double>* a, const I* ld
                     I* info, void* io) {
   qorv_lapack_zgesvd_omp_offload_ilp64("S", "S", m, n, a, ld, s, u, ld, vt, ldvt, work, lwork, rwork, info, io);
 }
-
-// A SYCL interop object of the OpenMP runtime stand-in around q.
-class sycl_interop {
- public:
-  explicit sycl_interop(sycl::queue& q) : object_(omptarget_standin_make(omptarget_standin_sycl)) {
-    omptarget_standin_set_ptr(object_, omptarget_standin_queue, &q);
-  }
-  ~sycl_interop() { omptarget_standin_free(object_); }
-  sycl_interop(const sycl_interop&) = delete;
-  sycl_interop& operator=(const sycl_interop&) = delete;
-  void* get() const { return object_; }
-
- private:
-  void* object_;
-};
 
 template <typename T>
 class EigenSvdBlocks : public ::testing::Test {};
@@ -565,7 +552,7 @@ TYPED_TEST(EigenSvdBlocks, OpenMPEntriesOnBlocks) {
   using T = TypeParam;
   using R = real_t<T>;
   sycl::queue q;
-  const sycl_interop io(q);
+  const qorv_test::omp::interop io(qorv_test::omp::runtime::sycl);
   const double eps = qorv_test::lapack_eps<T>();
   constexpr I n = 32, m = 40;
   const I ld = block_kit::far_ld;
@@ -672,3 +659,4 @@ TYPED_TEST(EigenSvdBlocks, OpenMPEntriesOnBlocks) {
 }
 
 }  // namespace
+}  // namespace eigen_svd_blocks

@@ -60,9 +60,9 @@ class resident_peak {
   I start_;
 };
 
-// A rows x cols operand at leading dimension ld inside one shared allocation of ld * (cols - 1) + rows + band
-// elements, holding `compact` (rows x cols at leading dimension rows), with the band before and after each
-// column set to band_value. Only the pages of the columns and their bands are ever touched.
+// A rows x cols operand at leading dimension ld inside one shared allocation of ld * (cols - 1) + rows + 2 band
+// elements, holding `compact` (rows x cols at leading dimension rows), with the bands set to band_value. Only
+// the pages of the columns and their bands are ever touched.
 template <typename T>
 class block {
  public:
@@ -72,9 +72,9 @@ class block {
     if (base_ == nullptr) throw std::runtime_error("the block's shared allocation failed");
     for (I j = 0; j < cols; ++j) {
       T* c = data() + j * ld;
-      std::fill(c - band, c, band_value<T>());
+      if (watched(j, true)) std::fill(c - band, c, band_value<T>());
       std::copy(compact.begin() + j * rows, compact.begin() + (j + 1) * rows, c);
-      std::fill(c + rows, c + rows + band, band_value<T>());
+      if (watched(j, false)) std::fill(c + rows, c + rows + band, band_value<T>());
     }
   }
   ~block() { sycl::free(base_, q_); }
@@ -95,12 +95,21 @@ class block {
     for (I j = 0; j < cols_; ++j) {
       const T* c = data() + j * ld_;
       for (I i = 1; i <= band; ++i)
-        if (!(c[-i] == band_value<T>()) || !(c[rows_ + i - 1] == band_value<T>())) return false;
+        if ((watched(j, true) && !(c[-i] == band_value<T>())) ||
+            (watched(j, false) && !(c[rows_ + i - 1] == band_value<T>())))
+          return false;
     }
     return true;
   }
 
  private:
+  // Whether the band before (or after) column j is watched: around every column where the gap between columns
+  // holds both bands, otherwise (a compact operand) only before the first column and after the last.
+  bool watched(I j, bool before) const {
+    if (ld_ - rows_ >= 2 * band) return true;
+    return before ? j == 0 : j == cols_ - 1;
+  }
+
   sycl::queue& q_;
   I rows_, cols_, ld_;
   T* base_ = nullptr;

@@ -457,18 +457,21 @@ TYPED_TEST(LuApi, ZeroPivotIsAComputationError) {
   }
 }
 
-// Host memory that cannot be had (here: more bytes than 64 bits count) is refused with host_bad_alloc
-// before anything is submitted; the device data stay as they were.
+// Host memory that cannot be had (here: a host copy of more than 2^62 bytes, for operands whose
+// footprints 64 bits still count) is refused with host_bad_alloc before anything is submitted; the
+// device data stay as they were. The copies are compact, so only the operands' own elements make
+// them that large: many rows for the factorizations, many right-hand sides for the solve.
 TYPED_TEST(LuApi, HostMemoryThatCannotBeHadIsReported) {
   using T = TypeParam;
   sycl::queue q = make_queue(device_kind::gpu);
-  const long huge = 1L << 60;
+  const long cols = 192, rows = (1L << 55) / long(sizeof(T)), rhs = cols * rows;
   guarded_usm<T> a(q, 4, sycl::usm::alloc::device, guard_value<T>());
   guarded_usm<T> scratch(q, 2, sycl::usm::alloc::device, guard_value<T>());
   guarded_usm<long> p(q, 1, sycl::usm::alloc::device, guard_index);
-  EXPECT_THROW(lapack::getrf(q, 1, 1, a.data(), huge, p.data(), scratch.data(), 2), tavrin::qorv::host_bad_alloc);
-  EXPECT_THROW(lapack::getrfnp(q, 1, 1, a.data(), huge, scratch.data(), 2), tavrin::qorv::host_bad_alloc);
-  EXPECT_THROW(lapack::getrs(q, transpose::nontrans, 1, 1, a.data(), huge, p.data(), a.data(), 1, scratch.data(), 2),
+  EXPECT_THROW(lapack::getrf(q, rows, cols, a.data(), rows, p.data(), scratch.data(), 2),
+               tavrin::qorv::host_bad_alloc);
+  EXPECT_THROW(lapack::getrfnp(q, rows, cols, a.data(), rows, scratch.data(), 2), tavrin::qorv::host_bad_alloc);
+  EXPECT_THROW(lapack::getrs(q, transpose::nontrans, 1, rhs, a.data(), 1, p.data(), a.data(), 1, scratch.data(), 2),
                tavrin::qorv::host_bad_alloc);
   EXPECT_EQ(a.guards_changed(guard_value<T>()), 0);
   for (const T& x : a.read()) EXPECT_TRUE(same_bits(x, guard_value<T>()));

@@ -44,7 +44,7 @@ struct work_sizes {
         scratch = host = w * w;
       }
     } else if (r == road::host_copy) {
-      host = pivoted ? internal::getrf_host_copy_size<T>(m, n, lda) : internal::getrfnp_host_copy_size<T>(n, lda);
+      host = pivoted ? internal::getrf_host_copy_size<T>(m, n, lda) : internal::getrfnp_host_copy_size<T>(m, n, lda);
     }
   }
 };

@@ -59,8 +59,10 @@ template <typename T>
 class Generate : public ::testing::Test {};
 TYPED_TEST_SUITE(Generate, element_types);
 
+// {30, 20, 12, 71}: columns far enough apart that the host copies hold the matrix at a leading dimension of
+// their own.
 const shape shapes[] = {{0, 0, 0, 1},      {5, 0, 0, 5},       {10, 10, 0, 12},  {30, 20, 20, 33},
-                        {40, 40, 25, 40},  {200, 150, 150, 203}, {600, 550, 540, 600}};
+                        {30, 20, 12, 71},  {40, 40, 25, 40},  {200, 150, 150, 203}, {600, 550, 540, 600}};
 
 TYPED_TEST(Generate, MatchesTheHostLapack) {
   using T = TypeParam;

@@ -7,6 +7,7 @@
 
 #include <qorv_core_test.h>
 #include <qorv_sycl_blas_testing.hpp>
+#include <sycl/ext/standin/testing.hpp>
 
 #include <algorithm>
 #include <cctype>
@@ -58,15 +59,17 @@ class Apply : public ::testing::Test {};
 TYPED_TEST_SUITE(Apply, element_types);
 
 // Small (k up to 512) and blocked (k > 512, a short block of one) on both sides, m > n and m = n, leading dimensions
-// larger than needed; C's padding and A must come back bit for bit.
+// larger than needed (by more than 64 bytes in the rows of 57, 61 and 47, so that the host copies hold A and C at
+// leading dimensions of their own); C's padding and A must come back bit for bit.
 const problem gpu_problems[] = {{side::left, 0, 3, 0, 1, 1},       {side::left, 40, 0, 10, 41, 40},
                                 {side::left, 50, 20, 20, 53, 51},  {side::right, 20, 50, 30, 50, 23},
+                                {side::left, 30, 12, 10, 57, 61},  {side::right, 12, 30, 10, 47, 29},
                                 {side::left, 40, 40, 40, 40, 40},  {side::left, 520, 9, 512, 520, 520},
                                 {side::left, 700, 30, 600, 703, 701},
                                 {side::right, 30, 650, 513, 651, 31}, {side::left, 530, 530, 530, 532, 530},
                                 {side::right, 530, 530, 530, 530, 533}};
 const problem cpu_problems[] = {{side::left, 50, 20, 20, 53, 51}, {side::right, 20, 50, 30, 50, 23},
-                                {side::left, 600, 20, 560, 601, 600}};
+                                {side::left, 30, 12, 10, 57, 61},  {side::left, 600, 20, 560, 601, 600}};
 
 TYPED_TEST(Apply, MatchesTheHostLapack) {
   using T = TypeParam;
@@ -425,12 +428,12 @@ TYPED_TEST(Apply, InfoSlotIsReadBack) {
 TYPED_TEST(Apply, FailedHostAllocation) {
   using T = TypeParam;
   sycl::queue q = make_queue(device_kind::gpu);
-  const long lda = long{1} << 56;
   device_array<T> a(q, 4), tau(q, 2), c(q, 4), s(q, 4096);
   const std::vector<T> c0(4, T(5));
   q.memcpy(c.get(), c0.data(), 4 * sizeof(T)).wait();
-  const long need = apply_size<T>(q, side::left, transpose::nontrans, 2, 2, 2, lda, 2);
-  EXPECT_THROW(apply_typed<T>(q, side::left, transpose::nontrans, 2, 2, 2, a.get(), lda, tau.get(), c.get(), 2, s.get(),
+  const long need = apply_size<T>(q, side::left, transpose::nontrans, 2, 2, 2, 2, 2);
+  sycl::ext::standin::fail_next_allocation(sycl::usm::alloc::host);
+  EXPECT_THROW(apply_typed<T>(q, side::left, transpose::nontrans, 2, 2, 2, a.get(), 2, tau.get(), c.get(), 2, s.get(),
                               need),
                tavrin::qorv::host_bad_alloc);
   std::vector<T> got(4);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <qorv/compact_ld.hpp>
 #include <qorv/errors.hpp>
 #include <qorv/events.hpp>
 #include <qorv/host_lapack.hpp>
@@ -70,12 +71,14 @@ sycl::event potri_dispatch_usm(const internal::potri_plan<T>& plan, sycl::queue&
 }
 
 // The uplo triangle of the order-n matrix at a (leading dimension lda, `extent` elements from its
-// first) moved between the caller's buffer and `device`, which holds the same layout: into device
-// memory with ToDevice, back otherwise. One work-group per column, whose work-items step through
-// the column's rows of the triangle side by side; the other triangle is neither read nor written.
+// first) moved between the caller's buffer and `device`, which holds it at leading dimension ldd:
+// into device memory with ToDevice, back otherwise. One work-group per column, whose work-items step
+// through the column's rows of the triangle side by side; the other triangle is neither read nor
+// written.
 template <bool ToDevice, typename T>
 sycl::event move_triangle(sycl::queue& queue, bool upper, std::int64_t n, internal::operand<sycl::buffer<T, 1>> a,
-                          std::int64_t lda, std::int64_t extent, T* device, const std::vector<sycl::event>& deps) {
+                          std::int64_t lda, std::int64_t extent, T* device, std::int64_t ldd,
+                          const std::vector<sycl::event>& deps) {
   return queue.submit([&](sycl::handler& h) {
     h.depends_on(deps);
     constexpr sycl::access_mode mode = ToDevice ? sycl::access_mode::read : sycl::access_mode::write;
@@ -85,18 +88,19 @@ sycl::event move_triangle(sycl::queue& queue, bool upper, std::int64_t n, intern
       const std::int64_t j = it.get_global_id(0);
       const std::int64_t first = upper ? 0 : j, end = upper ? j + 1 : n;
       for (std::int64_t i = first + static_cast<std::int64_t>(it.get_global_id(1)); i < end; i += step) {
-        const std::size_t at = static_cast<std::size_t>(i + j * lda);
+        const std::size_t at = static_cast<std::size_t>(i + j * lda), on = static_cast<std::size_t>(i + j * ldd);
         if constexpr (ToDevice) {
-          device[at] = matrix[at];
+          device[on] = matrix[at];
         } else {
-          matrix[at] = device[at];
+          matrix[at] = device[on];
         }
       }
     });
   });
 }
 
-// The buffer form on the GPU road runs the USM form's steps on a device copy of the triangle. On the
+// The buffer form on the GPU road runs the USM form's steps on a device copy of the triangle, held at
+// the compact leading dimension (a block of a larger matrix costs what the block costs). On the
 // caller's buffer the product stage's steps on different block rows of the lower triangle would be
 // ordered one after another (a block row of a column-major matrix spans every byte between its first
 // and last column, and the runtime orders accesses by byte spans), where on device memory they
@@ -120,11 +124,12 @@ sycl::event potri_dispatch_buf(const internal::potri_plan<T>& plan, sycl::queue&
     return sycl::event();
   }
   const bool upper = uplo == qorv::uplo::upper;
+  const std::int64_t ldd = internal::compact_ld<T>(n, lda);
   std::optional<internal::device_block<T>> matrix;
   std::optional<internal::device_block<int>> word;
   if (n > 0) {
     try {
-      matrix.emplace(queue, extent, "potri");
+      matrix.emplace(queue, internal::extent(n, n, ldd), "potri");
       word.emplace(queue, 1, "potri");
     } catch (const device_bad_alloc&) {
       matrix.reset();
@@ -142,11 +147,12 @@ sycl::event potri_dispatch_buf(const internal::potri_plan<T>& plan, sycl::queue&
     if (h > 0) potri_zero_diagonal(h);
     return sycl::event();
   }
-  const std::vector<sycl::event> copied{move_triangle<true>(queue, upper, n, a, lda, extent, matrix->get(), deps)};
+  const std::vector<sycl::event> copied{
+      move_triangle<true>(queue, upper, n, a, lda, extent, matrix->get(), ldd, deps)};
   const internal::operand<T*> work(matrix->get());
   const internal::operand<int*> slot(word->get());
-  const sycl::event last = gpu::internal::potri_sycl<T>(queue, uplo, n, work, lda, slot, &copied, plan.lauum_nb);
-  const sycl::event back = move_triangle<false>(queue, upper, n, a, lda, extent, matrix->get(), {last});
+  const sycl::event last = gpu::internal::potri_sycl<T>(queue, uplo, n, work, ldd, slot, &copied, plan.lauum_nb);
+  const sycl::event back = move_triangle<false>(queue, upper, n, a, lda, extent, matrix->get(), ldd, {last});
   const int h = internal::read_info_word(queue, slot, last);
   matrix->release_after(back);
   if (h > 0) potri_zero_diagonal(h);

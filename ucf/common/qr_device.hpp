@@ -147,6 +147,27 @@ sycl::event to_device_blocks(sycl::queue& queue, const T* src, operand<S> dst, s
   }
 }
 
+// A rows x cols matrix (leading dimension ld) of an operand into host memory at leading dimension
+// hld, after deps. A copy at the operand's own leading dimension is one transfer of its span; any
+// other moves the matrix's elements alone. The host memory must be pinned (a kernel writes it) and
+// stay untouched until the returned event has completed.
+template <typename S, typename T>
+sycl::event to_host_matrix(sycl::queue& queue, operand<S> src, std::int64_t rows, std::int64_t cols, std::int64_t ld,
+                           T* dst, std::int64_t hld, const std::vector<sycl::event>& deps) {
+  if (hld == ld) return to_host(queue, src, dst, utility::footprint(rows, cols, ld), deps);
+  return lacpy(queue, "A", rows, cols, src, ld, operand<T*>(dst), hld, deps);
+}
+
+// The way back: a rows x cols matrix from pinned host memory at leading dimension hld into the
+// operand at ld; the elements between its columns are not written (they may belong to another call
+// by then).
+template <typename S, typename T>
+sycl::event to_device_matrix(sycl::queue& queue, const T* src, std::int64_t hld, operand<S> dst, std::int64_t rows,
+                             std::int64_t cols, std::int64_t ld) {
+  if (hld == ld) return to_device_blocks(queue, src, dst, rows, cols, ld);
+  return lacpy(queue, "A", rows, cols, operand<const T*>(src), hld, dst, ld, {});
+}
+
 // C := alpha op(A) op(B) + beta C on the GPU BLAS (C m x n, k inner) through the library's device-BLAS
 // adapter, on the BLAS plan its routine's plan carries. USM calls start after deps; buffer calls are
 // ordered by the runtime's tracking of the three buffers.

@@ -20,6 +20,7 @@
 #include <sycl/sycl.hpp>
 
 #include "gels.hpp"
+#include <qorv/compact_ld.hpp>
 #include "kernels.hpp"
 #include <qorv/plan.hpp>
 #include <qorv/plans/gels.hpp>
@@ -208,43 +209,66 @@ std::vector<std::int64_t> scaled_problems(sycl::queue& queue, std::int64_t m, st
   return ids;
 }
 
-// Copies between the elements [first, first + count) of a view and host memory.
+// A rows x cols matrix at element `first` of a view (leading dimension ld) and host memory (leading
+// dimension hld): the matrix's elements alone travel, in one transfer where both sides are compact,
+// else a column at a time; the elements between the view's columns are neither read nor written.
 template <typename T, api M>
-void to_host(sycl::queue& queue, const mem<T, M, 1>& v, std::int64_t first, std::int64_t count, T* host) {
+void to_host(sycl::queue& queue, const mem<T, M, 1>& v, std::int64_t first, std::int64_t rows, std::int64_t cols,
+             std::int64_t ld, T* host, std::int64_t hld) {
+  if (rows <= 0 || cols <= 0) return;
+  const std::size_t bytes = static_cast<std::size_t>(rows) * sizeof(T);
   if constexpr (M == api::usm) {
-    queue.memcpy(host, v.ptr() + first, static_cast<std::size_t>(count) * sizeof(T)).wait();
+    if (ld == rows && hld == rows) {
+      queue.memcpy(host, v.ptr() + first, bytes * static_cast<std::size_t>(cols)).wait();
+      return;
+    }
+    std::vector<sycl::event> columns;
+    for (std::int64_t j = 0; j < cols; ++j) columns.push_back(queue.memcpy(host + j * hld, v.ptr() + first + j * ld, bytes));
+    sycl::event::wait(columns);
   } else {
-    auto acc = detail::host_access<T, sycl::access_mode::read>(v.storage, v.offset + first, count);
-    std::copy(&acc[0], &acc[0] + count, host);
+    auto acc = detail::host_access<T, sycl::access_mode::read>(v.storage, v.offset + first, utility::footprint(rows, cols, ld));
+    for (std::int64_t j = 0; j < cols; ++j) std::copy(&acc[0] + j * ld, &acc[0] + j * ld + rows, host + j * hld);
   }
 }
 template <typename T, api M>
-void from_host(sycl::queue& queue, const T* host, const mem<T, M, 1>& v, std::int64_t first, std::int64_t count) {
+void from_host(sycl::queue& queue, const T* host, std::int64_t hld, const mem<T, M, 1>& v, std::int64_t first,
+               std::int64_t rows, std::int64_t cols, std::int64_t ld) {
+  if (rows <= 0 || cols <= 0) return;
+  const std::size_t bytes = static_cast<std::size_t>(rows) * sizeof(T);
   if constexpr (M == api::usm) {
-    queue.memcpy(v.ptr() + first, host, static_cast<std::size_t>(count) * sizeof(T)).wait();
+    if (ld == rows && hld == rows) {
+      queue.memcpy(v.ptr() + first, host, bytes * static_cast<std::size_t>(cols)).wait();
+      return;
+    }
+    std::vector<sycl::event> columns;
+    for (std::int64_t j = 0; j < cols; ++j) columns.push_back(queue.memcpy(v.ptr() + first + j * ld, host + j * hld, bytes));
+    sycl::event::wait(columns);
   } else {
-    auto acc = detail::host_access<T, sycl::access_mode::write>(v.storage, v.offset + first, count);
-    std::copy(host, host + count, &acc[0]);
+    auto acc = detail::host_access<T, sycl::access_mode::read_write>(v.storage, v.offset + first,
+                                                                     utility::footprint(rows, cols, ld));
+    for (std::int64_t j = 0; j < cols; ++j) std::copy(host + j * hld, host + j * hld + rows, &acc[0] + j * ld);
   }
 }
 
 // The problems the host routine scales, solved by it as the kernel road's part of the batch: their
 // A and B as the caller gave them (saved before the launch, which runs over them as over the others
-// and whose results for them are replaced), then the host routine's results written back.
+// and whose results for them are replaced), each held as its own elements (the compact leading
+// dimensions hla and hlb), then the host routine's results written back.
 template <typename T, api M>
 struct host_solved {
   std::vector<std::int64_t> ids;
   std::vector<std::vector<T>> a, b;
+  std::int64_t hla, hlb;
 
   host_solved(sycl::queue& queue, std::vector<std::int64_t> which, std::int64_t m, std::int64_t n, std::int64_t nrhs,
               const mem<T, M, 1>& av, std::int64_t stride_a, std::int64_t lda, const mem<T, M, 1>& bv,
               std::int64_t ldb, std::int64_t stride_b)
-      : ids(std::move(which)) {
+      : ids(std::move(which)), hla(internal::compact_ld<T>(m, lda)), hlb(internal::compact_ld<T>(m, ldb)) {
     for (std::int64_t i : ids) {
-      a.emplace_back(static_cast<std::size_t>(utility::footprint(m, n, lda)));
-      b.emplace_back(static_cast<std::size_t>(utility::footprint(m, nrhs, ldb)));
-      to_host<T, M>(queue, av, i * stride_a, static_cast<std::int64_t>(a.back().size()), a.back().data());
-      to_host<T, M>(queue, bv, i * stride_b, static_cast<std::int64_t>(b.back().size()), b.back().data());
+      a.emplace_back(static_cast<std::size_t>(utility::footprint(m, n, hla)));
+      b.emplace_back(static_cast<std::size_t>(utility::footprint(m, nrhs, hlb)));
+      to_host<T, M>(queue, av, i * stride_a, m, n, lda, a.back().data(), hla);
+      to_host<T, M>(queue, bv, i * stride_b, m, nrhs, ldb, b.back().data(), hlb);
     }
   }
 
@@ -254,13 +278,13 @@ struct host_solved {
                                   const mem<T, M, 1>& bv, std::int64_t ldb, std::int64_t stride_b) {
     std::vector<std::int64_t> infos;
     T query{};
-    sptr_host::gels<T>(transpose::nontrans, m, n, nrhs, nullptr, lda, nullptr, ldb, &query, -1);
+    sptr_host::gels<T>(transpose::nontrans, m, n, nrhs, nullptr, hla, nullptr, hlb, &query, -1);
     std::vector<T> work(static_cast<std::size_t>(std::max<std::int64_t>(1, static_cast<std::int64_t>(std::real(query)))));
     for (std::size_t p = 0; p < ids.size(); ++p) {
-      infos.push_back(sptr_host::gels<T>(transpose::nontrans, m, n, nrhs, a[p].data(), lda, b[p].data(), ldb,
+      infos.push_back(sptr_host::gels<T>(transpose::nontrans, m, n, nrhs, a[p].data(), hla, b[p].data(), hlb,
                                          work.data(), static_cast<std::int64_t>(work.size())));
-      from_host<T, M>(queue, a[p].data(), av, ids[p] * stride_a, static_cast<std::int64_t>(a[p].size()));
-      from_host<T, M>(queue, b[p].data(), bv, ids[p] * stride_b, static_cast<std::int64_t>(b[p].size()));
+      from_host<T, M>(queue, a[p].data(), hla, av, ids[p] * stride_a, m, n, lda);
+      from_host<T, M>(queue, b[p].data(), hlb, bv, ids[p] * stride_b, m, nrhs, ldb);
     }
     return infos;
   }

@@ -1,8 +1,9 @@
 // One host LAPACK call on operands, written once for both memory models: on a CPU device in a
 // host task on the caller's memory (USM pointers, or host-task accessors of the buffers); on any
-// other device on copies in a caller-supplied host workspace, with the outputs (a matrix without the
-// rows past it) and the info value copied back. Q generation, the block reflector factor and Q
-// application for small k all run here.
+// other device on copies in a caller-supplied host workspace, with the outputs and the info value
+// copied back. A matrix travels, and is held, as its rows x cols elements alone (at the compact
+// leading dimension), so that a block of a much larger matrix costs what the block costs. Q
+// generation, the block reflector factor and Q application for small k all run here.
 #pragma once
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 
 #include <sycl/sycl.hpp>
 
+#include <qorv/compact_ld.hpp>
 #include <qorv/plan.hpp>
 #include <qorv/plans/orthogonal.hpp>
 #include <qorv/events.hpp>
@@ -33,8 +35,9 @@ namespace tavrin::qorv::lapack::ucf::orth {
 template <typename T, api M>
 using writable = std::conditional_t<M == api::usm, T*, sycl::buffer<T, 1>>;
 
-// `count` elements from the first element of an operand. An output that holds a rows x cols matrix
-// (leading dimension ld > 0) travels to the host whole but comes back as the matrix alone.
+// `count` elements from the first element of an operand (a vector), or a rows x cols matrix at leading
+// dimension ld > 0, whose span from its first element to its last is `count`: what a host task reaches
+// of the caller's operand. A staged or private copy holds the matrix alone, at staged_ld.
 template <typename S>
 struct region {
   operand<S> at;
@@ -45,6 +48,34 @@ template <typename S>
 region<S> matrix_region(operand<S> at, std::int64_t rows, std::int64_t cols, std::int64_t ld) {
   return {at, footprint(rows, cols, ld), rows, cols, ld};
 }
+// A region's extents without its operand, as a host task keeps them.
+struct shape {
+  std::int64_t count = 0, rows = 0, cols = 0, ld = 0;
+};
+template <typename S>
+shape shape_of(const region<S>& r) {
+  return {r.count, r.rows, r.cols, r.ld};
+}
+
+// The leading dimension of a region's copy (a vector's 0, and a leading dimension below 1, which the
+// host routine refuses, kept) and the elements the copy takes, as the host workspace sizes lay them out
+// (staged_matrix). R is a region or its shape.
+template <typename T, typename R>
+std::int64_t staged_ld(const R& r) {
+  return r.ld > 0 ? staged_ld<T>(r.rows, r.ld) : r.ld;
+}
+template <typename T, typename R>
+std::int64_t staged_count(const R& r) {
+  return r.ld > 0 ? staged_matrix<T>(r.rows, r.cols, r.ld) : std::max<std::int64_t>(r.count, 0);
+}
+
+// What the host routine gets of an operand: its first element and, for a matrix, its leading dimension
+// there (the caller's on its own memory, staged_ld on a copy).
+template <typename P>
+struct host_ref {
+  P* data = nullptr;
+  std::int64_t ld = 0;
+};
 
 // The info slot at element `at` of a scratchpad view: info_bytes wherever they fall (a buffer
 // scratchpad passed at an odd float offset included).
@@ -90,17 +121,25 @@ auto address(const A& acc) {
   return acc.empty() ? nullptr : &acc[0];
 }
 
-// A host routine's private copy of `count` elements inside a host task: pinned memory of the
-// context, which the runtime keeps for the next call of the same size, so that a repeated large call
-// reuses its pages instead of faulting in fresh ones.
+// A host routine's private copy of a region inside a host task, its matrix alone at staged_ld:
+// pinned memory of the context, which the runtime keeps for the next call of the same size, so that
+// a repeated large call reuses its pages instead of faulting in fresh ones.
 template <typename T>
 class private_copy {
  public:
-  private_copy(const sycl::context& ctx, const T* from, std::int64_t count, const char* function) : ctx_(ctx) {
+  private_copy(const sycl::context& ctx, const T* from, const shape& r, const char* function) : ctx_(ctx) {
+    const std::int64_t count = staged_count<T>(r);
     const std::size_t n = static_cast<std::size_t>(std::max<std::int64_t>(count, 1));
     ptr_ = sycl::aligned_alloc_host<T>(64, n, ctx_);
     if (ptr_ == nullptr) throw qorv::host_bad_alloc("lapack", function);
-    if (count > 0) std::memcpy(static_cast<void*>(ptr_), from, static_cast<std::size_t>(count) * sizeof(T));
+    if (count <= 0) return;
+    const std::int64_t ld = staged_ld<T>(r);
+    if (ld == r.ld) {  // a vector, or a matrix copied at its own leading dimension: one span
+      std::memcpy(static_cast<void*>(ptr_), from, static_cast<std::size_t>(count) * sizeof(T));
+      return;
+    }
+    for (std::int64_t j = 0; j < r.cols; ++j)
+      std::memcpy(static_cast<void*>(ptr_ + j * ld), from + j * r.ld, static_cast<std::size_t>(r.rows) * sizeof(T));
   }
   ~private_copy() { sycl::free(ptr_, ctx_); }
   private_copy(const private_copy&) = delete;
@@ -113,15 +152,16 @@ class private_copy {
 };
 
 // Runs call(inputs, outputs, work, lwork) -> info once deps have completed, on the road of the
-// caller's plan. Inputs are only read;
-// outputs are read and written; work is scratch (the `work` region on a CPU device, host memory
-// elsewhere). With an info slot (WithInfo) the info value lands there as an info_word. The host
-// workspace (non-CPU devices) holds staging_length elements and must stay untouched until the
-// returned event has completed; the call itself returns once the host routine has run.
-// Without an info slot, `info` is nullptr. The first `Rewritten` inputs are ones the host routine
-// writes into for a while and restores: it gets them as copies (the staged ones off a CPU device,
-// private copies on one), so that the caller's memory, which other commands may be reading, stays
-// as it is; `function` names the routine when such a copy cannot be allocated.
+// caller's plan. Inputs and outputs are host_refs: inputs are only read; outputs are read and
+// written; work is scratch (the `work` region on a CPU device, host memory elsewhere). With an info
+// slot (WithInfo) the info value lands there as an info_word. The host workspace (non-CPU devices)
+// is pinned host memory (a matrix's 2-D copy into it is a kernel) of staging_length elements of the
+// staged counts and must stay untouched until the returned event has completed; the call itself
+// returns once the host routine has run. Without an info slot, `info` is nullptr. The first
+// `Rewritten` inputs are ones the host routine writes into for a while and restores: it gets them as
+// copies (the staged ones off a CPU device, private copies on one), so that the caller's memory,
+// which other commands may be reading, stays as it is; `function` names the routine when such a copy
+// cannot be allocated.
 template <bool WithInfo, typename T, typename S, std::size_t NI, std::size_t NO, std::size_t Rewritten = 0,
           typename Info, typename Call>
 sycl::event host_call(const internal::orthogonal_plan& plan, sycl::queue& queue,
@@ -148,46 +188,52 @@ sycl::event host_call(const internal::orthogonal_plan& plan, sycl::queue& queue,
         }
       }();
       const std::int64_t lwork = work.count;
-      std::array<std::int64_t, NI> counts{};
-      for (std::size_t x = 0; x < NI; ++x) counts[x] = in[x].count;
+      std::array<shape, NI> shapes{};
+      for (std::size_t x = 0; x < NI; ++x) shapes[x] = shape_of(in[x]);
+      std::array<std::int64_t, NO> out_ld{};
+      for (std::size_t x = 0; x < NO; ++x) out_ld[x] = out[x].ld;
       const sycl::context ctx = queue.get_context();
       h.host_task([=] {
-        std::array<const T*, NI> ip{};
-        std::array<T*, NO> op{};
-        for (std::size_t x = 0; x < NI; ++x) ip[x] = address(ir[x]);
+        std::array<host_ref<const T>, NI> ip{};
+        std::array<host_ref<T>, NO> op{};
+        for (std::size_t x = 0; x < NI; ++x) ip[x] = {address(ir[x]), shapes[x].ld};
         std::vector<std::unique_ptr<private_copy<T>>> copies;
         for (std::size_t x = 0; x < Rewritten; ++x) {
-          copies.push_back(std::make_unique<private_copy<T>>(ctx, ip[x], counts[x], function));
-          ip[x] = copies.back()->get();
+          copies.push_back(std::make_unique<private_copy<T>>(ctx, ip[x].data, shapes[x], function));
+          ip[x] = {copies.back()->get(), staged_ld<T>(shapes[x])};
         }
-        for (std::size_t x = 0; x < NO; ++x) op[x] = address(orf[x]);
+        for (std::size_t x = 0; x < NO; ++x) op[x] = {address(orf[x]), out_ld[x]};
         const info_word value = call(ip, op, address(wr), lwork);
         if constexpr (WithInfo) std::memcpy(address(sr), &value, info_bytes);
       });
     });
   }
 
-  std::array<const T*, NI> ip{};
-  std::array<T*, NO> op{};
+  // Staged: every matrix comes to the host as its elements alone and goes back the same way.
+  std::array<host_ref<const T>, NI> ip{};
+  std::array<host_ref<T>, NO> op{};
   std::vector<sycl::event> inbound;
   T* next = host_ws + slot_elements<T>;
+  const auto stage = [&](const auto& r) {
+    const std::int64_t ld = staged_ld<T>(r);
+    inbound.push_back(r.ld > 0 ? qr::to_host_matrix(queue, r.at, r.rows, r.cols, r.ld, next, ld, deps)
+                               : qr::to_host(queue, r.at, next, r.count, deps));
+    T* const at = next;
+    next += staged_count<T>(r);
+    return host_ref<T>{at, ld};
+  };
   for (std::size_t x = 0; x < NI; ++x) {
-    inbound.push_back(qr::to_host(queue, in[x].at, next, in[x].count, deps));
-    ip[x] = next;
-    next += std::max<std::int64_t>(in[x].count, 0);
+    const host_ref<T> r = stage(in[x]);
+    ip[x] = {r.data, r.ld};
   }
-  for (std::size_t x = 0; x < NO; ++x) {
-    inbound.push_back(qr::to_host(queue, out[x].at, next, out[x].count, deps));
-    op[x] = next;
-    next += std::max<std::int64_t>(out[x].count, 0);
-  }
+  for (std::size_t x = 0; x < NO; ++x) op[x] = stage(out[x]);
   for (sycl::event& e : inbound) e.wait();
   const info_word value = call(ip, op, next, work.count);
   std::vector<sycl::event> outbound;
   for (std::size_t x = 0; x < NO; ++x) {
     const region<S>& o = out[x];
-    outbound.push_back(o.ld > 0 ? qr::to_device_blocks(queue, op[x], o.at, o.rows, o.cols, o.ld)
-                                : qr::to_device(queue, op[x], o.at, o.count, {}));
+    outbound.push_back(o.ld > 0 ? qr::to_device_matrix(queue, op[x].data, op[x].ld, o.at, o.rows, o.cols, o.ld)
+                                : qr::to_device(queue, op[x].data, o.at, o.count, {}));
   }
   if constexpr (WithInfo) {
     std::memcpy(static_cast<void*>(host_ws), &value, info_bytes);

@@ -42,8 +42,9 @@ sycl::event orgqr(const internal::orthogonal_plan& plan, sycl::queue& queue, std
                   std::int64_t lwork, operand<bytes_of<S>> info, T* host_ws, const std::vector<sycl::event>& deps) {
   return host_call<true, T, S, 1, 1>(
       plan, queue, {region<readable_of<S>>{tau, k}}, {matrix_region(a, m, n, lda)}, region<S>{work, lwork}, info,
-      host_ws, deps, [=](const std::array<const T*, 1>& in, const std::array<T*, 1>& out, T* w, std::int64_t lw) {
-        return orth::orgqr<T>(m, n, k, out[0], lda, in[0], w, lw);
+      host_ws, deps,
+      [=](const std::array<host_ref<const T>, 1>& in, const std::array<host_ref<T>, 1>& out, T* w, std::int64_t lw) {
+        return orth::orgqr<T>(m, n, k, out[0].data, out[0].ld, in[0].data, w, lw);
       });
 }
 
@@ -56,13 +57,13 @@ sycl::event larft(const internal::orthogonal_plan& plan, sycl::queue& queue, cha
   const bool columnwise = std::toupper(static_cast<unsigned char>(storev)) == 'C';
   const char d = static_cast<char>(std::toupper(static_cast<unsigned char>(direct)));
   const char s = columnwise ? 'C' : 'R';
-  const std::int64_t v_count = columnwise ? footprint(n, k, ldv) : footprint(k, n, ldv);
+  const region<readable_of<S>> vr = columnwise ? matrix_region(v, n, k, ldv) : matrix_region(v, k, n, ldv);
   return host_call<false, T, S, 2, 1>(
-      plan, queue, {region<readable_of<S>>{v, v_count}, region<readable_of<S>>{tau, k}}, {matrix_region(t, k, k, ldt)},
+      plan, queue, {vr, region<readable_of<S>>{tau, k}}, {matrix_region(t, k, k, ldt)},
       // No work array: an empty region of t stands for it (a buffer operand needs storage).
       region<S>{t, 0}, nullptr, host_ws, deps,
-      [=](const std::array<const T*, 2>& in, const std::array<T*, 1>& out, T*, std::int64_t) {
-        orth::larft<T>(d, s, n, k, in[0], ldv, in[1], out[0], ldt);
+      [=](const std::array<host_ref<const T>, 2>& in, const std::array<host_ref<T>, 1>& out, T*, std::int64_t) {
+        orth::larft<T>(d, s, n, k, in[0].data, in[0].ld, in[1].data, out[0].data, out[0].ld);
         return std::int64_t{0};
       });
 }
@@ -191,13 +192,13 @@ sycl::event ormqr(const internal::orthogonal_plan& plan, sycl::queue& queue, qor
                                deps);
   }
   const char s = letter(side), t = letter<T>(trans);
-  const std::int64_t a_len = footprint(nq, k, lda);
   // The host routine may rewrite the reflectors' diagonal for a while: they go to it as a copy.
   return host_call<true, T, S, 2, 1, 1>(
-      plan, queue, {region<readable_of<S>>{a, a_len}, region<readable_of<S>>{tau, k}}, {matrix_region(c, m, n, ldc)},
+      plan, queue, {matrix_region(a, nq, k, lda), region<readable_of<S>>{tau, k}}, {matrix_region(c, m, n, ldc)},
       region<S>{work, lwork}, info, host_ws, deps,
-      [=](const std::array<const T*, 2>& in, const std::array<T*, 1>& out, T* w, std::int64_t lw) {
-        return orth::ormqr<T>(s, t, m, n, k, const_cast<T*>(in[0]), lda, in[1], out[0], ldc, w, lw);
+      [=](const std::array<host_ref<const T>, 2>& in, const std::array<host_ref<T>, 1>& out, T* w, std::int64_t lw) {
+        return orth::ormqr<T>(s, t, m, n, k, const_cast<T*>(in[0].data), in[0].ld, in[1].data, out[0].data,
+                              out[0].ld, w, lw);
       },
       is_complex_v<T> ? "unmqr" : "ormqr");
 }

@@ -11,6 +11,7 @@
 #include <sycl/sycl.hpp>
 
 #include <qorv/checks.hpp>
+#include <qorv/compact_ld.hpp>
 #include <qorv/plan.hpp>
 #include <qorv/plans/device_blas.hpp>
 #include <qorv/plans/laswp.hpp>
@@ -61,12 +62,12 @@ constexpr std::int64_t int64_elements(std::int64_t count) {
 }
 
 // Host workspace of the getrf host-copy road (n <= 256 on a non-CPU device), in elements of T: the
-// copy of A with leading dimension lda (lda*n elements), then min(m, n) pivots and the info value
+// compact copy of A (leading dimension compact_ld(m, lda)), then min(m, n) pivots and the info value
 // as 64-bit integers, each region starting on an 8-byte boundary.
 template <typename T>
 std::int64_t getrf_host_copy_size(std::int64_t m, std::int64_t n, std::int64_t lda) {
   const std::int64_t k = m < n ? m : n;
-  const std::int64_t pivots = int64_region<T>(utility::checked_product(lda, n));
+  const std::int64_t pivots = int64_region<T>(utility::checked_product(compact_ld<T>(m, lda), n));
   const std::int64_t info = int64_region<T>(utility::checked_sum(pivots, int64_elements<T>(k)));
   return utility::checked_sum(info, int64_elements<T>(1));
 }
@@ -95,11 +96,13 @@ std::int64_t getrf_panel_host_size(std::int64_t m, std::int64_t n) {
   return utility::checked_sum(info, int64_elements<T>(1));
 }
 
-// Host workspace of the getrfnp host-copy road (n <= 512 on a non-CPU device): the copy of A with
-// leading dimension lda, then the info value as one 64-bit integer on an 8-byte boundary.
+// Host workspace of the getrfnp host-copy road (n <= 512 on a non-CPU device): the compact copy of A
+// (leading dimension compact_ld(m, lda)), then the info value as one 64-bit integer on an 8-byte
+// boundary.
 template <typename T>
-std::int64_t getrfnp_host_copy_size(std::int64_t n, std::int64_t lda) {
-  return utility::checked_sum(int64_region<T>(utility::checked_product(lda, n)), int64_elements<T>(1));
+std::int64_t getrfnp_host_copy_size(std::int64_t m, std::int64_t n, std::int64_t lda) {
+  return utility::checked_sum(int64_region<T>(utility::checked_product(compact_ld<T>(m, lda), n)),
+                              int64_elements<T>(1));
 }
 
 // ---- Plans ---------------------------------------------------------------------------------------
@@ -128,8 +131,8 @@ struct getrf_roads {
 // area in front of the scratchpad's info slot and the host workspace (elements of T) the front
 // end supplies, each what the road uses: a CPU device's host task runs on the caller's memory and
 // uses neither (its scratchpad is the info slot alone).
-//   USM: a CPU device takes a host task; n <= 256 the host copy (the whole matrix, its pivots and
-//        info); above, the blocked reference with one panel (m x min(getrf_block_size(n), m, n)) of
+//   USM: a CPU device takes a host task; n <= 256 the host copy (the matrix's m x n elements, its
+//        pivots and info); above, the blocked reference with one panel (m x min(getrf_block_size(n), m, n)) of
 //        device work and one panel of host workspace, or the body the road table holds for the
 //        device's architecture code (code 6: opt::getrf, with look-ahead, and its wide layout of two
 //        staging halves, getrf_wide_half, on the device and on the host). Only n > 256 asks the
@@ -205,7 +208,7 @@ struct getrfnp_plan {
       way = blocked ? road::reference : road::host_task;
       return;
     }
-    host_len = blocked ? utility::checked_sum(slot, int64_elements<T>(1)) : getrfnp_host_copy_size<T>(n, lda);
+    host_len = blocked ? utility::checked_sum(slot, int64_elements<T>(1)) : getrfnp_host_copy_size<T>(m, n, lda);
     way = blocked ? road::reference : road::host_copy;
   }
   std::int64_t scratchpad_size() const { return utility::checked_sum(slot, int64_elements<T>(1)); }

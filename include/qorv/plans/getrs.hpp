@@ -34,17 +34,16 @@ struct solve_device {
 };
 
 // The plan of getrs, trtrs and getri for order n: a CPU device takes a host task; otherwise n > 32
-// the device reference road, and n <= 32 a host copy (USM) or a host task (buffers). `small` says
-// that the host-copy sizes apply (n <= 32 on any device): the fronts size host memory by it.
+// the device reference road, and n <= 32 a host copy (USM) or a host task (buffers). Only the host
+// copy uses host memory: the fronts size it by the road.
 struct solve_plan {
   road way = road::host_task;
-  bool small = true;
   device_blas_plan blas;
 
   solve_plan(sycl::queue& queue, std::int64_t n, memory model) : solve_plan(solve_device(queue), n, model) {}
   // The plan of order n on a device already asked.
-  solve_plan(const solve_device& device, std::int64_t n, memory model)
-      : small(n <= solve_host_limit), blas(device.blas) {
+  solve_plan(const solve_device& device, std::int64_t n, memory model) : blas(device.blas) {
+    const bool small = n <= solve_host_limit;
     if (model == memory::buf) {
       way = device.cpu || small ? road::host_task : road::reference;
     } else {
