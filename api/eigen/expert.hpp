@@ -62,8 +62,8 @@ sycl::event expert_usm(sycl::queue& queue, compz jobz, rangev range, uplo upper_
   const eigen_plan<T> plan = eigen_plan<T>::expert(queue, n);
   const bool cpu = runs_in_host_task(plan.way);
   if (!cpu) {
-    check_host_extent<T>(function, lda, n);
-    check_host_extent<T>(function, ldz, n);
+    check_host_extent<T>(function, compact_ld<T>(n, lda), n);
+    check_host_extent<T>(function, compact_ld<T>(n, ldz), n);
   }
   const standard_road road = expert_usm_road<T>(queue, plan, x);
   const std::int64_t lwork = road.sizes.lwork, host_len = road.host_len;

@@ -78,8 +78,8 @@ sycl::event dc_usm(sycl::queue& queue, std::int64_t itype, job jobz_opt, uplo up
   const generalized_driver_plan<T> plan(queue, n);
   const eigen_plan<T> reduced = eigen_plan<T>::standard(queue, true, jobz, n);
   if (!runs_in_host_task(plan.way)) {
-    check_host_extent<T>(function, lda, n);
-    check_host_extent<T>(function, ldb, n);
+    check_host_extent<T>(function, compact_ld<T>(n, lda), n);
+    check_host_extent<T>(function, compact_ld<T>(n, ldb), n);
   }
   const generalized_road road = dc_road<T>(queue, plan, reduced, true, itype, jobz, uplo, n, lda, ldb);
   const I lwork = road.sizes.lwork, lrwork = road.sizes.lrwork, liwork = road.sizes.liwork;
@@ -150,9 +150,9 @@ sycl::event expert_generalized_usm(sycl::queue& queue, std::int64_t itype, compz
   const generalized_driver_plan<T> plan(queue, n);
   const eigen_plan<T> reduced = eigen_plan<T>::expert(queue, n);
   if (!runs_in_host_task(plan.way)) {
-    check_host_extent<T>(function, lda, n);
-    check_host_extent<T>(function, ldb, n);
-    check_host_extent<T>(function, ldz, n);
+    check_host_extent<T>(function, compact_ld<T>(n, lda), n);
+    check_host_extent<T>(function, compact_ld<T>(n, ldb), n);
+    check_host_extent<T>(function, compact_ld<T>(n, ldz), n);
   }
   const generalized_road road = expert_road<T>(queue, plan, reduced, true, itype, x, ldb);
   const I lwork = road.sizes.lwork;

@@ -55,7 +55,7 @@ sycl::event standard_usm(sycl::queue& queue, bool divide_and_conquer, J jobz_opt
   standard_check(function, jobz, uplo, n, static_cast<const T*>(a), lda, static_cast<const R*>(w));
   const eigen_plan<T> plan = eigen_plan<T>::standard(queue, divide_and_conquer, jobz, n);
   const bool cpu = runs_in_host_task(plan.way);
-  if (!cpu) check_host_extent<T>(function, lda, n);
+  if (!cpu) check_host_extent<T>(function, compact_ld<T>(n, lda), n);
   const standard_road road = standard_usm_road<T>(queue, plan, divide_and_conquer, jobz, uplo, n, lda);
   const I lwork = road.sizes.lwork, lrwork = road.sizes.lrwork, liwork = road.sizes.liwork;
   return usm_call(

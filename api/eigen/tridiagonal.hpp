@@ -64,7 +64,7 @@ sycl::event tridiagonal_usm(sycl::queue& queue, uplo upper_lower, std::int64_t n
                     static_cast<const R*>(e), static_cast<const T*>(tau));
   const eigen_plan<T> plan = eigen_plan<T>::host_only(queue, n);
   const bool cpu = runs_in_host_task(plan.way);
-  if (!cpu) check_host_extent<T>(function, lda, n);
+  if (!cpu) check_host_extent<T>(function, compact_ld<T>(n, lda), n);
   const I lwork = tridiagonal_query<T>(uplo, n, lda);
   // n = 0 on a device that is not a CPU needs no host copy (the dispatcher only sets info).
   const I host_len = cpu || n == 0 ? 0 : tridiagonal_host_copy_layout<T, R>(n, lda, lwork).size;
@@ -142,7 +142,7 @@ sycl::event steqr_usm(sycl::queue& queue, compz compz_opt, std::int64_t n, real_
   steqr_check(compz, n, static_cast<const R*>(d), static_cast<const R*>(e), static_cast<const T*>(z), ldz);
   const eigen_plan<T> plan = eigen_plan<T>::host_only(queue, n);
   const bool cpu = runs_in_host_task(plan.way);
-  if (!cpu) check_host_extent<T>("steqr", ldz, n);
+  if (!cpu) check_host_extent<T>("steqr", compact_ld<T>(n, ldz), n);
   const I host_len = cpu || n == 0 ? 0 : steqr_host_copy_layout<T, R>(compz, n, ldz).size;
   return usm_call(
       queue, deps, "steqr", scratchpad, scratchpad_size, 8, steqr_scratch<T>(compz, n), host_len, !cpu,

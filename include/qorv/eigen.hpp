@@ -5,10 +5,11 @@
 //
 // What they compute is what the LAPACK routines of the same names compute; none has a device
 // algorithm. Roads: a CPU device runs the host LAPACK in one host task on the caller's memory; on
-// any other device the USM dispatchers run it on the calling thread on a host copy inside host_ws
-// (laid out as below) and copy back what it wrote (of a and z the leading n rows of each column: the
-// rows past them may belong to another call by then), and the buffer dispatchers run it in a host task
-// on host accessors of the caller's buffers (through their _ro twin). Nothing is validated: the front
+// any other device the USM dispatchers run it on the calling thread on a compact host copy inside
+// host_ws (laid out as below: of a and z the leading n rows of each column travel, in both directions,
+// and nothing between the columns, which may belong to another call by then), and the buffer
+// dispatchers run it in a host task on host accessors of the caller's buffers (through their _ro
+// twin). Nothing is validated: the front
 // ends check the arguments and size work, host_ws and the info slot. The host LAPACK's info lands in
 // *info (or info[info_off]) and is never read here. SYCL exceptions pass through.
 //
@@ -29,6 +30,7 @@
 #include <sycl/sycl.hpp>
 
 #include <qorv/checks.hpp>
+#include <qorv/compact_ld.hpp>
 #include <qorv/plan.hpp>
 #include <qorv/road_table.hpp>
 #include <qorv/types.hpp>
@@ -62,18 +64,22 @@ class piece_layout {
 // Real work elements of heev: LAPACK's max(1, 3n - 2) (3n - 2 alone is negative at n = 0).
 constexpr std::int64_t heev_rwork(std::int64_t n) { return std::max<std::int64_t>(1, 3 * n - 2); }
 
-// Host workspace of the syev, syevd, heev and heevd host-copy road: the copy of A (lda*n), w (n
-// reals), work (lwork), rwork (lrwork reals; 0 for the real types), iwork (liwork 64-bit integers; 0
-// for syev and heev), info.
+// Host workspace of the syev, syevd, heev and heevd host-copy road: the compact copy of A (n columns
+// at lda = compact_ld(n, lda), so that a block of a larger matrix costs what the block costs), for the
+// generalized drivers that of B behind it (ldb 0: none), w (n reals), work (lwork), rwork (lrwork
+// reals; 0 for the real types), iwork (liwork 64-bit integers; 0 for syev and heev), info.
 struct eigen_host_layout {
-  std::int64_t w, work, rwork, iwork, info, size;
+  std::int64_t lda, b, ldb, w, work, rwork, iwork, info, size;
 };
 template <typename T, typename R>
 eigen_host_layout eigen_host_copy_layout(std::int64_t n, std::int64_t lda, std::int64_t lwork, std::int64_t lrwork,
-                                         std::int64_t liwork) {
+                                         std::int64_t liwork, std::int64_t ldb = 0) {
   piece_layout<T> l;
-  l.template add<T>(utility::checked_product(lda, n));
   eigen_host_layout at{};
+  at.lda = compact_ld<T>(n, lda);
+  l.template add<T>(utility::checked_product(at.lda, n));
+  at.ldb = ldb > 0 ? compact_ld<T>(n, ldb) : 0;
+  at.b = l.template add<T>(utility::checked_product(at.ldb, n));
   at.w = l.template add<R>(n);
   at.work = l.template add<T>(lwork);
   at.rwork = l.template add<R>(lrwork);
@@ -83,20 +89,25 @@ eigen_host_layout eigen_host_copy_layout(std::int64_t n, std::int64_t lda, std::
   return at;
 }
 
-// Host workspace of the syevx and heevx host-copy road: A (lda*n), m, w (n reals), Z (ldz*n), work
+// Host workspace of the syevx and heevx host-copy road: the compact copy of A (as above), for the
+// generalized drivers B's (ldb 0: none), m, w (n reals), Z (n columns at compact_ld(n, ldz)), work
 // (lwork), rwork (7n reals, complex types only), iwork (5n + 1), ifail (n), info.
 struct expert_host_layout {
-  std::int64_t m, w, z, work, rwork, iwork, ifail, info, size;
+  std::int64_t lda, b, ldb, m, w, z, ldz, work, rwork, iwork, ifail, info, size;
 };
 template <typename T, typename R>
 expert_host_layout expert_host_copy_layout(std::int64_t n, std::int64_t lda, std::int64_t ldz, std::int64_t lwork,
-                                           bool complex) {
+                                           bool complex, std::int64_t ldb = 0) {
   piece_layout<T> l;
-  l.template add<T>(utility::checked_product(lda, n));
   expert_host_layout at{};
+  at.lda = compact_ld<T>(n, lda);
+  l.template add<T>(utility::checked_product(at.lda, n));
+  at.ldb = ldb > 0 ? compact_ld<T>(n, ldb) : 0;
+  at.b = l.template add<T>(utility::checked_product(at.ldb, n));
   at.m = l.template add<std::int64_t>(1);
   at.w = l.template add<R>(n);
-  at.z = l.template add<T>(utility::checked_product(ldz, n));
+  at.ldz = compact_ld<T>(n, ldz);
+  at.z = l.template add<T>(utility::checked_product(at.ldz, n));
   at.work = l.template add<T>(lwork);
   at.rwork = l.template add<R>(complex ? 7 * n : 0);
   at.iwork = l.template add<std::int64_t>(5 * n + 1);
@@ -106,16 +117,17 @@ expert_host_layout expert_host_copy_layout(std::int64_t n, std::int64_t lda, std
   return at;
 }
 
-// Host workspace of the sytrd and hetrd host-copy road (n >= 1): A (lda*n), d (n reals), e (n - 1
-// reals), tau (n - 1), work (lwork), info.
+// Host workspace of the sytrd and hetrd host-copy road (n >= 1): the compact copy of A (n columns at
+// compact_ld(n, lda)), d (n reals), e (n - 1 reals), tau (n - 1), work (lwork), info.
 struct tridiagonal_host_layout {
-  std::int64_t d, e, tau, work, info, size;
+  std::int64_t lda, d, e, tau, work, info, size;
 };
 template <typename T, typename R>
 tridiagonal_host_layout tridiagonal_host_copy_layout(std::int64_t n, std::int64_t lda, std::int64_t lwork) {
   piece_layout<T> l;
-  l.template add<T>(utility::checked_product(lda, n));
   tridiagonal_host_layout at{};
+  at.lda = compact_ld<T>(n, lda);
+  l.template add<T>(utility::checked_product(at.lda, n));
   at.d = l.template add<R>(n);
   at.e = l.template add<R>(n - 1);
   at.tau = l.template add<T>(n - 1);
@@ -132,10 +144,10 @@ constexpr std::int64_t steqr_rwork(char compz, std::int64_t n) {
   return steqr_vectors(compz) ? std::max<std::int64_t>(0, 2 * n - 2) : 0;
 }
 
-// Host workspace of the steqr host-copy road (n >= 1): d (n reals), e (n - 1 reals), z (ldz*n with
-// eigenvectors, else none), work, info.
+// Host workspace of the steqr host-copy road (n >= 1): d (n reals), e (n - 1 reals), z (n columns at
+// compact_ld(n, ldz) with eigenvectors, else none), work, info.
 struct steqr_host_layout {
-  std::int64_t e, z, work, info, size;
+  std::int64_t e, z, ldz, work, info, size;
 };
 template <typename T, typename R>
 steqr_host_layout steqr_host_copy_layout(char compz, std::int64_t n, std::int64_t ldz) {
@@ -143,7 +155,8 @@ steqr_host_layout steqr_host_copy_layout(char compz, std::int64_t n, std::int64_
   l.template add<R>(n);
   steqr_host_layout at{};
   at.e = l.template add<R>(n - 1);
-  at.z = l.template add<T>(steqr_vectors(compz) ? utility::checked_product(ldz, n) : 0);
+  at.ldz = compact_ld<T>(n, ldz);
+  at.z = l.template add<T>(steqr_vectors(compz) ? utility::checked_product(at.ldz, n) : 0);
   at.work = l.template add<R>(steqr_rwork(compz, n));
   at.info = l.template add<std::int64_t>(1);
   at.size = l.size();

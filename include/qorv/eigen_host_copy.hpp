@@ -18,11 +18,19 @@ inline void wait_for_uploads(std::vector<sycl::event> uploads) {
   for (sycl::event& e : uploads) e.wait_and_throw();
 }
 
-// rows x cols of the host result (leading dimension ld) back to dst, and nothing past the rows of
-// each column: they keep the caller's values, or another call's written since.
+// rows x cols of the caller's matrix (leading dimension lda) into its compact host copy (leading
+// dimension ld): the elements between the columns stay behind.
 template <typename T, typename I>
-sycl::event copy_back(sycl::queue& queue, I rows, I cols, const T* src, I ld, T* dst) {
-  return usm::copy_blocks(queue, I(1), rows, cols, src, ld, I(0), dst);
+sycl::event upload(sycl::queue& queue, I rows, I cols, const T* a, I lda, T* host, I ld,
+                   const std::vector<sycl::event>& deps) {
+  return usm::copy(queue, rows, cols, a, lda, host, ld, deps);
+}
+
+// rows x cols of the host result (leading dimension ld) back to dst (leading dimension ldd), and
+// nothing past the rows of each column: they keep the caller's values, or another call's written since.
+template <typename T, typename I>
+sycl::event copy_back(sycl::queue& queue, I rows, I cols, const T* src, I ld, T* dst, I ldd) {
+  return usm::copy(queue, rows, cols, src, ld, dst, ldd, {});
 }
 
 template <typename T>

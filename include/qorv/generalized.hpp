@@ -14,9 +14,9 @@
 //     Cholesky front on the plan of the factor), the reduction, the standard solver of qorv/eigen.hpp and the
 //     back-transformation (trsm for itype 1 and 2, trmm for itype 3), reading info back after the
 //     reduction and after the solver and stopping at the first non-zero value;
-//   - another device, n <= 1: the host LAPACK routine, on USM on host copies inside host_ws (A, then
-//     B, then the routine's other arrays as laid out by the standard solvers' host-copy layouts with
-//     lda + ldb in place of lda; A and B come back as their n x n matrices alone), on buffers in a
+//   - another device, n <= 1: the host LAPACK routine, on USM on compact host copies inside host_ws
+//     (A, then B, then the routine's other arrays as laid out by the standard solvers' host-copy
+//     layouts given ldb; A and B travel both ways as their n x n matrices alone), on buffers in a
 //     host task through the _ro twin.
 //
 // B not positive definite leaves n + i in info on every road (i the order of the failing leading
@@ -232,8 +232,8 @@ void hegvx_ro(sycl::queue& queue, I itype, char jobz, char range, char uplo, I n
 
 // Scratch of the reduction, in elements of T, for (queue, itype, uplo, n, lda, ldb). Which = 0: the
 // device scratchpad of the blocked road, 2 nb^2. Which = 1, USM: host_ws covering whichever road n
-// takes, the blocked road's two nb x nb blocks and info, or the n <= 1 road's copies of A and B and
-// info (n (lda + ldb) elements and more); buffers: 0.
+// takes, the blocked road's two nb x nb blocks and info, or the n <= 1 road's compact copies of A and
+// B and info (n (compact_ld(n, lda) + compact_ld(n, ldb)) elements and more); buffers: 0.
 template <typename T>
 std::int64_t reduction_host_copy_size(std::int64_t n, std::int64_t lda, std::int64_t ldb);
 namespace usm::ref {
@@ -500,7 +500,7 @@ generalized_road dc_road(sycl::queue& queue, const generalized_plan& plan, const
   if (!runs_on_device(plan.way)) {
     r.sizes = generalized_query<T>(itype, jobz, uplo, n, lda, ldb);
     if (usm_model && runs_on_host_copy(plan.way))
-      r.host_len = eigen_host_copy_layout<T, R>(n, lda + ldb, r.sizes.lwork, r.sizes.lrwork, r.sizes.liwork).size;
+      r.host_len = eigen_host_copy_layout<T, R>(n, lda, r.sizes.lwork, r.sizes.lrwork, r.sizes.liwork, ldb).size;
     return r;
   }
   const standard_road solver = usm_model ? generalized::reduced_dc_sizes<T>(queue, reduced, jobz, uplo, n, lda)
@@ -519,7 +519,7 @@ generalized_road expert_road(sycl::queue& queue, const generalized_plan& plan, c
   if (!runs_on_device(plan.way)) {
     r.sizes.lwork = generalized_expert_query<T>(itype, x, ldb);
     if (usm_model && runs_on_host_copy(plan.way))
-      r.host_len = expert_host_copy_layout<T, R>(x.n, x.lda + ldb, x.ldz, r.sizes.lwork, is_complex_v<T>).size;
+      r.host_len = expert_host_copy_layout<T, R>(x.n, x.lda, x.ldz, r.sizes.lwork, is_complex_v<T>, ldb).size;
     return r;
   }
   const standard_road solver =

@@ -166,6 +166,33 @@ sycl::event copy_blocks(sycl::queue& queue, I count, I rows, I cols, const T* sr
   });
 }
 
+// `count` blocks of rows x cols from a (leading dimension lda, blocks stride_a apart) to b (ldb,
+// stride_b): a strided batch between the caller's layout and a compact one, touching nothing between
+// the columns or the blocks on either side. One block is the 2-D copy above; blocks that lie edge to
+// edge on both sides go in one transfer.
+template <typename T, typename I>
+sycl::event copy_batch(sycl::queue& queue, I count, I rows, I cols, const T* a, I lda, I stride_a, T* b, I ldb,
+                       I stride_b, const std::vector<sycl::event>& deps) {
+  if (count <= 0 || rows <= 0 || cols <= 0) return coalesce(queue, deps);
+  const bool columns_dense = cols == 1 || (lda == rows && ldb == rows);
+  if (count == 1) {
+    if (columns_dense) return copy(queue, a, b, rows * cols, deps);
+    return copy(queue, rows, cols, a, lda, b, ldb, deps);
+  }
+  if (columns_dense && stride_a == rows * cols && stride_b == rows * cols)
+    return copy(queue, a, b, count * rows * cols, deps);
+  return queue.submit([&](sycl::handler& h) {
+    h.depends_on(deps);
+    h.parallel_for(launch_2d(count * cols, rows), [=](sycl::nd_item<2> it) {
+      const std::int64_t c = it.get_global_id(0);
+      const std::int64_t i = it.get_global_id(1);
+      if (!below(i, rows)) return;
+      const std::int64_t t = c / cols, j = c % cols;
+      b[t * stride_b + j * ldb + i] = a[t * stride_a + j * lda + i];
+    });
+  });
+}
+
 // x[i] += inc for i < n.
 template <typename T, typename I>
 sycl::event incr(sycl::queue& queue, I n, T inc, T* x, const std::vector<sycl::event>& deps) {

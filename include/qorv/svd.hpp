@@ -6,12 +6,10 @@
 // CPU device one host task on the caller's memory (USM) or on host-task accessors (buffers); on any
 // other device the buffer forms run that same host task (the runtime moves the data), and the USM forms
 // copy the inputs into the caller's pinned host workspace, wait for them, run the host routine on the
-// calling thread and copy back only what it wrote. So the rows below every matrix (a's included, which
-// travel to the host but not back), the gaps between the matrices of a batch and the caller's work
-// array are never written off the CPU (but for
-// the unconverged superdiagonal that gesvd leaves in work or rwork when it reports info > 0), and no
-// copy reaches past an operand's footprint ((cols - 1) * ld + rows elements; for a batch
-// (count - 1) * stride more).
+// calling thread and copy back only what it wrote. Every matrix travels as its rows x cols elements
+// into a compact host copy (laid out below), so the rows below every matrix, the gaps between the
+// matrices of a batch and the caller's work array are never read or written off the CPU (but for the
+// unconverged superdiagonal that gesvd leaves in work or rwork when it reports info > 0).
 //
 // Nothing is validated and info is not interpreted: the front ends check the arguments and size the
 // work areas; info receives the host routine's value (per matrix for the batch). The USM forms start
@@ -32,6 +30,7 @@
 #include <sycl/sycl.hpp>
 
 #include <qorv/checks.hpp>
+#include <qorv/compact_ld.hpp>
 #include <qorv/getrf.hpp>
 #include <qorv/types.hpp>
 
@@ -77,10 +76,14 @@ struct host_layout {
   }
 };
 
-// gebrd's host workspace: A's footprint, d (k reals), e (k - 1 reals), tauq, taup, the host work
-// array, the info value. Offsets and size in elements of T.
+// The host copies hold every matrix compact (compact_ld of its rows, a batch's blocks compact_ld of
+// a block's footprint apart), so that a block of a larger matrix, or a batch at a wide stride, costs
+// what its elements cost; the layouts carry those leading dimensions and strides for the host call.
+
+// gebrd's host workspace: A's compact copy (leading dimension lda), d (k reals), e (k - 1 reals),
+// tauq, taup, the host work array, the info value. Offsets and size in elements of T.
 struct gebrd_host_layout {
-  std::int64_t a, d, e, tauq, taup, work, info, size;
+  std::int64_t a, lda, d, e, tauq, taup, work, info, size;
 };
 template <typename T>
 gebrd_host_layout gebrd_host_copy_layout(std::int64_t m, std::int64_t n, std::int64_t lda, std::int64_t lwork) {
@@ -88,7 +91,8 @@ gebrd_host_layout gebrd_host_copy_layout(std::int64_t m, std::int64_t n, std::in
   const std::int64_t k = std::min(m, n);
   host_layout<T> l;
   gebrd_host_layout r{};
-  r.a = l.template take<T>(utility::footprint(m, n, lda));
+  r.lda = compact_ld<T>(m, lda);
+  r.a = l.template take<T>(utility::footprint(m, n, r.lda));
   r.d = l.template take<R>(k);
   r.e = l.template take<R>(k - 1);
   r.tauq = l.template take<T>(k);
@@ -99,10 +103,10 @@ gebrd_host_layout gebrd_host_copy_layout(std::int64_t m, std::int64_t n, std::in
   return r;
 }
 
-// gesvd's: A's footprint, s (k reals), the U and V^H blocks that jobu and jobvt write (leading
-// dimensions ldu and ldvt), the work array, rwork (complex types: 5k reals), the info value.
+// gesvd's: A's compact copy, s (k reals), the compact U and V^H blocks that jobu and jobvt write, the
+// work array, rwork (complex types: 5k reals), the info value.
 struct gesvd_host_layout {
-  std::int64_t a, s, u, vt, work, rwork, info, size;
+  std::int64_t a, lda, s, u, ldu, vt, ldvt, work, rwork, info, size;
 };
 template <typename T>
 gesvd_host_layout gesvd_host_copy_layout(char jobu, char jobvt, std::int64_t m, std::int64_t n, std::int64_t lda,
@@ -112,10 +116,13 @@ gesvd_host_layout gesvd_host_copy_layout(char jobu, char jobvt, std::int64_t m, 
   const svd_block ub = gesvd_u_block(jobu, m, n), vb = gesvd_vt_block(jobvt, m, n);
   host_layout<T> l;
   gesvd_host_layout r{};
-  r.a = l.template take<T>(utility::footprint(m, n, lda));
+  r.lda = compact_ld<T>(m, lda);
+  r.ldu = compact_ld<T>(ub.rows, ldu);
+  r.ldvt = compact_ld<T>(vb.rows, ldvt);
+  r.a = l.template take<T>(utility::footprint(m, n, r.lda));
   r.s = l.template take<R>(k);
-  r.u = l.template take<T>(utility::footprint(ub.rows, ub.cols, ldu));
-  r.vt = l.template take<T>(utility::footprint(vb.rows, vb.cols, ldvt));
+  r.u = l.template take<T>(utility::footprint(ub.rows, ub.cols, r.ldu));
+  r.vt = l.template take<T>(utility::footprint(vb.rows, vb.cols, r.ldvt));
   r.work = l.template take<T>(lwork);
   r.rwork = l.template take<R>(is_complex_v<T> ? 5 * k : 0);
   r.info = l.template take<std::int64_t>(1);
@@ -123,10 +130,11 @@ gesvd_host_layout gesvd_host_copy_layout(char jobu, char jobvt, std::int64_t m, 
   return r;
 }
 
-// gesvda_batch_strided's: the 16 parameters, irank, the batch of A, s, U (m x k each) and V^H (k x n
-// each) over their strided footprints, the residuals, the work array, one info value per matrix.
+// gesvda_batch_strided's: the 16 parameters, irank, the compact batches of A, s, U (m x k each) and
+// V^H (k x n each), the residuals, the work array, one info value per matrix.
 struct gesvda_host_layout {
-  std::int64_t iparm, irank, a, s, u, vt, residual, work, info, size;
+  std::int64_t iparm, irank, a, lda, stride_a, s, stride_s, u, ldu, stride_u, vt, ldvt, stride_vt, residual, work,
+      info, size;
 };
 template <typename T>
 gesvda_host_layout gesvda_host_copy_layout(std::int64_t m, std::int64_t n, std::int64_t lda, std::int64_t stride_a,
@@ -134,15 +142,24 @@ gesvda_host_layout gesvda_host_copy_layout(std::int64_t m, std::int64_t n, std::
                                            std::int64_t ldvt, std::int64_t stride_vt, std::int64_t lwork,
                                            std::int64_t batch) {
   using R = real_t<T>;
+  using utility::batch_footprint;
+  using utility::footprint;
   const std::int64_t k = std::min(m, n);
   host_layout<T> l;
   gesvda_host_layout r{};
+  r.lda = compact_ld<T>(m, lda);
+  r.stride_a = compact_ld<T>(footprint(m, n, r.lda), stride_a);
+  r.stride_s = compact_ld<R>(k, stride_s);
+  r.ldu = compact_ld<T>(m, ldu);
+  r.stride_u = compact_ld<T>(footprint(m, k, r.ldu), stride_u);
+  r.ldvt = compact_ld<T>(k, ldvt);
+  r.stride_vt = compact_ld<T>(footprint(k, n, r.ldvt), stride_vt);
   r.iparm = l.template take<std::int64_t>(16);
   r.irank = l.template take<std::int64_t>(batch);
-  r.a = l.template take<T>(utility::batch_footprint(utility::footprint(m, n, lda), stride_a, batch));
-  r.s = l.template take<R>(utility::batch_footprint(k, stride_s, batch));
-  r.u = l.template take<T>(utility::batch_footprint(utility::footprint(m, k, ldu), stride_u, batch));
-  r.vt = l.template take<T>(utility::batch_footprint(utility::footprint(k, n, ldvt), stride_vt, batch));
+  r.a = l.template take<T>(batch_footprint(footprint(m, n, r.lda), r.stride_a, batch));
+  r.s = l.template take<R>(batch_footprint(k, r.stride_s, batch));
+  r.u = l.template take<T>(batch_footprint(footprint(m, k, r.ldu), r.stride_u, batch));
+  r.vt = l.template take<T>(batch_footprint(footprint(k, n, r.ldvt), r.stride_vt, batch));
   r.residual = l.template take<R>(batch);
   r.work = l.template take<T>(lwork);
   r.info = l.template take<std::int64_t>(batch);

@@ -48,15 +48,16 @@ sycl::event standard(sycl::queue& queue, road way, bool divide_and_conquer, char
                              info);
     });
   const eigen_host_layout at = eigen_host_copy_layout<T, R>(n, lda, lwork, lrwork, liwork);
-  wait_for_uploads({usm::copy(queue, static_cast<const T*>(a), host_ws, utility::footprint(n, n, lda), deps)});
+  const I ld = at.lda;
+  wait_for_uploads({upload(queue, n, n, static_cast<const T*>(a), lda, host_ws, ld, deps)});
   I* h_info = piece_as<I>(host_ws, at.info);
-  host_standard<T, I, R>(divide_and_conquer, jobz, uplo, n, host_ws, lda, piece_as<R>(host_ws, at.w),
+  host_standard<T, I, R>(divide_and_conquer, jobz, uplo, n, host_ws, ld, piece_as<R>(host_ws, at.w),
                          piece(host_ws, at.work), lwork, piece_as<R>(host_ws, at.rwork), lrwork,
                          piece_as<I>(host_ws, at.iwork), liwork, h_info);
   std::vector<sycl::event> back;
   // An illegal argument leaves a and w untouched on the host: only info goes back.
   if (*h_info >= 0) {
-    back.push_back(copy_back(queue, n, n, static_cast<const T*>(host_ws), lda, a));
+    back.push_back(copy_back(queue, n, n, static_cast<const T*>(host_ws), ld, a, lda));
     back.push_back(usm::copy(queue, static_cast<const R*>(piece_as<R>(host_ws, at.w)), w, n, {}));
   }
   back.push_back(usm::copy(queue, static_cast<const I*>(h_info), info, I(1), {}));
@@ -74,15 +75,15 @@ sycl::event expert(sycl::queue& queue, road way, char jobz, char range, char upl
                            iwork, ifail, info);
     });
   const expert_host_layout at = expert_host_copy_layout<T, R>(n, lda, ldz, lwork, is_complex_v<T>);
-  wait_for_uploads({usm::copy(queue, static_cast<const T*>(a), host_ws, utility::footprint(n, n, lda), deps)});
+  wait_for_uploads({upload(queue, n, n, static_cast<const T*>(a), lda, host_ws, at.lda, deps)});
   I* h_m = piece_as<I>(host_ws, at.m);
   I* h_info = piece_as<I>(host_ws, at.info);
   // The host routine leaves m and ifail unset on some quick returns (n = 1 sets no ifail): what goes
   // back must not be whatever the pinned memory held before.
   *h_m = 0;
   std::fill_n(piece_as<I>(host_ws, at.ifail), n, I(0));
-  host_expert<T, I, R>(jobz, range, uplo, n, host_ws, lda, vl, vu, il, iu, abstol, h_m, piece_as<R>(host_ws, at.w),
-                       piece(host_ws, at.z), ldz, piece(host_ws, at.work), lwork, piece_as<R>(host_ws, at.rwork),
+  host_expert<T, I, R>(jobz, range, uplo, n, host_ws, at.lda, vl, vu, il, iu, abstol, h_m,
+                       piece_as<R>(host_ws, at.w), piece(host_ws, at.z), at.ldz, piece(host_ws, at.work), lwork, piece_as<R>(host_ws, at.rwork),
                        piece_as<I>(host_ws, at.iwork), piece_as<I>(host_ws, at.ifail), h_info);
   std::vector<sycl::event> back;
   if (*h_info >= 0) {
@@ -91,11 +92,11 @@ sycl::event expert(sycl::queue& queue, road way, char jobz, char range, char upl
     // may leave z short of n columns). The rest of the pinned pieces is stale.
     const I found = std::clamp<I>(*h_m, 0, n);
     const bool vectors = (jobz & 0xDF) == 'V';
-    back.push_back(copy_back(queue, n, n, static_cast<const T*>(host_ws), lda, a));
+    back.push_back(copy_back(queue, n, n, static_cast<const T*>(host_ws), at.lda, a, lda));
     back.push_back(usm::copy(queue, static_cast<const I*>(h_m), m, I(1), {}));
     back.push_back(usm::copy(queue, static_cast<const R*>(piece_as<R>(host_ws, at.w)), w, found, {}));
     if (vectors) {
-      back.push_back(copy_back(queue, n, found, static_cast<const T*>(piece(host_ws, at.z)), ldz, z));
+      back.push_back(copy_back(queue, n, found, static_cast<const T*>(piece(host_ws, at.z)), at.ldz, z, ldz));
       back.push_back(usm::copy(queue, static_cast<const I*>(piece_as<I>(host_ws, at.ifail)), ifail, n, {}));
     }
   }
@@ -112,13 +113,13 @@ sycl::event tridiagonal(sycl::queue& queue, road way, char uplo, I n, T* a, I ld
                            [=] { host_tridiagonal<T, I, R>(uplo, n, a, lda, d, e, tau, work, lwork, info); });
   if (n <= 0) return empty_problem(queue, info, deps);
   const tridiagonal_host_layout at = tridiagonal_host_copy_layout<T, R>(n, lda, lwork);
-  wait_for_uploads({usm::copy(queue, static_cast<const T*>(a), host_ws, utility::footprint(n, n, lda), deps)});
+  wait_for_uploads({upload(queue, n, n, static_cast<const T*>(a), lda, host_ws, at.lda, deps)});
   I* h_info = piece_as<I>(host_ws, at.info);
-  host_tridiagonal<T, I, R>(uplo, n, host_ws, lda, piece_as<R>(host_ws, at.d), piece_as<R>(host_ws, at.e),
+  host_tridiagonal<T, I, R>(uplo, n, host_ws, at.lda, piece_as<R>(host_ws, at.d), piece_as<R>(host_ws, at.e),
                             piece(host_ws, at.tau), piece(host_ws, at.work), lwork, h_info);
   std::vector<sycl::event> back;
   if (*h_info >= 0) {
-    back.push_back(copy_back(queue, n, n, static_cast<const T*>(host_ws), lda, a));
+    back.push_back(copy_back(queue, n, n, static_cast<const T*>(host_ws), at.lda, a, lda));
     back.push_back(usm::copy(queue, static_cast<const R*>(piece_as<R>(host_ws, at.d)), d, n, {}));
     back.push_back(usm::copy(queue, static_cast<const R*>(piece_as<R>(host_ws, at.e)), e, n - 1, {}));
     back.push_back(usm::copy(queue, static_cast<const T*>(piece(host_ws, at.tau)), tau, n - 1, {}));
@@ -145,15 +146,14 @@ sycl::event steqr(sycl::queue& queue, road way, char compz, I n, R* d, R* e, T* 
   I* h_info = piece_as<I>(host_ws, at.info);
   wait_for_uploads({usm::copy(queue, static_cast<const R*>(d), h_d, n, deps),
                     usm::copy(queue, static_cast<const R*>(e), h_e, n - 1, deps),
-                    usm::copy(queue, static_cast<const T*>(z), h_z, z_in ? utility::footprint(n, n, ldz) : I(0),
-                              deps)});
-  host_steqr<T, I, R>(compz, n, h_d, h_e, h_z, ldz, piece_as<R>(host_ws, at.work), h_info);
+                    upload(queue, n, z_in ? n : I(0), static_cast<const T*>(z), ldz, h_z, at.ldz, deps)});
+  host_steqr<T, I, R>(compz, n, h_d, h_e, h_z, at.ldz, piece_as<R>(host_ws, at.work), h_info);
   std::vector<sycl::event> back;
   if (*h_info >= 0) {
     back.push_back(usm::copy(queue, static_cast<const R*>(h_d), d, n, {}));
     back.push_back(usm::copy(queue, static_cast<const R*>(h_e), e, n - 1, {}));
     // The routine sets the leading n rows of each column; rows n .. ldz-1 stay the caller's.
-    if (vectors) back.push_back(copy_back(queue, n, n, static_cast<const T*>(h_z), ldz, z));
+    if (vectors) back.push_back(copy_back(queue, n, n, static_cast<const T*>(h_z), at.ldz, z, ldz));
   }
   back.push_back(usm::copy(queue, static_cast<const I*>(h_info), info, I(1), {}));
   return usm::coalesce(queue, back);

@@ -23,7 +23,7 @@ namespace tavrin::qorv::lapack::internal {
 template <typename T>
 std::int64_t reduction_host_copy_size(std::int64_t n, std::int64_t lda, std::int64_t ldb) {
   piece_layout<T> l;
-  l.template add<T>(n * (lda + ldb));
+  l.template add<T>(n * (compact_ld<T>(n, lda) + compact_ld<T>(n, ldb)));
   l.template add<std::int64_t>(1);
   return l.size();
 }
@@ -51,7 +51,7 @@ I reduction_query(bool usm_model, I n, I lda, I ldb) {
   if constexpr (Which == 0) return 2 * nb * nb;
   if (!usm_model) return 0;
   // The host workspace of the road n takes: the blocked road's nb x nb blocks, the n <= 1 road's
-  // copies of A and B (whose size grows with lda and ldb).
+  // compact copies of A and B.
   if (n > 1) return block_info_at<T>(nb) + (sizeof(T) == 4 ? 2 : 1);
   return reduction_host_copy_size<T>(n, lda, ldb);
 }
@@ -251,12 +251,13 @@ sycl::event reduce(const generalized_plan& plan, sycl::queue& queue, I itype, ch
     case road::optimized:
       unplanned_road("sygst");
   }
-  T* h_b = host_ws + lda * n;
+  const I ha = compact_ld<T>(n, lda), hb = compact_ld<T>(n, ldb);
+  T* h_b = host_ws + ha * n;
   I* h_info = reinterpret_cast<I*>(host_ws + (reduction_host_copy_size<T>(n, lda, ldb) - (sizeof(T) == 4 ? 2 : 1)));
-  eigen::wait_for_uploads({usm::copy(queue, static_cast<const T*>(a), host_ws, utility::footprint(n, n, lda), deps),
-                           usm::copy(queue, b, h_b, utility::footprint(n, n, ldb), deps)});
-  eigen::host_reduction<T, I>(itype, uplo, n, host_ws, lda, h_b, ldb, h_info);
-  return usm::coalesce(queue, {eigen::copy_back(queue, n, n, static_cast<const T*>(host_ws), lda, a),
+  eigen::wait_for_uploads({eigen::upload(queue, n, n, static_cast<const T*>(a), lda, host_ws, ha, deps),
+                           eigen::upload(queue, n, n, b, ldb, h_b, hb, deps)});
+  eigen::host_reduction<T, I>(itype, uplo, n, host_ws, ha, h_b, hb, h_info);
+  return usm::coalesce(queue, {eigen::copy_back(queue, n, n, static_cast<const T*>(host_ws), ha, a, lda),
                                usm::copy(queue, static_cast<const I*>(h_info), info, I(1), {})});
 }
 
@@ -427,19 +428,19 @@ sycl::event dc(const generalized_driver_plan<T>& plan, const eigen_plan<T>& redu
       unplanned_road("sygvd");
   }
   // A and B side by side, then the standard solvers' layout.
-  const eigen_host_layout at = eigen_host_copy_layout<T, R>(n, lda + ldb, lwork, lrwork, liwork);
-  T* h_b = host_ws + lda * n;
-  eigen::wait_for_uploads({usm::copy(queue, static_cast<const T*>(a), host_ws, utility::footprint(n, n, lda), deps),
-                           usm::copy(queue, static_cast<const T*>(b), h_b, utility::footprint(n, n, ldb), deps)});
+  const eigen_host_layout at = eigen_host_copy_layout<T, R>(n, lda, lwork, lrwork, liwork, ldb);
+  T* h_b = host_ws + at.b;
+  eigen::wait_for_uploads({eigen::upload(queue, n, n, static_cast<const T*>(a), lda, host_ws, at.lda, deps),
+                           eigen::upload(queue, n, n, static_cast<const T*>(b), ldb, h_b, at.ldb, deps)});
   I* h_info = eigen::piece_as<I>(host_ws, at.info);
   R* h_w = eigen::piece_as<R>(host_ws, at.w);
-  eigen::host_generalized<T, I, R>(itype, jobz, uplo, n, host_ws, lda, h_b, ldb, h_w, host_ws + at.work, lwork,
+  eigen::host_generalized<T, I, R>(itype, jobz, uplo, n, host_ws, at.lda, h_b, at.ldb, h_w, host_ws + at.work, lwork,
                                    eigen::piece_as<R>(host_ws, at.rwork), lrwork, eigen::piece_as<I>(host_ws, at.iwork),
                                    liwork, h_info);
   std::vector<sycl::event> back;
   if (*h_info >= 0) {
-    back.push_back(eigen::copy_back(queue, n, n, static_cast<const T*>(host_ws), lda, a));
-    back.push_back(eigen::copy_back(queue, n, n, static_cast<const T*>(h_b), ldb, b));
+    back.push_back(eigen::copy_back(queue, n, n, static_cast<const T*>(host_ws), at.lda, a, lda));
+    back.push_back(eigen::copy_back(queue, n, n, static_cast<const T*>(h_b), at.ldb, b, ldb));
     back.push_back(usm::copy(queue, static_cast<const R*>(h_w), w, n, {}));
   }
   back.push_back(usm::copy(queue, static_cast<const I*>(h_info), info, I(1), {}));
@@ -488,10 +489,10 @@ sycl::event expert(const generalized_driver_plan<T>& plan, const eigen_plan<T>& 
     case road::optimized:
       unplanned_road("sygvx");
   }
-  const expert_host_layout at = expert_host_copy_layout<T, R>(n, lda + ldb, ldz, lwork, is_complex_v<T>);
-  T* h_b = host_ws + lda * n;
-  eigen::wait_for_uploads({usm::copy(queue, static_cast<const T*>(a), host_ws, utility::footprint(n, n, lda), deps),
-                           usm::copy(queue, static_cast<const T*>(b), h_b, utility::footprint(n, n, ldb), deps)});
+  const expert_host_layout at = expert_host_copy_layout<T, R>(n, lda, ldz, lwork, is_complex_v<T>, ldb);
+  T* h_b = host_ws + at.b;
+  eigen::wait_for_uploads({eigen::upload(queue, n, n, static_cast<const T*>(a), lda, host_ws, at.lda, deps),
+                           eigen::upload(queue, n, n, static_cast<const T*>(b), ldb, h_b, at.ldb, deps)});
   I* h_m = eigen::piece_as<I>(host_ws, at.m);
   I* h_ifail = eigen::piece_as<I>(host_ws, at.ifail);
   I* h_info = eigen::piece_as<I>(host_ws, at.info);
@@ -500,21 +501,21 @@ sycl::event expert(const generalized_driver_plan<T>& plan, const eigen_plan<T>& 
   // Quick returns leave m and ifail unset: what goes back must not be stale pinned memory.
   *h_m = 0;
   std::fill_n(h_ifail, n, I(0));
-  eigen::host_generalized_expert<T, I, R>(itype, jobz, range, uplo, n, host_ws, lda, h_b, ldb, vl, vu, il, iu, abstol,
-                                          h_m, h_w, h_z, ldz, host_ws + at.work, lwork,
+  eigen::host_generalized_expert<T, I, R>(itype, jobz, range, uplo, n, host_ws, at.lda, h_b, at.ldb, vl, vu, il, iu,
+                                          abstol, h_m, h_w, h_z, at.ldz, host_ws + at.work, lwork,
                                           eigen::piece_as<R>(host_ws, at.rwork), eigen::piece_as<I>(host_ws, at.iwork),
                                           h_ifail, h_info);
   std::vector<sycl::event> back;
   if (*h_info >= 0) {
-    back.push_back(eigen::copy_back(queue, n, n, static_cast<const T*>(host_ws), lda, a));
-    back.push_back(eigen::copy_back(queue, n, n, static_cast<const T*>(h_b), ldb, b));
+    back.push_back(eigen::copy_back(queue, n, n, static_cast<const T*>(host_ws), at.lda, a, lda));
+    back.push_back(eigen::copy_back(queue, n, n, static_cast<const T*>(h_b), at.ldb, b, ldb));
     // Of w and z only what the routine wrote: the m values found; nothing of z for jobz 'N', the
     // leading n rows of the m columns found otherwise (z may hold fewer than n columns).
     const I found = std::clamp<I>(*h_m, 0, n);
     back.push_back(usm::copy(queue, static_cast<const I*>(h_m), m, I(1), {}));
     back.push_back(usm::copy(queue, static_cast<const R*>(h_w), w, found, {}));
     if (vectors(jobz)) {
-      back.push_back(eigen::copy_back(queue, n, found, static_cast<const T*>(h_z), ldz, z));
+      back.push_back(eigen::copy_back(queue, n, found, static_cast<const T*>(h_z), at.ldz, z, ldz));
       back.push_back(usm::copy(queue, static_cast<const I*>(h_ifail), ifail, n, {}));
     }
   }

@@ -28,53 +28,58 @@ namespace svd {
 
 using I = std::int64_t;
 
-// One array of the USM host-copy road: the caller's memory, its place in the host workspace, the
-// `in` elements that travel to the host before the host routine runs, and what comes back after it:
-// `count` blocks of rows x cols elements (leading dimension ld) `stride` apart, at the same offsets.
+// One array of the USM host-copy road: the caller's memory and its compact place in the host
+// workspace, holding `count` blocks of rows x cols elements (leading dimension ld, blocks `stride`
+// apart, in the caller's memory; hld and hstride on the host); `in`: they travel to the host before
+// the host routine runs, `out`: they come back after it. Nothing between the blocks or below their
+// rows travels either way: it may belong to another call by then.
 template <typename E>
 struct staged {
   E* user;
   std::remove_const_t<E>* host;
-  I in;
-  I count, rows, cols, ld, stride;
+  bool in, out;
+  I count, rows, cols, ld, stride, hld, hstride;
 };
-// Read and written back whole (the host routine may overwrite it in place).
+// A vector of `elements`, read and written back (the host routine may overwrite it in place).
 template <typename E>
-staged<E> both_ways(E* user, E* host, I footprint) {
-  return {user, host, footprint, 1, footprint, 1, footprint, 0};
+staged<E> both_ways(E* user, E* host, I elements) {
+  return {user, host, true, true, 1, elements, 1, elements, 0, elements, 0};
 }
-// Read whole (`in` elements: padding rows and the gaps of a batch too) and written back only in its
-// blocks, which the host routine overwrites in place: what lies between them may belong to another
-// call by then.
+// Matrices the host routine overwrites in place: read and written back.
 template <typename E>
-staged<E> in_place(E* user, E* host, I in, I count, I rows, I cols, I ld, I stride) {
-  return {user, host, in, count, rows, cols, ld, stride};
+staged<E> in_place(E* user, E* host, I count, I rows, I cols, I ld, I stride, I hld, I hstride) {
+  return {user, host, true, true, count, rows, cols, ld, stride, hld, hstride};
 }
-// Only read.
+// A vector of `elements`, only read.
 template <typename E>
 staged<const E> read_only(const E* user, E* host, I elements) {
-  return {user, host, elements, 0, 0, 0, 0, 0};
+  return {user, host, true, false, 1, elements, 1, elements, 0, elements, 0};
 }
 // Only written: the blocks the host routine fills.
 template <typename E>
-staged<E> written(E* user, E* host, I count, I rows, I cols, I ld, I stride) {
-  return {user, host, 0, count, rows, cols, ld, stride};
+staged<E> written(E* user, E* host, I count, I rows, I cols, I ld, I stride, I hld, I hstride) {
+  return {user, host, false, true, count, rows, cols, ld, stride, hld, hstride};
+}
+// Only written: a vector of `elements` (none: an array the host routine uses as work alone).
+template <typename E>
+staged<E> written(E* user, E* host, I elements) {
+  return {user, host, false, true, 1, elements, 1, elements, 0, elements, 0};
 }
 
 template <typename E>
 void upload(sycl::queue& queue, const staged<E>& s, const std::vector<sycl::event>& deps,
             std::vector<sycl::event>& events) {
-  if (s.in > 0) events.push_back(usm::copy(queue, static_cast<const E*>(s.user), s.host, s.in, deps));
+  if (!s.in || s.count <= 0 || s.rows <= 0 || s.cols <= 0) return;
+  events.push_back(usm::copy_batch(queue, s.count, s.rows, s.cols, static_cast<const E*>(s.user), s.ld, s.stride,
+                                   s.host, s.hld, s.hstride, deps));
 }
 
-// Copies the written blocks back, touching nothing between them: a caller's padding rows and the gaps
-// of a strided batch keep their contents.
 template <typename E>
 void download(sycl::queue& queue, const staged<E>& s, std::vector<sycl::event>& events) {
   if constexpr (!std::is_const_v<E>) {
-    if (s.count <= 0 || s.rows <= 0 || s.cols <= 0) return;
-    events.push_back(usm::copy_blocks(queue, s.count, s.rows, s.cols, static_cast<const E*>(s.host), s.ld, s.stride,
-                                      s.user));
+    if (!s.out || s.count <= 0 || s.rows <= 0 || s.cols <= 0) return;
+    events.push_back(usm::copy_batch(queue, s.count, s.rows, s.cols, static_cast<const E*>(s.host), s.hld, s.hstride,
+                                     s.user, s.ld, s.stride, {}));
   }
 }
 
@@ -142,13 +147,15 @@ sycl::event gesvd_usm(const svd_plan& plan, sycl::queue& queue, char jobu, char 
   const svd_block ub = k > 0 ? gesvd_u_block(jobu, m, n) : none, vb = k > 0 ? gesvd_vt_block(jobvt, m, n) : none;
   const gesvd_host_layout at = gesvd_host_copy_layout<T>(jobu, jobvt, m, n, lda, ldu, ldvt, lwork);
   T* w = host_ws;
+  // The host call takes the compact leading dimensions; the CPU device's takes the caller's.
+  const I hlda = plan.host_task ? lda : at.lda, hldu = plan.host_task ? ldu : at.ldu;
+  const I hldvt = plan.host_task ? ldvt : at.ldvt;
   const sycl::event done = run_usm(
-      plan, queue, deps, gesvd_call<T, R>(jobu, jobvt, m, n, lda, ldu, ldvt, lwork),
-      in_place(a, w + at.a, utility::footprint(m, n, lda), 1, m, n, lda, 0),
-      written(s, reinterpret_cast<R*>(w + at.s), 1, k, 1, k, 0), written(u, w + at.u, 1, ub.rows, ub.cols, ldu, 0),
-      written(vt, w + at.vt, 1, vb.rows, vb.cols, ldvt, 0), written(work, w + at.work, 0, 0, 0, 0, 0),
-      written(rwork, reinterpret_cast<R*>(w + at.rwork), 0, 0, 0, 0, 0),
-      written(info, reinterpret_cast<I*>(w + at.info), 1, 1, 1, 1, 0));
+      plan, queue, deps, gesvd_call<T, R>(jobu, jobvt, m, n, hlda, hldu, hldvt, lwork),
+      in_place(a, w + at.a, 1, m, n, lda, 0, at.lda, 0), written(s, reinterpret_cast<R*>(w + at.s), k),
+      written(u, w + at.u, 1, ub.rows, ub.cols, ldu, 0, at.ldu, 0),
+      written(vt, w + at.vt, 1, vb.rows, vb.cols, ldvt, 0, at.ldvt, 0), written(work, w + at.work, 0),
+      written(rwork, reinterpret_cast<R*>(w + at.rwork), 0), written(info, reinterpret_cast<I*>(w + at.info), 1));
   // Off the CPU the host routine has already run. When it did not converge, the k - 1 superdiagonal
   // elements it left behind (work[1..k-1], complex: rwork[0..k-2]) reach the caller's scratchpad as
   // they do on a CPU device.
@@ -190,13 +197,11 @@ sycl::event gebrd(const svd_plan& plan, sycl::queue& queue, I m, I n, T* a, I ld
   const I k = std::min(m, n);
   const gebrd_host_layout at = gebrd_host_copy_layout<T>(m, n, lda, lwork);
   T* w = host_ws;
-  return run_usm(plan, queue, deps, gebrd_call<T, R>(m, n, lda, lwork),
-                 in_place(a, w + at.a, utility::footprint(m, n, lda), 1, m, n, lda, 0),
-                 written(d, reinterpret_cast<R*>(w + at.d), 1, k, 1, k, 0),
-                 written(e, reinterpret_cast<R*>(w + at.e), 1, k - 1, 1, k - 1, 0),
-                 written(tauq, w + at.tauq, 1, k, 1, k, 0), written(taup, w + at.taup, 1, k, 1, k, 0),
-                 written(work, w + at.work, 0, 0, 0, 0, 0),
-                 written(info, reinterpret_cast<I*>(w + at.info), 1, 1, 1, 1, 0));
+  return run_usm(plan, queue, deps, gebrd_call<T, R>(m, n, plan.host_task ? lda : at.lda, lwork),
+                 in_place(a, w + at.a, 1, m, n, lda, 0, at.lda, 0), written(d, reinterpret_cast<R*>(w + at.d), k),
+                 written(e, reinterpret_cast<R*>(w + at.e), k - 1), written(tauq, w + at.tauq, k),
+                 written(taup, w + at.taup, k), written(work, w + at.work, 0),
+                 written(info, reinterpret_cast<I*>(w + at.info), 1));
 }
 
 template <typename T, typename I, typename R>
@@ -225,19 +230,23 @@ sycl::event gesvda_batch_strided(const svd_plan& plan, sycl::queue& queue, const
   const gesvda_host_layout at =
       gesvda_host_copy_layout<T>(m, n, lda, stride_a, stride_s, ldu, stride_u, ldvt, stride_vt, lwork, batch_size);
   T* w = host_ws;
-  // A travels to the host whole; A, s, U and V^H come back block by block.
+  // The host call takes the compact layout; the CPU device's takes the caller's.
+  const auto call =
+      plan.host_task
+          ? gesvda_call<T, R>(m, n, lda, stride_a, stride_s, ldu, stride_u, ldvt, stride_vt, tolerance, lwork,
+                              batch_size)
+          : gesvda_call<T, R>(m, n, at.lda, at.stride_a, at.stride_s, at.ldu, at.stride_u, at.ldvt, at.stride_vt,
+                              tolerance, lwork, batch_size);
   return run_usm(
-      plan, queue, deps,
-      gesvda_call<T, R>(m, n, lda, stride_a, stride_s, ldu, stride_u, ldvt, stride_vt, tolerance, lwork, batch_size),
+      plan, queue, deps, call,
       read_only(iparm, reinterpret_cast<I*>(w + at.iparm), I(16)),
       both_ways(irank, reinterpret_cast<I*>(w + at.irank), batch_size),
-      in_place(a, w + at.a, utility::batch_footprint(utility::footprint(m, n, lda), stride_a, batch_size), batch_size,
-               m, n, lda, stride_a),
-      written(s, reinterpret_cast<R*>(w + at.s), batch_size, k, 1, k, stride_s),
-      written(u, w + at.u, batch_size, m, k, ldu, stride_u), written(vt, w + at.vt, batch_size, k, n, ldvt, stride_vt),
-      written(residual, reinterpret_cast<R*>(w + at.residual), 1, batch_size, 1, batch_size, 0),
-      written(work, w + at.work, 0, 0, 0, 0, 0),
-      written(info, reinterpret_cast<I*>(w + at.info), 1, batch_size, 1, batch_size, 0));
+      in_place(a, w + at.a, batch_size, m, n, lda, stride_a, at.lda, at.stride_a),
+      written(s, reinterpret_cast<R*>(w + at.s), batch_size, k, 1, k, stride_s, k, at.stride_s),
+      written(u, w + at.u, batch_size, m, k, ldu, stride_u, at.ldu, at.stride_u),
+      written(vt, w + at.vt, batch_size, k, n, ldvt, stride_vt, at.ldvt, at.stride_vt),
+      written(residual, reinterpret_cast<R*>(w + at.residual), batch_size), written(work, w + at.work, 0),
+      written(info, reinterpret_cast<I*>(w + at.info), batch_size));
 }
 
 }  // namespace usm

@@ -21,6 +21,7 @@
 #include <sycl/sycl.hpp>
 
 #include <qorv/blas_wrappers.hpp>
+#include <qorv/compact_ld.hpp>
 #include <qorv/host_blas.hpp>
 #include <qorv/events.hpp>
 #include <qorv/host_lapack.hpp>
@@ -350,7 +351,7 @@ long stedc_query(char compz, long n, long ldz) {
     return is_complex_v<T> ? n * n + halves(n * n) : 2 * n * n;
   }
   if (n < 2) return 0;
-  if (n <= nb) return (is_v(compz) ? n * ldz : 0) + (is_complex_v<T> ? n - 1 : 2 * n - 2);
+  if (n <= nb) return (is_v(compz) ? n * compact_ld<T>(n, ldz) : 0) + (is_complex_v<T> ? n - 1 : 2 * n - 2);
   const long L = merge_levels(n, nb);
   const long A = n * n + nb * n * ((1L << L) - 1);
   const long total = A + merge_scratch(n, nb, L);
@@ -387,10 +388,11 @@ sycl::event stedc(const device_blas_plan& blas, sycl::queue& queue, char compz, 
   const long nb = block_of<T>;
   if (n <= 1) return usm::coalesce(queue, deps);
   if (n <= nb) {
-    const long m = vectors ? n * ldz : 0;
-    usm::copy(queue, static_cast<const T*>(z), host_ws, m, deps).wait_and_throw();
-    steqr(compz, n, d, e, host_ws, ldz, reinterpret_cast<double*>(host_ws + m), info);
-    return usm::copy(queue, static_cast<const T*>(host_ws), z, m, {});
+    // z's n x n block alone travels, compact on the host.
+    const long ldh = compact_ld<T>(n, ldz), cols = vectors ? n : 0;
+    usm::copy(queue, n, cols, static_cast<const T*>(z), ldz, host_ws, ldh, deps).wait_and_throw();
+    steqr(compz, n, d, e, host_ws, ldh, reinterpret_cast<double*>(host_ws + cols * ldh), info);
+    return usm::copy(queue, n, cols, static_cast<const T*>(host_ws), ldh, z, ldz, {});
   }
   constexpr long f = is_complex_v<T> ? 2 : 1;  // doubles per element of T
   // The merges' deflation tests measure the coupling against a tridiagonal of unit scale: it is brought

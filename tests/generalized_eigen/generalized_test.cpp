@@ -591,8 +591,8 @@ TYPED_TEST(Generalized, CholeskyForwarderHonoursBufferOffsets) {
       EXPECT_NEAR(std::abs(host[off + i + j * n] - want[i + j * n]), 0.0, 100 * lapack_eps<T>() * n * n);
 }
 
-// The USM reduction's host workspace covers the road n takes: for n = 1 its copies of A and B grow
-// with lda and ldb past the blocked road's two blocks, and a workspace of the query's size serves.
+// The USM reduction's host workspace covers the road n takes: for n = 1 its compact copies of A and B
+// and info, which follow the matrices and not lda and ldb, and a workspace of the query's size serves.
 TYPED_TEST(Generalized, ReductionHostWorkspaceCoversTheSmallRoad) {
   using T = TypeParam;
   using R = real_t<T>;
@@ -604,7 +604,9 @@ TYPED_TEST(Generalized, ReductionHostWorkspaceCoversTheSmallRoad) {
     query = in::usm::ref::hegst_query<1, T, long>(q, 1, 'U', n, lda, ldb);
   else
     query = in::usm::ref::sygst_query<1, T, long>(q, 1, 'U', n, lda, ldb);
-  ASSERT_GE(query * long(sizeof(T)), (n * (lda + ldb)) * long(sizeof(T)) + 8);
+  const long copies = n * (in::compact_ld<T>(n, lda) + in::compact_ld<T>(n, ldb));
+  ASSERT_GE(query * long(sizeof(T)), copies * long(sizeof(T)) + 8);
+  EXPECT_LT(query, n * lda);
   std::vector<T> a(lda, T(1)), b(ldb, T(1));
   a[0] = T(8);
   b[0] = T(2);
