@@ -131,10 +131,9 @@ bool blas_adapter(llvm::StringRef rel) {
          rel == "include/qorv/host_blas.hpp" || rel == "include/tavrin/qorv/lapack/internal_blas.hpp";
 }
 
-// The layer of a path and its family (a folder right under api/, ucf/, internal/ or opt/; ucf/common/ is
-// the ucf fronts' shared folder, no family).
-// The folder of a library file, as the layer table names it: include/qorv, include/tavrin, or the folder right
-// under the root (api, ucf, internal, opt, emitter).
+// The layer of a path, as the layer table names it (include/qorv, include/tavrin, or the folder right under
+// the root: api, ucf, internal, opt, emitter), and its family (a folder right under api/, ucf/, internal/ or
+// opt/; ucf/common/ is the ucf fronts' shared folder, no family).
 std::string layer(llvm::StringRef rel) {
   if (starts(rel, "include/qorv/")) return "include/qorv";
   if (starts(rel, "include/tavrin/")) return "include/tavrin";
@@ -669,9 +668,26 @@ class Walk : public RecursiveASTVisitor<Walk> {
   // A statement whose token came from a macro: allowed for the macros of macro_statements.allow, refused for
   // every other, whatever file or command line defined it; reported where a library file defines the macro,
   // once for all its statements, or else where it is expanded.
-  bool statement(Stmt* s) {
-    if (!s || isa<DeclStmt>(s) || isa<NullStmt>(s) || (isa<CompoundStmt>(s) && !s->getBeginLoc().isMacroID()))
+  // Whether a declaration a macro wrote runs code: an initializer that calls a function, builds an object
+  // or allocates (a constant, a value or a lambda kept is a declaration).
+  static bool runs(const Stmt* s) {
+    if (!s || isa<LambdaExpr>(s)) return false;
+    if (isa<CallExpr>(s) || isa<CXXNewExpr>(s) || isa<CXXThrowExpr>(s)) return true;
+    if (const auto* c = dyn_cast<CXXConstructExpr>(s); c && c->getConstructor() && !c->getConstructor()->isTrivial() &&
+                                                       !c->getConstructor()->isConstexpr())
       return true;
+    for (const Stmt* child : s->children())
+      if (runs(child)) return true;
+    return false;
+  }
+  bool statement(Stmt* s) {
+    if (const auto* d = dyn_cast_or_null<DeclStmt>(s)) {
+      bool code = false;
+      for (const Decl* one : d->decls())
+        if (const auto* v = dyn_cast<VarDecl>(one); v && v->getInit() && runs(v->getInit())) code = true;
+      if (!code) return true;
+    }
+    if (!s || isa<NullStmt>(s) || (isa<CompoundStmt>(s) && !s->getBeginLoc().isMacroID())) return true;
     SourceLocation token = head(s);
     if (token.isInvalid() || !token.isMacroID() || handed_lambda(token)) return true;
     SourceLocation outer = sm_.getExpansionLoc(token);
@@ -1103,10 +1119,12 @@ class Walk : public RecursiveASTVisitor<Walk> {
   // library's folders, named in them: allowed when process.allow lists it, refused else, with what it does
   // when it is one that ends or signals the process, replaces the program or writes the environment.
   void process_call(const FunctionDecl* f, SourceLocation loc) {
-    // (A builtin's implicit declaration sits where it is first used.)
+    // The library's own functions: a C++ function it declares, a C function it defines here. (A C function
+    // the library declares is still the C library's until it defines it; a builtin's implicit declaration sits
+    // where it is first used.)
     if (!(f->getBuiltinID() && f->isImplicit()))
       for (const FunctionDecl* r : f->redecls())
-        if (!judged(r->getLocation()).second.empty()) return;
+        if (!judged(r->getLocation()).second.empty() && (!f->isExternC() || r->doesThisDeclarationHaveABody())) return;
     std::string key;
     if (!f->getBuiltinID()) {
       if (isa<CXXMethodDecl>(f) || f->getTemplatedKind() != FunctionDecl::TK_NonTemplate) return;
@@ -1272,24 +1290,20 @@ class Walk : public RecursiveASTVisitor<Walk> {
   // A definition another unit may call without its body: a function of external linkage that is not
   // inline, or an explicit instance.
   void defined(const FunctionDecl* f) {
-    if (f->isDependentContext() || !f->isExternallyVisible()) return;
+    // A noexcept one needs no facts: its callers see its type.
+    if (f->isDependentContext() || !f->isExternallyVisible() || nothrow(f)) return;
     bool instance = f->getTemplateSpecializationKind() == TSK_ExplicitInstantiationDefinition;
-    if (!instance && (f->isInlined() || f->getTemplatedKind() != FunctionDecl::TK_NonTemplate ||
-                      isa<CXXMethodDecl>(f) && cast<CXXMethodDecl>(f)->getParent()->isDependentContext()))
-      return;
-    if (instance || !f->isInlined()) {
-      if (nothrow(f)) return;  // a caller needs none of its facts
-      Effect e = effect(f);
-      std::string what = linkage_name(f);
-      if (e.throws) {
-        what += " throws";
-      } else {
-        what += " needs";
-        for (const std::string& k : e.needs) what += " " + k;
-      }
-      auto [at, rel] = judged(f->getLocation());
-      if (!rel.empty()) fact(at, "noexcept-defines", what);
+    if (!instance && (f->isInlined() || f->getTemplatedKind() != FunctionDecl::TK_NonTemplate)) return;
+    Effect e = effect(f);
+    std::string what = linkage_name(f);
+    if (e.throws) {
+      what += " throws";
+    } else {
+      what += " needs";
+      for (const std::string& k : e.needs) what += " " + k;
     }
+    auto [at, rel] = judged(f->getLocation());
+    if (!rel.empty()) fact(at, "noexcept-defines", what);
   }
   void fact(SourceLocation at, llvm::StringRef rule, const std::string& what) {
     check_.diag(at, "%0: %1", DiagnosticIDs::Warning) << rule << what;
