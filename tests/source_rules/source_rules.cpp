@@ -289,9 +289,9 @@ class SourceRulesCheck : public tidy::ClangTidyCheck {
     return library_path(rel) ? rel : "";
   }
   // Where a file sits, as the layer table names places: a library folder (layer()), "build" (a file the build
-  // writes), "platform" (a public header of a platform piece, platform/<piece>/include/), "system" (outside
+  // writes), "platform" (a public header of a platform component, platform/<component>/include/), "system" (outside
   // the tree: the compiler's, the C and C++ libraries', the packages'), or "elsewhere" (the rest of the tree:
-  // tests, benchmarks, the platform pieces' own sources).
+  // tests, benchmarks, the platform components' own sources).
   std::string place(const FileEntry* f) {
     std::string path = real_path(f);
     if (!build_.empty() && starts(path, build_)) return "build";
@@ -299,8 +299,8 @@ class SourceRulesCheck : public tidy::ClangTidyCheck {
     llvm::StringRef rel = llvm::StringRef(path).drop_front(root_.size());
     if (library_path(rel)) return layer(rel);
     if (starts(rel, "platform/")) {
-      llvm::StringRef piece_rest = rel.drop_front(std::strlen("platform/")).split('/').second;
-      if (starts(piece_rest, "include/")) return "platform";
+      llvm::StringRef component_rest = rel.drop_front(std::strlen("platform/")).split('/').second;
+      if (starts(component_rest, "include/")) return "platform";
     }
     return "elsewhere";
   }
