@@ -32,7 +32,8 @@ endfunction()
 # A check of the library's sources by the rules of tests/source_rules (check_sources.sh): <name> reads the
 # findings of the one parse of the library's translation units (the test source_rules_parse, which it waits
 # for), <name>_refuses parses its fixture (a small tree laid out as the library's, each .cpp a translation
-# unit with the library's flags), whose findings must be exactly those REFUSED, in order. Both run once.
+# unit with the library's flags, its build/ folder standing for the files the build writes), whose findings
+# must be exactly those REFUSED, in order. Both run once.
 find_program(QORV_CLANG_TIDY NAMES clang-tidy-14)
 find_path(QORV_CLANG_TIDY_INCLUDE clang-tidy/ClangTidyCheck.h PATHS /usr/lib/llvm-14/include NO_DEFAULT_PATH)
 set(QORV_SOURCE_FINDINGS ${PROJECT_BINARY_DIR}/tests/source_rules/findings.txt)

@@ -1,6 +1,7 @@
 # The library itself: libqorv_sycl_lapack.so.5.
 #
-# Sources are every .cpp under api/, internal/, opt/, emitter/ and ucf/. Headers: include/tavrin/ is
+# Sources are every C and C++ source under api/, internal/, opt/, emitter/ and ucf/, whatever its extension
+# (the source checks, tests/source_rules, refuse one that no library unit compiles). Headers: include/tavrin/ is
 # the public interface (installed); include/qorv/ holds the library's shared internal headers (not
 # installed).
 find_package(OpenCL REQUIRED)
@@ -14,7 +15,9 @@ set(QORV_LIBRARY_SOURCE_DIRS api internal opt emitter ucf)
 set(QORV_UNITY_FOLDER_INSTANCES api/omp internal/blas internal/opencl internal/opencl_sycl opt/cholesky)
 set(QORV_LIBRARY_SOURCES)
 foreach(dir ${QORV_LIBRARY_SOURCE_DIRS})
-  file(GLOB_RECURSE dir_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
+  file(GLOB_RECURSE dir_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp ${PROJECT_SOURCE_DIR}/${dir}/*.cc
+       ${PROJECT_SOURCE_DIR}/${dir}/*.cxx ${PROJECT_SOURCE_DIR}/${dir}/*.c++ ${PROJECT_SOURCE_DIR}/${dir}/*.cp
+       ${PROJECT_SOURCE_DIR}/${dir}/*.C ${PROJECT_SOURCE_DIR}/${dir}/*.c)
   list(APPEND QORV_LIBRARY_SOURCES ${dir_sources})
 endforeach()
 set(source_keys)

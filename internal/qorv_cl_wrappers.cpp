@@ -58,7 +58,7 @@ __attribute__((constructor)) void _Init_QORV_Loader() noexcept {
     qorv_serv_strncat_s(DispLibCWD, path_size - 1, "/", path_size);
 }
 
-int load_opencl() {
+int load_opencl() noexcept {
   if (cwd_unreadable) qorv_serv_print(1, 1, 1, own_path);
   void* handle = nullptr;
   bool out_of_memory = false;

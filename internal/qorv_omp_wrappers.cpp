@@ -19,7 +19,7 @@ tavrin::qorv::loader::load_state omp_state;
 // the code for 0 and must not take the result for a value.
 constexpr int interop_unavailable = -6;
 
-int load_omptarget() {
+int load_omptarget() noexcept {
   bool out_of_memory = false;
   void* handle = tavrin::qorv::loader::open_library("libomptarget.so", RTLD_LAZY | RTLD_GLOBAL, out_of_memory);
   if (handle == nullptr) return out_of_memory ? tavrin::qorv::loader::no_memory : -1;

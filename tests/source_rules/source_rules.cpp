@@ -4,6 +4,10 @@
 // a string changes no verdict. One walk of each translation unit's AST serves every rule, beside the
 // clang-tidy checks run in the same parse (bugprone-exception-escape).
 //
+// Each rule says what is allowed and refuses the rest: its allowlist is a file beside this one
+// (<rule>.allow under the option Lists, one entry a line with its reason after '#'), so that a form nobody
+// listed is refused rather than passed.
+//
 // A finding is reported at the place that decides it, in the file whose path the rule judges: where its text
 // is written (a macro's body in the macro's file), or, for text the preprocessor made (a pasted name, a
 // command-line macro), where it was expanded. Paths are read relative to the option Root (the source tree
@@ -13,6 +17,7 @@
 #include <clang-tidy/ClangTidyModule.h>
 #include <clang-tidy/ClangTidyModuleRegistry.h>
 #include <clang/AST/ASTContext.h>
+#include <clang/AST/Mangle.h>
 #include <clang/AST/RecursiveASTVisitor.h>
 #include <clang/Basic/Builtins.h>
 #include <clang/Lex/Lexer.h>
@@ -21,12 +26,14 @@
 #include <clang/Lex/Preprocessor.h>
 #include <llvm/ADT/StringSet.h>
 #include <llvm/Support/FileSystem.h>
+#include <llvm/Support/MemoryBuffer.h>
 #include <llvm/Support/Path.h>
 #include <llvm/Support/Regex.h>
 
 #include <cstring>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -38,6 +45,47 @@ namespace qorv_rules {
 namespace {
 
 bool starts(llvm::StringRef s, llvm::StringRef prefix) { return s.startswith(prefix); }
+
+// An allowlist: its entries, each a glob ('*' any run of characters) read from one line of its file, the
+// text after '#' being the entry's reason. A list that cannot be read allows nothing and says so.
+class Allowlist {
+ public:
+  void read(const std::string& folder, const char* name) {
+    std::string path = folder + "/" + name;
+    auto buffer = llvm::MemoryBuffer::getFile(path);
+    if (!buffer) {
+      llvm::errs() << "error: qorv-source-rules cannot read its list " << path << "\n";
+      return;
+    }
+    llvm::SmallVector<llvm::StringRef, 64> lines;
+    (*buffer)->getBuffer().split(lines, '\n');
+    for (llvm::StringRef line : lines) {
+      llvm::StringRef entry = line.split('#').first.trim();
+      if (entry.empty()) continue;
+      entries_.push_back(entry.str());
+      std::string pattern = "^";
+      for (char c : entry) {
+        if (c == '*')
+          pattern += ".*";
+        else if (std::strchr("\\^$.|?+()[]{}", c))
+          pattern += std::string("\\") + c;
+        else
+          pattern += c;
+      }
+      patterns_.emplace_back(pattern + "$");
+    }
+  }
+  bool allows(llvm::StringRef key) const {
+    for (const llvm::Regex& r : patterns_)
+      if (r.match(key)) return true;
+    return false;
+  }
+  const std::vector<std::string>& entries() const { return entries_; }
+
+ private:
+  std::vector<std::string> entries_;
+  std::vector<llvm::Regex> patterns_;
+};
 
 // Where each kind of code lives, by path under the root.
 bool library_path(llvm::StringRef rel) {
@@ -83,10 +131,12 @@ bool blas_adapter(llvm::StringRef rel) {
          rel == "include/qorv/host_blas.hpp" || rel == "include/tavrin/qorv/lapack/internal_blas.hpp";
 }
 
-// The layer of a path and its family (a folder right under api/, ucf/, internal/ or opt/; ucf/common/ is
-// the ucf fronts' shared folder, no family).
+// The layer of a path, as the layer table names it (include/qorv, include/tavrin, or the folder right under
+// the root: api, ucf, internal, opt, emitter), and its family (a folder right under api/, ucf/, internal/ or
+// opt/; ucf/common/ is the ucf fronts' shared folder, no family).
 std::string layer(llvm::StringRef rel) {
   if (starts(rel, "include/qorv/")) return "include/qorv";
+  if (starts(rel, "include/tavrin/")) return "include/tavrin";
   return rel.split('/').first.str();
 }
 std::string family(llvm::StringRef rel) {
@@ -100,18 +150,6 @@ std::string family(llvm::StringRef rel) {
   }
   return "";
 }
-// What each layer may not include: the fronts (api/, ucf/) over the dispatchers (internal/), over the
-// optimized bodies (opt/), over the emitter (emitter/); the shared headers (include/qorv/) under all.
-const std::map<std::string, std::vector<std::string>>& forbidden() {
-  static const std::map<std::string, std::vector<std::string>> table = {
-      {"api", {"ucf"}},
-      {"internal", {"api", "ucf"}},
-      {"opt", {"api", "ucf", "internal"}},
-      {"emitter", {"api", "ucf", "internal", "opt"}},
-      {"include/qorv", {"api", "ucf", "internal", "opt", "emitter"}}};
-  return table;
-}
-
 bool in_namespace(const Decl* d, llvm::StringRef qualified) {
   const auto* ns = dyn_cast_or_null<NamespaceDecl>(d->getDeclContext()->getEnclosingNamespaceContext());
   return ns && ns->getQualifiedNameAsString() == qualified;
@@ -130,8 +168,9 @@ bool global_or_std(const Decl* d) {
   return c->isTranslationUnit() || c->isStdNamespace();
 }
 
-// The calls that end or signal the process, replace its program or write its environment, by the C
-// library's and the standard library's names.
+// What the best-known refused calls do, for their message: those that end or signal the process or a
+// thread, replace its program or write its environment, by the C library's and the standard library's names.
+// The rule itself is process.allow's list: a call of any function it does not name is refused.
 const char* process_end(const FunctionDecl* f) {
   static const std::map<std::string, const char*> names = {
       {"abort", "ends the process"},
@@ -151,6 +190,17 @@ const char* process_end(const FunctionDecl* f) {
       {"pthread_kill", "raises a signal"},
       {"sigqueue", "raises a signal"},
       {"tgkill", "raises a signal"},
+      {"alarm", "raises a signal (later)"},
+      {"ualarm", "raises a signal (later)"},
+      {"setitimer", "raises a signal (later)"},
+      {"signal", "changes how the process takes a signal"},
+      {"sigaction", "changes how the process takes a signal"},
+      {"pthread_cancel", "ends a thread"},
+      {"pause", "waits for a signal"},
+      {"system", "runs a program"},
+      {"popen", "runs a program"},
+      {"fork", "forks the process"},
+      {"vfork", "forks the process"},
       {"execl", "replaces the program"},
       {"execle", "replaces the program"},
       {"execlp", "replaces the program"},
@@ -197,12 +247,22 @@ class Preprocessing : public PPCallbacks {
 class SourceRulesCheck : public tidy::ClangTidyCheck {
  public:
   SourceRulesCheck(StringRef name, tidy::ClangTidyContext* context)
-      : ClangTidyCheck(name, context), root_(Options.get("Root", "")) {
-    llvm::SmallString<256> real;
-    if (!root_.empty() && !llvm::sys::fs::real_path(root_, real)) root_ = std::string(real);
-    if (!root_.empty() && root_.back() != '/') root_ += '/';
+      : ClangTidyCheck(name, context),
+        root_(folder(Options.get("Root", ""))),
+        build_(folder(Options.get("Build", ""))),
+        lists_(Options.get("Lists", "")) {
+    device_.read(lists_, "device_questions.allow");
+    roads_.read(lists_, "road_uses.allow");
+    macros_.read(lists_, "macro_statements.allow");
+    layers_.read(lists_, "layers.allow");
+    process_.read(lists_, "process.allow");
+    noexcept_.read(lists_, "noexcept_calls.allow");
   }
-  void storeOptions(tidy::ClangTidyOptions::OptionMap& opts) override { Options.store(opts, "Root", root_); }
+  void storeOptions(tidy::ClangTidyOptions::OptionMap& opts) override {
+    Options.store(opts, "Root", root_);
+    Options.store(opts, "Build", build_);
+    Options.store(opts, "Lists", lists_);
+  }
   void registerPPCallbacks(const SourceManager& sm, Preprocessor* pp, Preprocessor*) override {
     pp->addPPCallbacks(std::make_unique<Preprocessing>(*this, sm));
   }
@@ -218,12 +278,39 @@ class SourceRulesCheck : public tidy::ClangTidyCheck {
     paths_[id] = rel;
     return rel;
   }
-  std::string relative(const FileEntry* f) {
+  static std::string real_path(const FileEntry* f) {
     llvm::StringRef real = f->tryGetRealPathName();
-    std::string path = real.empty() ? f->getName().str() : real.str();
-    if (root_.empty() || !starts(path, root_)) return "";
+    return real.empty() ? f->getName().str() : real.str();
+  }
+  std::string relative(const FileEntry* f) {
+    std::string path = real_path(f);
+    if (root_.empty() || !starts(path, root_) || (!build_.empty() && starts(path, build_))) return "";
     std::string rel = path.substr(root_.size());
     return library_path(rel) ? rel : "";
+  }
+  // Where a file sits, as the layer table names places: a library folder (layer()), "build" (a file the build
+  // writes), "platform" (a public header of a platform component, platform/<component>/include/), "system" (outside
+  // the tree: the compiler's, the C and C++ libraries', the packages'), or "elsewhere" (the rest of the tree:
+  // tests, benchmarks, the platform components' own sources).
+  std::string place(const FileEntry* f) {
+    std::string path = real_path(f);
+    if (!build_.empty() && starts(path, build_)) return "build";
+    if (root_.empty() || !starts(path, root_)) return "system";
+    llvm::StringRef rel = llvm::StringRef(path).drop_front(root_.size());
+    if (library_path(rel)) return layer(rel);
+    if (starts(rel, "platform/")) {
+      llvm::StringRef component_rest = rel.drop_front(std::strlen("platform/")).split('/').second;
+      if (starts(component_rest, "include/")) return "platform";
+    }
+    return "elsewhere";
+  }
+  // The path a finding of the layer table names a file by: under the root, under the build ("build/..."),
+  // or as it is.
+  std::string shown(const FileEntry* f) {
+    std::string path = real_path(f);
+    if (!build_.empty() && starts(path, build_)) return "build/" + path.substr(build_.size());
+    if (!root_.empty() && starts(path, root_)) return path.substr(root_.size());
+    return path;
   }
   // The place a rule judges a location by, and that file's path ("" when no library file holds it).
   std::pair<SourceLocation, std::string> judged(SourceLocation loc, const SourceManager& sm) {
@@ -234,28 +321,30 @@ class SourceRulesCheck : public tidy::ClangTidyCheck {
     SourceLocation expanded = sm.getExpansionLoc(loc);
     return {expanded, relative(sm.getFileID(expanded), sm)};
   }
+  // Each finding once: a template's text is walked in each of its instances.
   void report(SourceLocation at, llvm::StringRef rule, const std::string& what) {
+    if (!reported_.insert({at.getRawEncoding(), rule.str() + ": " + what}).second) return;
     diag(at, "%0: %1", DiagnosticIDs::Warning) << rule << what;
   }
 
   struct Expansion {
     std::string name;
-    bool project;
-    SourceLocation defined;  // invalid for a macro of the command line
+    SourceLocation defined;  // where a library file defines the macro; invalid for any other's
   };
   std::map<SourceLocation, Expansion> expansions_;  // by the file location of the outermost macro's name
-  bool project_macro(const MacroInfo* info, const SourceManager& sm) {
-    if (!info) return false;
-    SourceLocation def = info->getDefinitionLoc();
-    if (def.isInvalid()) return false;
-    PresumedLoc p = sm.getPresumedLoc(def);
-    if (p.isValid() && llvm::StringRef(p.getFilename()) == "<command line>") return true;
-    return !relative(sm.getFileID(sm.getSpellingLoc(def)), sm).empty();
-  }
+
+  Allowlist device_, roads_, macros_, layers_, process_, noexcept_;
 
  private:
-  std::string root_;
+  static std::string folder(std::string path) {
+    llvm::SmallString<256> real;
+    if (!path.empty() && !llvm::sys::fs::real_path(path, real)) path = std::string(real);
+    if (!path.empty() && path.back() != '/') path += '/';
+    return path;
+  }
+  std::string root_, build_, lists_;
   std::map<FileID, std::string> paths_;
+  std::set<std::pair<unsigned, std::string>> reported_;
   friend class Walk;
 };
 
@@ -265,31 +354,43 @@ void Preprocessing::MacroExpands(const Token& name, const MacroDefinition& md, S
   const MacroInfo* info = md.getMacroInfo();
   SourceLocation defined = info ? info->getDefinitionLoc() : SourceLocation();
   if (defined.isValid() && check_.relative(sm_.getFileID(defined), sm_).empty()) defined = SourceLocation();
-  check_.expansions_[at] = {name.getIdentifierInfo()->getName().str(), check_.project_macro(info, sm_), defined};
+  check_.expansions_[at] = {name.getIdentifierInfo()->getName().str(), defined};
 }
 
 // Each include as the preprocessor resolved it (its include folders, links and conditions; a computed one by
-// the file it names), judged between the real paths of the two files.
+// the file it names), judged between the real paths of the two files: the layer table (layers.allow) lists,
+// for each place, the places it may include, and refuses every other; an include forced on the command line
+// (-include) comes from "command line". The families of one folder then meet only through their fronts.
 void Preprocessing::InclusionDirective(SourceLocation hash, const Token&, StringRef file_name, bool angled,
                                        CharSourceRange, const FileEntry* file, StringRef, StringRef, const Module*,
                                        SrcMgr::CharacteristicKind) {
-  if (!hash.isFileID()) return;
-  std::string from = check_.relative(sm_.getFileID(hash), sm_);
-  if (from.empty()) return;
+  if (!hash.isFileID() || !file) return;
+  const FileEntry* includer = sm_.getFileEntryForID(sm_.getFileID(hash));
+  std::string from_place;
+  if (includer) {
+    from_place = check_.place(includer);
+  } else {
+    // The predefines buffer, where -include puts its includes.
+    from_place = "command line";
+  }
+  if (from_place == "system" || from_place == "platform" || from_place == "elsewhere") return;
   std::string written = (angled ? "<" : "\"") + file_name.str() + (angled ? ">" : "\"");
-  if (!file) return;
-  std::string to = check_.relative(file);
-  if (to.empty()) return;
+  std::string to_place = check_.place(file);
+  std::string to = check_.shown(file);
+  if (!check_.layers_.allows(from_place + " -> " + to_place)) {
+    check_.report(hash, "layers", "#include " + written + " -> " + to + ": " + from_place + " may not include " +
+                                      to_place + " (layers.allow)");
+    return;
+  }
+  std::string from = includer ? check_.relative(includer) : "";
+  to = check_.relative(file);
+  if (from.empty() || to.empty()) return;
   std::string why;
   std::string from_layer = layer(from), to_layer = layer(to);
-  auto rule = forbidden().find(from_layer);
-  if (rule != forbidden().end())
-    for (const std::string& f : rule->second)
-      if (f == to_layer) why = from_layer + "/ includes " + to_layer + "/";
   std::string ff = family(from), tf = family(to);
-  if (why.empty() && starts(from, "ucf/common/") && starts(tf, "ucf/")) {
+  if (starts(from, "ucf/common/") && starts(tf, "ucf/")) {
     why = "the shared ucf/common/ includes the family " + tf;
-  } else if (why.empty() && !tf.empty() && ff != tf && from_layer == to_layer) {
+  } else if (!tf.empty() && ff != tf && from_layer == to_layer) {
     std::string shortname = llvm::StringRef(tf).rsplit('/').second.str();
     if (to != tf + "/front.hpp" && to != tf + "/" + shortname + ".hpp")
       why =
@@ -319,8 +420,17 @@ class Walk : public RecursiveASTVisitor<Walk> {
     if (!isa<NamespaceDecl>(d) && !isa<LinkageSpecDecl>(d) && judged(d->getLocation()).second.empty() &&
         judged(d->getBeginLoc()).second.empty())
       return true;
-    // The guarded call itself names its routine through its parameter alone.
-    return RecursiveASTVisitor::TraverseDecl(d);
+    const auto* f = dyn_cast<FunctionDecl>(d);
+    if (f) functions_.push_back(function_key(f));
+    bool ok = RecursiveASTVisitor::TraverseDecl(d);
+    if (f) functions_.pop_back();
+    return ok;
+  }
+  bool TraverseLambdaExpr(LambdaExpr* e) {
+    lambdas_.push_back(e);
+    bool ok = RecursiveASTVisitor::TraverseLambdaExpr(e);
+    lambdas_.pop_back();
+    return ok;
   }
 
   // A template specialization whose arguments reach the host routines by their guard: host::guarded (under an
@@ -341,6 +451,12 @@ class Walk : public RecursiveASTVisitor<Walk> {
   }
   bool VisitMemberExpr(MemberExpr* e) {
     named(e->getMemberDecl(), e->getMemberLoc(), e);
+    // A member a surface class inherits, asked of one (platform.get_backend() from a common base).
+    if (const auto* m = dyn_cast<CXXMethodDecl>(e->getMemberDecl()); m && !surface_class(m->getParent()))
+      if (const char* cls = surface_class(e->getBase()->IgnoreImpCasts()->getType())) {
+        std::string key = std::string(cls) + "::" + m->getNameAsString();
+        question(e->getMemberLoc(), key, "a device question (" + key + ")");
+      }
     return true;
   }
   bool VisitCallExpr(CallExpr* e) {
@@ -351,31 +467,29 @@ class Walk : public RecursiveASTVisitor<Walk> {
     if (in_sycl(f) && f->getNumParams() == 1 && f->getReturnType()->isIntegerType()) {
       QualType p = f->getParamDecl(0)->getType().getNonReferenceType();
       if (const auto* r = p->getAsCXXRecordDecl())
-        if (r->getName() == "device" && in_sycl(r)) question(e->getBeginLoc(), "a device selector called on a device");
+        if (r->getName() == "device" && in_sycl(r))
+          question(e->getBeginLoc(), "selector::(called)", "a device selector called on a device");
     }
-    if (const auto* op = dyn_cast<CXXOperatorCallExpr>(e)) {
-      if (op->isComparisonOp() || comparison_functor(f))
-        for (const Expr* arg : op->arguments())
-          if (road_value(arg)) {
-            road_compared(op->getOperatorLoc());
-            break;
-          }
-    } else if (comparison_functor(f)) {
+    // A standard comparison object over roads (its operands go into the standard library unjudged).
+    if (comparison_functor(f))
       for (const Expr* arg : e->arguments())
         if (road_value(arg)) {
-          road_compared(e->getBeginLoc());
+          road_compared(isa<CXXOperatorCallExpr>(e) ? cast<CXXOperatorCallExpr>(e)->getOperatorLoc() : e->getBeginLoc());
           break;
         }
-    }
     return true;
   }
-  bool VisitBinaryOperator(BinaryOperator* e) {
-    if (e->isComparisonOp() && (road_value(e->getLHS()) || road_value(e->getRHS()))) road_compared(e->getOperatorLoc());
+  bool VisitExpr(Expr* e) {
+    road_use(e);
     return true;
   }
   bool VisitCXXConstructExpr(CXXConstructExpr* e) {
     const CXXConstructorDecl* c = e->getConstructor();
-    if (!c || c->isCopyOrMoveConstructor()) return true;
+    if (!c) return true;
+    if (const char* key = surface_class(c->getParent()))
+      question(e->getBeginLoc(), std::string(key) + "::" + (c->isCopyOrMoveConstructor() ? "(copy)" : key),
+               std::string("a device question (") + key + "::" + key + ", one made)");
+    if (c->isCopyOrMoveConstructor()) return true;
     built(c->getParent(), e->getBeginLoc(), e);
     return true;
   }
@@ -412,15 +526,23 @@ class Walk : public RecursiveASTVisitor<Walk> {
       if (!td) return true;
       if (const auto* r = dyn_cast_or_null<CXXRecordDecl>(td->getTemplatedDecl())) info_named(r, tl.getBeginLoc());
       sibling_named(td, tl.getBeginLoc());
-      // A comparison object over roads: std::less<road>, std::equal_to<geqrf_road>, ...
-      if (in_std(td) && comparison_name(td->getName()))
-        for (const TemplateArgument& a : ts->template_arguments())
-          if (a.getKind() == TemplateArgument::Type && road_type(a.getAsType())) road_compared(tl.getBeginLoc());
+      // A comparison object over roads (std::less<road>, std::equal_to<geqrf_road>, ...) or over devices,
+      // queues and the like (std::equal_to<sycl::device>).
+      if (in_std(td) && (comparison_name(td->getName()) || td->getName() == "hash"))
+        for (const TemplateArgument& a : ts->template_arguments()) {
+          if (a.getKind() != TemplateArgument::Type) continue;
+          if (road_type(a.getAsType()) && td->getName() != "hash") road_compared(tl.getBeginLoc());
+          if (const char* key = surface_class(a.getAsType()->getAsCXXRecordDecl()))
+            question(tl.getBeginLoc(), std::string(key) + "::(compared)",
+                     "a " + std::string(key) + " compared (std::" + td->getNameAsString() + ")");
+        }
     } else if (isa<RecordType>(t) || isa<InjectedClassNameType>(t) || isa<EnumType>(t)) {
-      // A property of the device, its platform or a kernel named at all.
+      // A property of the device, its platform or a kernel named at all, a selector's type.
       if (const auto* tag = t->getAsTagDecl()) {
         info_named(tag, tl.getBeginLoc());
         sibling_named(tag, tl.getBeginLoc());
+        if (tag->getIdentifier() && in_sycl(tag) && tag->getName().endswith("_selector"))
+          question(tl.getBeginLoc(), "selector::" + tag->getNameAsString(), "a device selector named");
       }
     }
     return true;
@@ -436,7 +558,7 @@ class Walk : public RecursiveASTVisitor<Walk> {
   }
   // A member named through a dependent call (dev.get_info<P>()): the member it names.
   bool VisitUnresolvedMemberExpr(UnresolvedMemberExpr* e) {
-    if (const auto* m = dyn_cast_or_null<CXXMethodDecl>(first_function(e))) device_member(m, e->getMemberLoc());
+    if (const auto* m = dyn_cast_or_null<CXXMethodDecl>(first_function(e))) surface(m, e->getMemberLoc());
     return true;
   }
   bool VisitUnresolvedLookupExpr(UnresolvedLookupExpr* e) {
@@ -459,21 +581,22 @@ class Walk : public RecursiveASTVisitor<Walk> {
     return true;
   }
   bool VisitFunctionDecl(FunctionDecl* f) {
-    if (!f->doesThisDeclarationHaveABody()) return true;
+    if (!f->doesThisDeclarationHaveABody() || f->isDependentContext()) return true;
     auto [at, rel] = judged(f->getLocation());
     if (rel.empty()) return true;
     bool c_linkage = f->isExternC();
     bool at_load = f->hasAttr<ConstructorAttr>() || f->hasAttr<DestructorAttr>();
-    if (!c_linkage && !at_load) return true;
     const auto* proto = f->getType()->getAs<FunctionProtoType>();
-    if (proto && proto->isNothrow(false)) return true;
-    check_.report(at, "c-noexcept",
-                  std::string(c_linkage ? "the C-linkage function " : "the load-time function ") +
-                      f->getNameAsString() + " is not noexcept");
+    bool nothrow = proto && proto->isNothrow(false);
+    if ((c_linkage || at_load) && !nothrow)
+      check_.report(at, "c-noexcept",
+                    std::string(c_linkage ? "the C-linkage function " : "the load-time function ") +
+                        f->getNameAsString() + " is not noexcept");
+    if (nothrow && !f->isImplicit() && f->getExceptionSpecSourceRange().isValid()) noexcept_body(f);
+    defined(f);
     return true;
   }
-  // A statement of a function body that the expansion of one of the project's macros wrote: one a block
-  // holds, or the body of a condition, a loop or a label.
+  // A statement of a function body: one a block holds, or the body of a condition, a loop or a label.
   bool VisitCompoundStmt(CompoundStmt* s) {
     for (Stmt* child : s->body()) statement(child);
     return true;
@@ -490,35 +613,336 @@ class Walk : public RecursiveASTVisitor<Walk> {
   bool VisitSwitchCase(SwitchCase* s) { return statement(s->getSubStmt()); }
   bool VisitLabelStmt(LabelStmt* s) { return statement(s->getSubStmt()); }
 
+  // What the walk leaves for the end of the unit: the plan-code functions that ask the device, and the uses
+  // of them outside plan code.
+  void finish() {
+    std::set<const FunctionDecl*> asking = asking_;
+    for (const auto& use : plan_uses_)
+      if (takes_surface(use.second)) asking.insert(use.second);
+    for (const auto& [caller, callee] : plan_calls_)
+      if (takes_surface(callee)) asking.insert(callee);
+    for (bool grew = true; grew;) {
+      grew = false;
+      for (const auto& [caller, callee] : plan_calls_)
+        if (asking.count(callee) && asking.insert(caller).second) grew = true;
+    }
+    for (const auto& [loc, callee] : plan_uses_)
+      if (asking.count(callee)) {
+        auto [at, rel] = judged(loc);
+        check_.report(at, "device-questions",
+                      "a device question through plan code (" + callee->getNameAsString() +
+                          ") outside plan code and the fronts");
+      }
+  }
+
  private:
-  bool statement(Stmt* s) {
-    if (!s || isa<DeclStmt>(s) || isa<NullStmt>(s) || (isa<CompoundStmt>(s) && !s->getBeginLoc().isMacroID()))
+  // The token a statement is known by: its keyword, its operator, its called member; what a macro wrote
+  // when that token came from the macro.
+  static SourceLocation head(const Stmt* s) {
+    if (const auto* c = dyn_cast<AbstractConditionalOperator>(s)) return c->getQuestionLoc();
+    if (const auto* e = dyn_cast<Expr>(s)) return e->getExprLoc();
+    if (const auto* x = dyn_cast<IfStmt>(s)) return x->getIfLoc();
+    if (const auto* x = dyn_cast<ForStmt>(s)) return x->getForLoc();
+    if (const auto* x = dyn_cast<CXXForRangeStmt>(s)) return x->getForLoc();
+    if (const auto* x = dyn_cast<WhileStmt>(s)) return x->getWhileLoc();
+    if (const auto* x = dyn_cast<DoStmt>(s)) return x->getDoLoc();
+    if (const auto* x = dyn_cast<SwitchStmt>(s)) return x->getSwitchLoc();
+    if (const auto* x = dyn_cast<ReturnStmt>(s)) return x->getReturnLoc();
+    if (const auto* x = dyn_cast<CompoundStmt>(s)) return x->getLBracLoc();
+    if (const auto* x = dyn_cast<CXXTryStmt>(s)) return x->getTryLoc();
+    if (const auto* x = dyn_cast<SwitchCase>(s)) return x->getKeywordLoc();
+    if (const auto* x = dyn_cast<LabelStmt>(s)) return x->getIdentLoc();
+    return s->getBeginLoc();
+  }
+  // Whether loc is text of the innermost lambda, a lambda the file wrote whole and handed to a macro as an
+  // argument (a kernel to a wrapper): its statements are the file's own.
+  bool handed_lambda(SourceLocation loc) {
+    if (lambdas_.empty()) return false;
+    const LambdaExpr* l = lambdas_.back();
+    SourceLocation b = l->getBeginLoc(), e = l->getEndLoc();
+    if (!b.isMacroID() || !sm_.isMacroArgExpansion(b) || !e.isMacroID() || !sm_.isMacroArgExpansion(e)) return false;
+    SourceLocation sb = sm_.getSpellingLoc(b), se = sm_.getSpellingLoc(e), sl = sm_.getSpellingLoc(loc);
+    if (sm_.getFileID(sb) != sm_.getFileID(sl) || sm_.getFileID(se) != sm_.getFileID(sl)) return false;
+    return !sm_.isBeforeInTranslationUnit(sl, sb) && !sm_.isBeforeInTranslationUnit(se, sl);
+  }
+  // A statement whose token came from a macro: allowed for the macros of macro_statements.allow, refused for
+  // every other, whatever file or command line defined it; reported where a library file defines the macro,
+  // once for all its statements, or else where it is expanded.
+  // Whether a declaration a macro wrote runs code: an initializer that calls a function, builds an object
+  // or allocates (a constant, a value or a lambda kept is a declaration).
+  static bool runs(const Stmt* s) {
+    if (!s || isa<LambdaExpr>(s)) return false;
+    if (isa<CallExpr>(s) || isa<CXXNewExpr>(s) || isa<CXXThrowExpr>(s)) return true;
+    if (const auto* c = dyn_cast<CXXConstructExpr>(s); c && c->getConstructor() && !c->getConstructor()->isTrivial() &&
+                                                       !c->getConstructor()->isConstexpr())
       return true;
-    SourceLocation begin = s->getBeginLoc(), end = s->getEndLoc();
-    if (!begin.isMacroID()) return true;
-    SourceLocation outer = sm_.getExpansionLoc(begin);
-    if (sm_.getExpansionLoc(end) != outer) return true;
+    for (const Stmt* child : s->children())
+      if (runs(child)) return true;
+    return false;
+  }
+  bool statement(Stmt* s) {
+    if (const auto* d = dyn_cast_or_null<DeclStmt>(s)) {
+      bool code = false;
+      for (const Decl* one : d->decls())
+        if (const auto* v = dyn_cast<VarDecl>(one); v && v->getInit() && runs(v->getInit())) code = true;
+      if (!code) return true;
+    }
+    if (!s || isa<NullStmt>(s) || (isa<CompoundStmt>(s) && !s->getBeginLoc().isMacroID())) return true;
+    SourceLocation token = head(s);
+    if (token.isInvalid() || !token.isMacroID() || handed_lambda(token)) return true;
+    SourceLocation outer = sm_.getExpansionLoc(token);
     auto it = check_.expansions_.find(outer);
-    if (it == check_.expansions_.end() || !it->second.project) return true;
-    // Reported where the macro is defined, once for all its statements; a command-line macro where it is expanded.
-    auto [at, rel] = judged(it->second.defined.isValid() ? it->second.defined : outer);
+    std::string name = it == check_.expansions_.end() ? "" : it->second.name;
+    if (!name.empty() && check_.macros_.allows(name)) return true;
+    SourceLocation defined = it == check_.expansions_.end() ? SourceLocation() : it->second.defined;
+    auto [at, rel] = judged(defined.isValid() ? defined : outer);
     if (rel.empty()) std::tie(at, rel) = judged(outer);
     if (rel.empty()) return true;
-    check_.report(at, "macro-statements", "the macro " + it->second.name + " writes a statement of a function body");
+    check_.report(at, "macro-statements",
+                  "the macro " + (name.empty() ? std::string("of this statement") : name) +
+                      " writes a statement of a function body (macro_statements.allow)");
     return true;
   }
   std::pair<SourceLocation, std::string> judged(SourceLocation loc) { return check_.judged(loc, sm_); }
 
-  // A device question, asked anywhere but in plan code and at the fronts (which build their plans).
-  void question(SourceLocation loc, const std::string& what) {
+  // The classes of the runtime's device, platform, queue, event and context surface: the name the allowlist
+  // knows one by, or null.
+  static const char* surface_class(const CXXRecordDecl* r) {
+    if (!r || !r->getIdentifier() || !in_sycl(r) || !r->getDeclContext()->isNamespace()) return nullptr;
+    for (const char* c : {"device", "platform", "queue", "event", "context", "kernel", "kernel_bundle"})
+      if (r->getName() == c) return c;
+    return nullptr;
+  }
+  static const char* surface_class(QualType t) {
+    if (t.isNull()) return nullptr;
+    t = t.getNonReferenceType();
+    if (t->isPointerType()) t = t->getPointeeType();
+    return surface_class(t.getCanonicalType()->getAsCXXRecordDecl());
+  }
+  static bool takes_surface(const FunctionDecl* f) {
+    for (const ParmVarDecl* p : f->parameters())
+      if (surface_class(p->getType())) return true;
+    return false;
+  }
+  // What a name of the device query surface is, as device_questions.allow lists it ("" for none): a member of
+  // a surface class (queue::submit, device::(copy)), a function of sycl's over one (sycl::malloc_device), a
+  // selector, an aspect, an OpenCL query (opencl::clGetDeviceInfo), the platform's architecture service
+  // (gpu::get_architecture).
+  std::string surface_key(const ValueDecl* d) {
+    if (const auto* m = dyn_cast<CXXMethodDecl>(d)) {
+      const char* cls = surface_class(m->getParent());
+      if (!cls) return "";
+      if (isa<CXXDestructorDecl>(m)) return std::string(cls) + "::(destroy)";
+      if (const auto* c = dyn_cast<CXXConstructorDecl>(m))
+        return std::string(cls) + "::" + (c->isCopyOrMoveConstructor() ? "(copy)" : cls);
+      if (m->isCopyAssignmentOperator() || m->isMoveAssignmentOperator()) return std::string(cls) + "::(copy)";
+      return std::string(cls) + "::" + m->getNameAsString();
+    }
+    if (const auto* f = dyn_cast<FunctionDecl>(d)) {
+      if (in_sycl(f)) {
+        if (f->isOverloadedOperator() && f->getNumParams() > 0)
+          if (const char* cls = surface_class(f->getParamDecl(0)->getType()))
+            return std::string(cls) + "::" + f->getNameAsString();
+        if (f->getIdentifier() && (f->getName().endswith("_selector") || f->getName().endswith("_selector_v")))
+          return "selector::" + f->getNameAsString();
+        if (takes_surface(f) || surface_class(f->getReturnType())) return "sycl::" + f->getNameAsString();
+        return "";
+      }
+      if (!f->getIdentifier()) return "";
+      static const llvm::Regex cl("^(qorv_|qorv_fp_)?(cl(Get[A-Za-z]*Info|GetDeviceIDs|GetPlatformIDs))$");
+      llvm::SmallVector<llvm::StringRef, 3> parts;
+      if (cl.match(f->getName(), &parts)) return "opencl::" + parts[2].str();
+      if (!isa<CXXMethodDecl>(f) && in_namespace(f, "tavrin::qorv::gpu")) return "gpu::" + f->getNameAsString();
+      // The same service's C face, the host core's qorv_serv_gpu_* functions.
+      if (f->isExternC() && starts(f->getName(), "qorv_serv_gpu_")) return "gpu::" + f->getNameAsString();
+      return "";
+    }
+    if (const auto* v = dyn_cast<VarDecl>(d))
+      if (v->getIdentifier() && in_sycl(v) && v->getName().endswith("_selector_v"))
+        return "selector::" + v->getNameAsString();
+    if (const auto* c = dyn_cast<EnumConstantDecl>(d)) {
+      const auto* en = dyn_cast<EnumDecl>(c->getDeclContext());
+      if (en && en->getName() == "aspect" && in_sycl(en)) return "aspect::" + c->getNameAsString();
+    }
+    return "";
+  }
+  void surface(const ValueDecl* d, SourceLocation loc) {
+    std::string key = surface_key(d);
+    if (key.empty()) return;
+    // The library's own functions of that namespace are none of the platform's service.
+    if (starts(key, "gpu::"))
+      for (const Decl* r : d->redecls())
+        if (!judged(r->getLocation()).second.empty()) return;
+    // The forwarders themselves pass a caller's own OpenCL queries on.
+    if (starts(key, "opencl::")) {
+      const std::string rel = judged(loc).second;
+      if (rel == "include/qorv/cl_loader.h" || rel == "internal/qorv_cl_wrappers.cpp") return;
+    }
+    question(loc, key, "a device question (" + key + ")");
+  }
+  // A device question, asked anywhere but in plan code and at the fronts (which build their plans), of what
+  // device_questions.allow does not list; in plan code it makes the function that asks it a question too.
+  void question(SourceLocation loc, const std::string& key, const std::string& what) {
+    if (check_.device_.allows(key)) return;
     auto [at, rel] = judged(loc);
-    if (rel.empty() || plan_code(rel) || front(rel)) return;
-    check_.report(at, "device-questions", what + " outside plan code and the fronts");
+    if (!rel.empty() && check_.device_.allows(key + " @ " + rel)) return;
+    if (rel.empty() || front(rel)) return;
+    if (plan_code(rel)) {
+      if (!functions_.empty() && functions_.back()) asking_.insert(functions_.back());
+      return;
+    }
+    check_.report(at, "device-questions", what + " outside plan code and the fronts (device_questions.allow)");
+  }
+  // A function of plan code named: a question when it asks the device (through a surface parameter or its
+  // body, at the end of the unit), unless the plans rule judges it (a plan's constructors and named
+  // constructors, a function of the plans that takes a queue or a device).
+  static const FunctionDecl* function_key(const FunctionDecl* f) {
+    if (const FunctionDecl* p = f->getTemplateInstantiationPattern()) f = p;
+    return f->getCanonicalDecl();
+  }
+  bool plan_function(const FunctionDecl* f) {
+    for (const FunctionDecl* r : f->redecls())
+      if (plan_code(decl_path(r))) return true;
+    return false;
+  }
+  void plan_named(const FunctionDecl* f, SourceLocation loc) {
+    f = function_key(f);
+    if (!plan_function(f) || isa<CXXConstructorDecl>(f)) return;
+    if (const auto* m = dyn_cast<CXXMethodDecl>(f)) {
+      const CXXRecordDecl* r = m->getReturnType()->getAsCXXRecordDecl();
+      if (m->isStatic() && r && pattern(r) == pattern(m->getParent())) return;
+    }
+    if (starts(decl_path(f), "include/qorv/plans/") && takes_surface(f)) return;
+    auto [at, rel] = judged(loc);
+    if (rel.empty() || front(rel)) return;
+    if (plan_code(rel)) {
+      if (!functions_.empty() && functions_.back()) plan_calls_.insert({functions_.back(), f});
+      return;
+    }
+    plan_uses_.push_back({loc, f});
   }
   void road_compared(SourceLocation loc) {
     auto [at, rel] = judged(loc);
     if (rel.empty() || plan_code(rel)) return;
     check_.report(at, "road-comparisons", "a road comparison outside plan code");
+  }
+  // The nodes that only carry a value on: what road_use looks through.
+  static bool carrier(const Stmt* s) {
+    if (const auto* c = dyn_cast<ImplicitCastExpr>(s))
+      return c->getCastKind() == CK_LValueToRValue || c->getCastKind() == CK_NoOp;
+    return isa<ParenExpr>(s) || isa<MaterializeTemporaryExpr>(s) || isa<ExprWithCleanups>(s) ||
+           isa<ConstantExpr>(s) || isa<CXXBindTemporaryExpr>(s) || isa<OpaqueValueExpr>(s) ||
+           isa<CXXDefaultArgExpr>(s) || isa<SubstNonTypeTemplateParmExpr>(s);
+  }
+  // A road value outside plan code: allowed in the uses road_uses.allow lists (handed on as an argument,
+  // an initializer, a return value or an assignment; the condition and the cases of a switch), refused in
+  // every other (a comparison, a cast, a choice, a search in the standard library).
+  void road_use(const Expr* e) {
+    if (e->isTypeDependent() || e->isValueDependent() || carrier(e) || !road_type(e->getType())) return;
+    // An assignment's own value: its operands are judged.
+    if (const auto* b = dyn_cast<BinaryOperator>(e); b && b->isAssignmentOp()) return;
+    auto [at, rel] = judged(e->getExprLoc());
+    if (rel.empty() || plan_code(rel)) return;
+    const Stmt* node = e;
+    DynTypedNode up;
+    for (;;) {
+      auto parents = context_.getParents(*node);
+      if (parents.empty()) return;
+      up = parents[0];
+      const Stmt* s = up.get<Stmt>();
+      if (!s || !carrier(s)) break;
+      node = s;
+    }
+    std::string use, detail;
+    SourceLocation where = e->getExprLoc();
+    if (up.get<Decl>() || up.get<TemplateArgumentLoc>()) {
+      use = "initializer";
+    } else if (const Stmt* s = up.get<Stmt>()) {
+      if (isa<ReturnStmt>(s)) {
+        use = "return";
+      } else if (isa<InitListExpr>(s) || isa<ParenListExpr>(s) || isa<LambdaExpr>(s)) {
+        use = "initializer";
+      } else if (const auto* sw = dyn_cast<SwitchStmt>(s)) {
+        use = sw->getCond() == node ? "switch" : "use";
+      } else if (isa<CaseStmt>(s)) {
+        use = "case";
+      } else if (const auto* b = dyn_cast<BinaryOperator>(s)) {
+        if (b->isAssignmentOp() && !b->isCompoundAssignmentOp()) {
+          use = "assignment";
+        } else if (b->isComparisonOp()) {
+          road_compared(b->getOperatorLoc());
+          return;
+        } else {
+          use = "operator " + b->getOpcodeStr().str(), where = b->getOperatorLoc();
+        }
+      } else if (const auto* call = dyn_cast<CallExpr>(s)) {
+        const FunctionDecl* f = call->getDirectCallee();
+        if (f && comparison_functor(f)) return;  // VisitCallExpr's
+        if (const auto* op = dyn_cast<CXXOperatorCallExpr>(call); op && op->isComparisonOp()) {
+          road_compared(op->getOperatorLoc());
+          return;
+        }
+        use = handed(f, call->getCallee() == node ? -1 : argument_of(call->arguments(), node),
+                     isa<CXXOperatorCallExpr>(call) && f && isa<CXXMethodDecl>(f), call, detail);
+      } else if (const auto* c = dyn_cast<CXXConstructExpr>(s)) {
+        use = handed(c->getConstructor(), argument_of(c->arguments(), node), false, nullptr, detail);
+      } else if (const auto* c = dyn_cast<ExplicitCastExpr>(s)) {
+        use = "cast", detail = c->getStmtClassName(), where = c->getBeginLoc();
+      } else if (isa<ImplicitCastExpr>(s)) {
+        use = "cast", detail = "a conversion";
+      } else if (isa<AbstractConditionalOperator>(s)) {
+        use = "choice", where = cast<AbstractConditionalOperator>(s)->getQuestionLoc();
+      } else {
+        use = "use", detail = s->getStmtClassName();
+      }
+    } else {
+      use = "use";
+    }
+    // A call's road left unread.
+    if (use == "use" && isa<CallExpr>(e) && up.get<Stmt>() && !isa<Expr>(up.get<Stmt>())) return;
+    if (check_.roads_.allows(use)) return;
+    auto [w, wrel] = judged(where);
+    if (wrel.empty()) std::tie(w, wrel) = std::make_pair(at, rel);
+    check_.report(w, "road-comparisons",
+                  "a road in a " + use + (detail.empty() ? "" : " (" + detail + ")") +
+                      " outside plan code (road_uses.allow)");
+  }
+  template <typename Args>
+  static int argument_of(Args args, const Stmt* node) {
+    int i = 0;
+    for (const Expr* a : args) {
+      if (a == node) return i;
+      ++i;
+    }
+    return -1;
+  }
+  // A road handed to a function: an argument when the parameter as written is a road, or when the library
+  // defines the function (its body is judged in its instance); else a search or a conversion in code no rule
+  // reads.
+  std::string handed(const FunctionDecl* f, int index, bool member_operator, const CallExpr* call,
+                     std::string& detail) {
+    if (index < 0) return "use";
+    if (member_operator) --index;
+    // A call the template's instances resolve: judged there.
+    if (!f && call && (call->isTypeDependent() || call->isValueDependent())) return "argument";
+    if (!f) {
+      if (call) {
+        QualType t = call->getCallee()->getType();
+        if (t->isPointerType()) t = t->getPointeeType();
+        if (const auto* proto = t->getAs<FunctionProtoType>())
+          if (index >= 0 && unsigned(index) < proto->getNumParams() && road_type(proto->getParamType(index).getNonReferenceType()))
+            return "argument";
+      }
+      detail = "a call through a pointer";
+      return "use";
+    }
+    const FunctionDecl* written = f->getTemplateInstantiationPattern() ? f->getTemplateInstantiationPattern() : f;
+    if (index >= 0 && unsigned(index) < written->getNumParams() &&
+        road_type(written->getParamDecl(index)->getType().getNonReferenceType()))
+      return "argument";
+    if (!decl_path(written).empty()) return "argument";
+    detail = f->getQualifiedNameAsString() + ", which takes another type";
+    return "search";
   }
 
   static bool comparison_name(llvm::StringRef n) {
@@ -670,7 +1094,7 @@ class Walk : public RecursiveASTVisitor<Walk> {
     auto [at, rel] = judged(loc);
     if (rel.empty() || plan_code(rel) || front(rel)) return;
     if (piece) {
-      question(loc,
+      question(loc, "plan::" + pattern(r)->getNameAsString(),
                "a device question under another name (a plan piece, " + pattern(r)->getNameAsString() + ", built)");
       return;
     }
@@ -683,80 +1107,206 @@ class Walk : public RecursiveASTVisitor<Walk> {
     if (!d) return;
     const auto* f = dyn_cast<FunctionDecl>(d);
     if (f) {
-      if (const char* what = process_end(f)) {
-        auto [at, rel] = judged(loc);
-        if (!rel.empty()) check_.report(at, "process", "calls " + f->getQualifiedNameAsString() + ", which " + what);
-      }
+      process_call(f, loc);
       host_routine(f, loc);
       gpu_blas(f, loc);
+      plan_named(f, loc);
     }
     sibling_named(d, loc);
-    // The OpenCL library's info queries, by the library's forwarders or the loader's table.
-    if (d->getIdentifier()) {
-      static const llvm::Regex cl("^(qorv_|qorv_fp_)?clGet(Device|Platform|Kernel[A-Za-z]*|CommandQueue)Info$");
-      if (cl.match(d->getName())) {
-        // The forwarders themselves pass a caller's own OpenCL queries on.
-        const std::string rel = judged(loc).second;
-        if (rel != "include/qorv/cl_loader.h" && rel != "internal/qorv_cl_wrappers.cpp")
-          question(loc, "an OpenCL question (" + d->getNameAsString() + ")");
-      }
-    }
-    if (const auto* m = dyn_cast<CXXMethodDecl>(d)) device_member(m, loc);
-    // The architecture queries: the GPU BLAS's and the library's own.
-    if (f && f->getIdentifier()) {
-      llvm::StringRef n = f->getName();
-      if (n == "get_architecture" || n == "get_eu_count" || n == "device_arch" || n == "running_arch" ||
-          n == "data_centre_device")
-        question(loc, "an architecture question (" + n.str() + ")");
-    }
-    // A value of sycl::aspect named at all.
-    if (const auto* c = dyn_cast<EnumConstantDecl>(d)) {
-      const auto* en = dyn_cast<EnumDecl>(c->getDeclContext());
-      if (en && en->getName() == "aspect" && in_sycl(en)) question(loc, "a device aspect named");
-    }
+    surface(d, loc);
   }
-  // A member of the device, its platform, a queue, an event or a kernel that asks the device.
-  void device_member(const CXXMethodDecl* m, SourceLocation loc) {
-    const CXXRecordDecl* r = m->getParent();
-    if (!r->getIdentifier() || !in_sycl(r) || !m->getIdentifier()) return;
-    llvm::StringRef cls = r->getName(), n = m->getName();
-    if (n == "get_backend") {
-      question(loc, "a back-end question (" + cls.str() + "::get_backend)");
+  // A function of the C or C++ library (the global namespace, std, a builtin), declared outside the
+  // library's folders, named in them: allowed when process.allow lists it, refused else, with what it does
+  // when it is one that ends or signals the process, replaces the program or writes the environment.
+  void process_call(const FunctionDecl* f, SourceLocation loc) {
+    // The library's own functions: a C++ function it declares, a C function it defines here. (A C function
+    // the library declares is still the C library's until it defines it; a builtin's implicit declaration sits
+    // where it is first used.)
+    if (!(f->getBuiltinID() && f->isImplicit()))
+      for (const FunctionDecl* r : f->redecls())
+        if (!judged(r->getLocation()).second.empty() && (!f->isExternC() || r->doesThisDeclarationHaveABody())) return;
+    std::string key;
+    if (!f->getBuiltinID()) {
+      if (isa<CXXMethodDecl>(f) || f->getTemplatedKind() != FunctionDecl::TK_NonTemplate) return;
+      const DeclContext* c = f->getDeclContext()->getRedeclContext();
+      if (!c->isTranslationUnit() && !c->isStdNamespace()) return;
+      key = (c->isStdNamespace() ? "std::" : "") + f->getNameAsString();
+    } else {
+      key = f->getNameAsString();
+    }
+    auto [at, rel] = judged(loc);
+    if (rel.empty()) return;
+    if (const char* what = process_end(f)) {
+      check_.report(at, "process", "calls " + f->getQualifiedNameAsString() + ", which " + what);
       return;
     }
-    bool device = cls == "device" || cls == "platform" || cls == "kernel";
-    if (device && n == "get_info") {
-      // The device's or platform's name or vendor: for the exceptions' text.
-      if (const auto* args = m->getTemplateSpecializationArgs())
-        if (args->size() == 1 && args->get(0).getKind() == TemplateArgument::Type)
-          if (const auto* info = args->get(0).getAsType()->getAsCXXRecordDecl())
-            if (info->getName() == "name" || info->getName() == "vendor") {
-              named_device(loc);
-              return;
-            }
-      question(loc, "a device question (" + cls.str() + "::get_info)");
-      return;
-    }
-    static const llvm::StringSet<> asking = {
-        "is_cpu",        "is_gpu",       "is_accelerator", "is_host",          "has",
-        "has_extension", "get_platform", "get_devices",    "get_backend_info", "create_sub_devices"};
-    if ((device || cls == "queue") && asking.count(n))
-      question(loc, "a device question (" + cls.str() + "::" + n.str() + ")");
+    if (check_.process_.allows(key)) return;
+    check_.report(at, "process",
+                  "calls " + key + ", which is not among the C and C++ library functions the library may call " +
+                      "(process.allow)");
   }
-  void named_device(SourceLocation loc) { question(loc, "the device's name or vendor"); }
-  // A property of sycl::info::device, ::platform or ::kernel*.
+  // A property of sycl::info (of a device, platform, kernel, queue, event or context) named at all.
   void info_named(const TagDecl* t, SourceLocation loc) {
     const auto* ns = dyn_cast<NamespaceDecl>(t->getDeclContext());
     if (!ns || !ns->getIdentifier()) return;
-    llvm::StringRef space = ns->getName();
     const auto* info = dyn_cast<NamespaceDecl>(ns->getParent());
     if (!info || !info->getIdentifier() || info->getName() != "info" || !in_sycl(info)) return;
-    if (!(space == "device" || space == "platform" || starts(space, "kernel"))) return;
-    if (t->getName() == "name" || t->getName() == "vendor") {
-      named_device(loc);
+    std::string key = "info::" + ns->getNameAsString() + "::" + t->getNameAsString();
+    question(loc, key, "a device question (" + key + ")");
+  }
+
+  // The exceptions a function lets out, by what the parse has seen: whether it throws, and the functions it
+  // calls that have no body in this unit (by their linkage names), which another unit's definition decides.
+  struct Effect {
+    bool throws = false;
+    std::string why;
+    std::set<std::string> needs;
+  };
+  // The calls, throws and allocations of a body that no enclosing try catches whole (a try whose handlers
+  // catch everything covers its block, not its handlers); a lambda's body is its own function.
+  struct Open {
+    SourceLocation at;
+    const FunctionDecl* callee;  // null for a throw, an indirect call or an allocation without a declaration
+    std::string what;
+  };
+  static bool catches_all(const CXXTryStmt* t) {
+    for (unsigned i = 0; i < t->getNumHandlers(); ++i)
+      if (!t->getHandler(i)->getExceptionDecl()) return true;
+    return false;
+  }
+  static bool nothrow(const FunctionDecl* f) {
+    if (!f || f->getBuiltinID()) return true;
+    if (const auto* c = dyn_cast<CXXConstructorDecl>(f); c && c->isTrivial()) return true;
+    const auto* proto = f->getType()->getAs<FunctionProtoType>();
+    if (!proto) return false;
+    // An implicit member's specification is computed only where the compiler needs it.
+    if (proto->getExceptionSpecType() == EST_Unevaluated) return true;
+    return proto->isNothrow(false);
+  }
+  // A callee the parse cannot see into that noexcept_calls.allow says does not throw.
+  bool kept_callee(const FunctionDecl* f) {
+    return f->getIdentifier() || isa<CXXMethodDecl>(f) ? check_.noexcept_.allows(f->getQualifiedNameAsString())
+                                                        : false;
+  }
+  void open_parts(const Stmt* s, const FunctionDecl* owner, std::vector<Open>& out) {
+    if (!s) return;
+    if (const auto* t = dyn_cast<CXXTryStmt>(s)) {
+      if (!catches_all(t)) open_parts(t->getTryBlock(), owner, out);
+      for (unsigned i = 0; i < t->getNumHandlers(); ++i) open_parts(t->getHandler(i)->getHandlerBlock(), owner, out);
       return;
     }
-    question(loc, "a device question (info::" + space.str() + "::" + t->getNameAsString() + ")");
+    if (isa<LambdaExpr>(s)) return;
+    auto open = [&](SourceLocation at, const FunctionDecl* f) {
+      if (!nothrow(f) && !kept_callee(f)) out.push_back({at, f, ""});
+    };
+    if (const auto* c = dyn_cast<CallExpr>(s)) {
+      if (const FunctionDecl* f = c->getDirectCallee()) {
+        open(c->getExprLoc(), f);
+      } else if (!c->isTypeDependent()) {
+        QualType t = c->getCallee()->getType();
+        if (t->isPointerType() || t->isReferenceType()) t = t->getPointeeType();
+        const auto* proto = t->getAs<FunctionProtoType>();
+        if ((!proto || !proto->isNothrow(false)) &&
+            !check_.noexcept_.allows("pointer in " + owner->getQualifiedNameAsString()))
+          out.push_back({c->getExprLoc(), nullptr,
+                         "a call through a pointer (pointer in " + owner->getQualifiedNameAsString() + ")"});
+      }
+    } else if (const auto* c = dyn_cast<CXXConstructExpr>(s)) {
+      open(c->getBeginLoc(), c->getConstructor());
+    } else if (const auto* n = dyn_cast<CXXNewExpr>(s)) {
+      if (n->getOperatorNew()) open(n->getBeginLoc(), n->getOperatorNew());
+    } else if (isa<CXXThrowExpr>(s)) {
+      out.push_back({s->getBeginLoc(), nullptr, "a throw"});
+    }
+    for (const Stmt* child : s->children()) open_parts(child, owner, out);
+  }
+  std::string linkage_name(const FunctionDecl* f) {
+    if (!mangler_) mangler_.reset(context_.createMangleContext());
+    if (!mangler_->shouldMangleDeclName(f)) return f->getNameAsString();
+    GlobalDecl gd(f);
+    if (const auto* c = dyn_cast<CXXConstructorDecl>(f)) gd = GlobalDecl(c, Ctor_Complete);
+    if (const auto* d = dyn_cast<CXXDestructorDecl>(f)) gd = GlobalDecl(d, Dtor_Complete);
+    std::string name;
+    llvm::raw_string_ostream os(name);
+    mangler_->mangleName(gd, os);
+    return os.str();
+  }
+  Effect effect(const FunctionDecl* f) {
+    if (f->isDependentContext()) return {};
+    const FunctionDecl* def = nullptr;
+    if (!f->hasBody(def) || !def || def->isDependentContext()) {
+      Effect e;
+      e.needs.insert(linkage_name(f));
+      return e;
+    }
+    def = def->getCanonicalDecl();
+    if (auto it = effects_.find(def); it != effects_.end()) return it->second;
+    effects_[def] = {};  // a call back into it while it is read adds nothing
+    Effect e;
+    std::vector<Open> parts;
+    open_parts(f->getBody(), f, parts);
+    for (const Open& o : parts) {
+      if (!o.callee) {
+        e.throws = true, e.why = o.what;
+        break;
+      }
+      Effect c = effect(o.callee);
+      if (c.throws) {
+        e.throws = true, e.why = o.callee->getQualifiedNameAsString() + (c.why.empty() ? "" : " (" + c.why + ")");
+        break;
+      }
+      e.needs.insert(c.needs.begin(), c.needs.end());
+    }
+    if (e.throws) e.needs.clear();
+    effects_[def] = e;
+    return e;
+  }
+  // A noexcept function calls only functions declared noexcept or whose definitions the parse has seen not
+  // to throw: here when this unit holds them, else by the facts each unit gives of its definitions
+  // (noexcept-defines) and the calls waiting on them (noexcept-needs), which check_sources.sh joins.
+  void noexcept_body(const FunctionDecl* f) {
+    std::vector<Open> parts;
+    open_parts(f->getBody(), f, parts);
+    for (const Open& o : parts) {
+      auto [at, rel] = judged(o.at);
+      if (rel.empty()) continue;
+      std::string who = "the noexcept function " + f->getQualifiedNameAsString();
+      if (!o.callee) {
+        check_.report(at, "noexcept-calls", who + " makes " + o.what + " outside a try block that catches everything");
+        continue;
+      }
+      Effect c = effect(o.callee);
+      std::string callee = o.callee->getQualifiedNameAsString();
+      if (c.throws) {
+        check_.report(at, "noexcept-calls",
+                      who + " calls " + callee + ", which may throw" + (c.why.empty() ? "" : " (" + c.why + ")"));
+      } else if (!c.needs.empty()) {
+        std::string keys;
+        for (const std::string& k : c.needs) keys += " " + k;
+        fact(at, "noexcept-needs", who + " calls " + callee + ":" + keys);
+      }
+    }
+  }
+  // A definition another unit may call without its body: a function of external linkage that is not
+  // inline, or an explicit instance.
+  void defined(const FunctionDecl* f) {
+    // A noexcept one needs no facts: its callers see its type.
+    if (f->isDependentContext() || !f->isExternallyVisible() || nothrow(f)) return;
+    bool instance = f->getTemplateSpecializationKind() == TSK_ExplicitInstantiationDefinition;
+    if (!instance && (f->isInlined() || f->getTemplatedKind() != FunctionDecl::TK_NonTemplate)) return;
+    Effect e = effect(f);
+    std::string what = linkage_name(f);
+    if (e.throws) {
+      what += " throws";
+    } else {
+      what += " needs";
+      for (const std::string& k : e.needs) what += " " + k;
+    }
+    auto [at, rel] = judged(f->getLocation());
+    if (!rel.empty()) fact(at, "noexcept-defines", what);
+  }
+  void fact(SourceLocation at, llvm::StringRef rule, const std::string& what) {
+    check_.diag(at, "%0: %1", DiagnosticIDs::Warning) << rule << what;
   }
 
   // A routine of the host BLAS or LAPACK: the host core's C functions and those of the host library under it,
@@ -828,12 +1378,20 @@ class Walk : public RecursiveASTVisitor<Walk> {
   ASTContext& context_;
   const SourceManager& sm_;
   int guarded_ = 0;
+  std::vector<const FunctionDecl*> functions_;  // the functions being walked, innermost last
+  std::vector<const LambdaExpr*> lambdas_;
+  std::set<const FunctionDecl*> asking_;        // the plan-code functions that ask the device themselves
+  std::set<std::pair<const FunctionDecl*, const FunctionDecl*>> plan_calls_;  // within plan code
+  std::vector<std::pair<SourceLocation, const FunctionDecl*>> plan_uses_;     // outside it
+  std::map<const FunctionDecl*, Effect> effects_;
+  std::unique_ptr<MangleContext> mangler_;
 };
 
 void SourceRulesCheck::check(const MatchFinder::MatchResult& result) {
   const auto* tu = result.Nodes.getNodeAs<TranslationUnitDecl>("tu");
   Walk walk(*this, *result.Context);
   walk.TraverseDecl(const_cast<TranslationUnitDecl*>(tu));
+  walk.finish();
 }
 
 class SourceRulesModule : public tidy::ClangTidyModule {

@@ -1,6 +1,8 @@
 // Macros that declare and instantiate: constructors, instances, declarations, constants, classes, a function
 // with an empty body, an expression in a statement of the file's own, and the C library's assert.
 #include <cassert>
+#include <cerrno>
+#include <cstdarg>
 #include <cstdint>
 #include <sycl/sycl.hpp>
 namespace alpha {
@@ -30,5 +32,27 @@ inline long allowed(long n) {
   ALPHA_VALUE(m) > 2 ? m++ : m--;
   assert(n >= 0);
   return m + zero;
+}
+// A kernel the file writes whole, handed to a wrapper macro; the C library's variadic arguments and errno.
+inline long total = 0;
+template <typename K>
+K wrap(K k) { return k; }
+#define ALPHA_KERNEL(...) ::alpha::wrap(__VA_ARGS__)
+inline long handed(long n) {
+  auto k = ALPHA_KERNEL([&](long v) {
+    total += v;
+    if (v > n) total = 0;
+  });
+  k(n);
+  errno = 0;
+  return total;
+}
+inline int formatted(int count, ...) {
+  va_list args;
+  va_start(args, count);
+  int sum = 0;
+  for (int i = 0; i < count; ++i) sum += va_arg(args, int);
+  va_end(args);
+  return sum;
 }
 }  // namespace alpha

@@ -1,0 +1,244 @@
+#!/usr/bin/env python3
+"""The build's compile commands, read as JSON, for the source checks' parse (check_sources.sh).
+
+  commands.py parse <compile_commands.json> <out folder> <root>
+    writes <out folder>/compile_commands.json (the library's units, each as its argument list, without the
+    precompiled header and GCC's own flags, and one unit that includes every public header) and
+    <out folder>/units (their files, one a line); fails, saying so, when no library unit is there.
+  commands.py fixture <compile_commands.json> <out folder> <fixture root>
+    the same for every .cpp under a fixture root, each with a library unit's flags (the fixture's include/
+    first, then its compile_flags.txt, one flag a line).
+  commands.py sources <compile_commands.json> <root>
+    prints one line per C or C++ source of the library's folders that no library unit compiles, and per
+    source outside them that one does.
+  commands.py join <findings file>
+    joins the units' facts of what their definitions may throw (noexcept-defines) with the calls that wait
+    on them (noexcept-needs), in place: a call whose callees every unit's definitions show not to throw
+    goes, the rest become noexcept-calls findings.
+  commands.py lists <folder>
+    prints a parse line for every entry of an allowlist (*.allow) without its reason.
+"""
+import json
+import os
+import shlex
+import sys
+
+LIBRARY_OBJECTS = ("/qorv_lapack_objects.dir/", "/qorv_lapack_kernels.dir/")
+LIBRARY_FOLDERS = ("api", "internal", "ucf", "opt", "emitter")
+# Every extension a C or C++ source may have.
+SOURCE_EXTENSIONS = (".c", ".cc", ".cp", ".cpp", ".cxx", ".c++", ".C", ".CPP", ".cppm", ".ixx", ".ii", ".i")
+
+
+def arguments(entry):
+    if "arguments" in entry:
+        return list(entry["arguments"])
+    return shlex.split(entry["command"])
+
+
+def output_of(entry, args):
+    if "output" in entry:
+        return entry["output"]
+    for i, a in enumerate(args):
+        if a == "-o" and i + 1 < len(args):
+            return args[i + 1]
+        if a.startswith("-o") and len(a) > 2:
+            return a[2:]
+    return ""
+
+
+def cleaned(args):
+    """The arguments without the precompiled header (clang cannot read GCC's) and GCC's own flags."""
+    out = []
+    skip = False
+    for i, a in enumerate(args):
+        if skip:
+            skip = False
+            continue
+        if a == "-include" and i + 1 < len(args) and args[i + 1].endswith("cmake_pch.hxx"):
+            skip = True
+            continue
+        if a == "-Winvalid-pch" or a.startswith("-fvect-cost-model="):
+            continue
+        out.append(a)
+    return out
+
+
+def flags_of(args):
+    """A unit's flags: everything but the compiler, its output and its source."""
+    out = []
+    skip = False
+    for i, a in enumerate(args[1:]):
+        if skip:
+            skip = False
+            continue
+        if a in ("-o", "-c"):
+            skip = True
+            continue
+        out.append(a)
+    return out
+
+
+def library_entries(db):
+    entries = []
+    for entry in db:
+        args = arguments(entry)
+        output = output_of(entry, args)
+        if any(o in "/" + output.replace("\\", "/") for o in LIBRARY_OBJECTS) and "cmake_pch" not in entry["file"]:
+            entries.append((entry, cleaned(args)))
+    return entries
+
+
+def join(path):
+    """Which definitions the parse has seen not to throw: the greatest set whose every need is in it."""
+    with open(path) as f:
+        lines = f.read().splitlines()
+    defines, waiting, kept = {}, [], []
+    for line in lines:
+        where, sep, rest = line.partition(": noexcept-defines: ")
+        if sep:
+            name, _, what = rest.partition(" ")
+            kind, _, needs = what.partition(" ")
+            old = defines.get(name)
+            throws = kind == "throws"
+            defines[name] = (throws or (old is not None and old[0]), set(needs.split()) | (old[1] if old else set()))
+            continue
+        where, sep, rest = line.partition(": noexcept-needs: ")
+        if sep:
+            waiting.append((where, rest))
+            continue
+        kept.append(line)
+    clean = {name for name, (throws, _) in defines.items() if not throws}
+    while True:
+        gone = {name for name in clean if not defines[name][1] <= clean}
+        if not gone:
+            break
+        clean -= gone
+    for where, rest in waiting:
+        call, _, needs = rest.rpartition(": ")
+        missing = [k for k in needs.split() if k not in clean]
+        if not missing:
+            continue
+        reasons = []
+        for k in missing[:3]:
+            reasons.append(f"{demangled(k)} {'may throw' if k in defines else 'is defined in no unit the parse reads'}")
+        kept.append(f"{where}: noexcept-calls: {call}, which may throw: {'; '.join(reasons)}")
+    with open(path, "w") as f:
+        for line in sorted(set(kept), key=sort_key):
+            f.write(line + "\n")
+    return 0
+
+
+def demangled(name):
+    import subprocess
+    try:
+        return subprocess.run(["c++filt", name], capture_output=True, text=True, check=True).stdout.strip()
+    except (OSError, subprocess.CalledProcessError):
+        return name
+
+
+def sort_key(line):
+    file, _, rest = line.partition(":")
+    number, _, text = rest.partition(":")
+    return (file, int(number) if number.isdigit() else 0, text)
+
+
+def lists(folder):
+    for name in sorted(os.listdir(folder)):
+        if not name.endswith(".allow"):
+            continue
+        with open(os.path.join(folder, name)) as f:
+            for number, line in enumerate(f, 1):
+                entry, sep, why = line.partition("#")
+                if entry.strip() and not why.strip():
+                    print(f"parse: {name}:{number}: an entry without its reason: {entry.strip()}")
+    return 0
+
+
+def main():
+    mode, db_path = sys.argv[1], sys.argv[2]
+    if mode == "join":
+        return join(db_path)
+    if mode == "lists":
+        return lists(db_path)
+    try:
+        with open(db_path) as f:
+            db = json.load(f)
+    except (OSError, ValueError) as e:
+        print(f"parse: {db_path} cannot be read: {e}")
+        return 1
+    units = library_entries(db)
+    if not units:
+        print(f"parse: no library translation unit in {db_path}")
+        return 1
+    if mode == "sources":
+        return sources(units, sys.argv[3])
+    out = sys.argv[3]
+    os.makedirs(out, exist_ok=True)
+    first = next((a for e, a in units if "/Unity/" in e["file"]), units[0][1])
+    flags = flags_of(first)
+    written = []
+    if mode == "parse":
+        root = os.path.realpath(sys.argv[4])
+        for entry, args in units:
+            written.append({"directory": entry["directory"], "file": entry["file"], "arguments": args})
+        # The public headers, which the library's sources include only in part: one unit that includes them all.
+        headers = os.path.join(os.path.realpath(out), "public_headers.cpp")
+        with open(headers, "w") as f:
+            for folder, _, files in sorted(os.walk(os.path.join(root, "include", "tavrin"))):
+                for name in sorted(files):
+                    f.write(f'#include "{os.path.join(folder, name)}"\n')
+        written.append({"directory": os.path.dirname(headers), "file": headers,
+                        "arguments": [first[0]] + flags + ["-c", headers]})
+    else:
+        root = os.path.realpath(sys.argv[4])
+        extra = [f"-I{root}/include"]
+        listed = os.path.join(root, "compile_flags.txt")
+        if os.path.exists(listed):
+            with open(listed) as f:
+                extra += [line.rstrip("\n") for line in f if line.strip()]
+        for folder, dirs, files in sorted(os.walk(root)):
+            dirs.sort()
+            for name in sorted(files):
+                if name.endswith(".cpp"):
+                    path = os.path.join(folder, name)
+                    written.append({"directory": root, "file": path,
+                                    "arguments": [first[0]] + extra + flags + ["-c", path]})
+    with open(os.path.join(out, "compile_commands.json"), "w") as f:
+        json.dump(written, f, indent=0)
+    with open(os.path.join(out, "units"), "w") as f:
+        for entry in written:
+            f.write(entry["file"] + "\n")
+    return 0
+
+
+def sources(units, root):
+    """The library's sources against its units: a unity file names its sources by their paths."""
+    root = os.path.realpath(root)
+    compiled = set()
+    for entry, _ in units:
+        path = os.path.realpath(os.path.join(entry["directory"], entry["file"]))
+        if "/Unity/" in path:
+            with open(path) as f:
+                for line in f:
+                    line = line.strip()
+                    if line.startswith("#include"):
+                        compiled.add(os.path.realpath(line.split('"')[1]))
+        else:
+            compiled.add(path)
+    present = set()
+    for folder in LIBRARY_FOLDERS:
+        for parent, dirs, files in os.walk(os.path.join(root, folder)):
+            for name in files:
+                if name.endswith(SOURCE_EXTENSIONS):
+                    present.add(os.path.realpath(os.path.join(parent, name)))
+    for path in sorted(present - compiled):
+        print(f"{os.path.relpath(path, root)}:1: sources: a C or C++ source of the library's folders that no "
+              "library unit compiles")
+    for path in sorted(compiled - present):
+        shown = os.path.relpath(path, root) if path.startswith(root + "/") else path
+        print(f"{shown}:1: sources: a library unit compiles a source outside the library's folders")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

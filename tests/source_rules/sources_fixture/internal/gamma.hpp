@@ -1,0 +1,2 @@
+// A header: no source of its own.
+#pragma once
