@@ -8,18 +8,23 @@
 # terminate where an exception would leave a noexcept function), a name taken by a pointer. An object also names
 # the functions that refer to a refused symbol.
 # Not seen: a name built at run time and handed to dlsym, and a system call made without the C library.
-# Usage: check_process_intact.sh <kept imports> <kept lookups> <shared object or object>...
+# With --all-used (the library's own run), a kept import that none of the files imports is refused too, so that
+# the list keeps no more than the library uses, unless its reason starts with "when" (a build or a form that may
+# not be there: a sanitizer's instrumentation, an abstract class).
+# Usage: check_process_intact.sh [--all-used] <kept imports> <kept lookups> <shared object or object>...
 set -euo pipefail
 exec perl - "$@" <<'PERL'
 use strict;
 use warnings;
 
+my $all_used = @ARGV && $ARGV[0] eq '--all-used' ? shift @ARGV : 0;
 my ($kept_imports, $kept_lookups, @files) = @ARGV;
 my $status = 0;
 sub fail { print "FAIL: @_\n"; $status = 1 }
 
 # A kept list: one pattern a line (* any text, ? one character, [...] one of a set), its reason after " # "; a line
 # of its own starting with # is a comment.
+my %matched;
 sub kept {
   my ($path) = @_;
   my @patterns;
@@ -30,14 +35,18 @@ sub kept {
     my ($pattern, $why) = $line =~ /^(.*?)\s+#\s+(\S.*)$/;
     if (!defined $pattern) { fail "$path:$.: an entry without its reason (after \" # \")"; next }
     my $re = join '', map { $_ eq '*' ? '.*' : $_ eq '?' ? '.' : /^\[/ ? $_ : quotemeta } $pattern =~ /(\[[^\]]+\]|.)/g;
-    push @patterns, qr/^$re$/;
+    push @patterns, [qr/^$re$/, $pattern, $why =~ /^when\b/];
   }
   fail "$path: keeps nothing" unless @patterns;
   return \@patterns;
 }
 sub is_kept {
   my ($name, $patterns) = @_;
-  for (@$patterns) { return 1 if $name =~ $_ }
+  for (@$patterns) {
+    next unless $name =~ $_->[0];
+    $matched{$_} = 1;
+    return 1;
+  }
   return 0;
 }
 
@@ -71,6 +80,7 @@ sub qualified {
 
 my $imports_kept = kept($kept_imports);
 my $lookups_kept = kept($kept_lookups);
+my ($imports_list, $lookups_list) = map { s{.*/}{}r } $kept_imports, $kept_lookups;
 my (@shared, @objects);
 for my $file (@files) {
   if (!-f $file) { fail "$file: not built"; next }
@@ -89,8 +99,9 @@ if (@shared) {
 if (@objects) {
   my %undefined;
   for (split /\n/, run('nm', '-A', @objects)) {
-    next unless /^(.*?\.o):(?:[0-9a-f]+)?\s+(\w)\s+(\S+)$/;
-    if ($2 eq 'U') { $undefined{$1}{$3} = 1 } else { $defined{$3} = 1 }
+    # An undefined symbol, weak ones included, has no address.
+    next unless /^(.*?\.o):([0-9a-f]*)\s+\w\s+(\S+)$/;
+    if ($2 eq '') { $undefined{$1}{$3} = 1 } else { $defined{$3} = 1 }
   }
   for my $file (keys %undefined) {
     $imports{$file}{$_} = 1 for grep { !$defined{$_} } keys %{ $undefined{$file} };
@@ -123,7 +134,7 @@ for my $file (sort keys %imports) {
   for my $symbol (sort { $demangled{$a} cmp $demangled{$b} } keys %{ $imports{$file} }) {
     next if is_kept(qualified($demangled{$symbol}), $imports_kept);
     my @from = $file =~ /\.o$/ ? callers($file, $symbol) : ();
-    fail "$name: imports $demangled{$symbol}, which kept_imports.txt does not keep"
+    fail "$name: imports $demangled{$symbol}, which $imports_list does not keep"
          . (@from ? " (from " . join('; ', @from) . ")" : '');
   }
 }
@@ -140,11 +151,16 @@ for my $file (sort @objects) {
     }
   }
   for my $string (sort keys %strings) {
-    fail "$name: may look up $string by name, which kept_lookups.txt does not keep"
+    fail "$name: may look up $string by name, which $lookups_list does not keep"
       unless is_kept($string, $lookups_kept);
   }
 }
 
+if ($all_used) {
+  for (grep { !$matched{$_} && !$_->[2] } @$imports_kept) {
+    fail "$imports_list keeps $_->[1], which none of the files imports";
+  }
+}
 print scalar(@shared) + scalar(@objects), " files checked\n";
 fail "nothing to check" unless @shared || @objects;
 print $status ? "0 passed, 1 failed\n" : "1 passed, 0 failed\n";
