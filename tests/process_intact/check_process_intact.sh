@@ -8,7 +8,8 @@
 # terminate where an exception would leave a noexcept function), a name taken by a pointer. An object also names
 # the functions that refer to a refused symbol.
 # Not seen: a name built at run time and handed to dlsym, and a system call made without the C library.
-# With --all-used (the library's own run), a kept import that none of the files imports is refused too, so that
+# With --all-used (the library's own run, in an optimized build without instrumentation, whose imports the list
+# is written for), a kept import that none of the files imports is refused too, so that
 # the list keeps no more than the library uses, unless its reason starts with "when" (a build or a form that may
 # not be there: a sanitizer's instrumentation, an abstract class).
 # Usage: check_process_intact.sh [--all-used] <kept imports> <kept lookups> <shared object or object>...
@@ -114,19 +115,23 @@ if (@symbols) {
   @demangled{@symbols} = @names;
 }
 
-# The functions of an object whose relocations name the symbol.
+# The functions of an object whose relocations name the symbol (the object disassembled once).
+my %relocations;
 sub callers {
   my ($file, $symbol) = @_;
-  my (%from, $function);
-  for (split /\n/, run('objdump', '-dr', '--no-show-raw-insn', $file)) {
-    if (/^[0-9a-f]+ <(.*)>:$/) { $function = $1; next }
-    next unless defined $function && /\sR_[A-Z0-9_]+\s+(\S+)$/;
-    (my $target = $1) =~ s/[-+]0x[0-9a-f]+$//;
-    $from{$function} = 1 if $target eq $symbol;
+  if (!$relocations{$file}) {
+    my ($by, $function) = ({});
+    for (split /\n/, run('objdump', '-dr', '--no-show-raw-insn', $file)) {
+      if (/^[0-9a-f]+ <(.*)>:$/) { $function = $1; next }
+      next unless defined $function && /\sR_[A-Z0-9_]+\s+(\S+)$/;
+      (my $target = $1) =~ s/[-+]0x[0-9a-f]+$//;
+      $by->{$target}{$function} = 1;
+    }
+    $relocations{$file} = $by;
   }
-  return () unless %from;
-  my @names = split /\n/, run('c++filt', '--', sort keys %from);
-  return sort @names;
+  my @from = sort keys %{ $relocations{$file}{$symbol} || {} };
+  return () unless @from;
+  return sort split /\n/, run('c++filt', '--', @from);
 }
 
 for my $file (sort keys %imports) {
@@ -140,8 +145,11 @@ for my $file (sort keys %imports) {
 }
 
 # The names an object that imports dlsym could look up: the identifiers among the strings of its read-only data.
+# (AddressSanitizer writes the name of every global there: an instrumented object is read in the build without.)
 for my $file (sort @objects) {
-  next unless grep { /^dlv?sym$/ } keys %{ $imports{$file} || {} };
+  my @imported = keys %{ $imports{$file} || {} };
+  next unless grep { /^dlv?sym$/ } @imported;
+  next if grep { /^__asan_/ } @imported;
   (my $name = $file) =~ s{.*/}{};
   my @sections = run('readelf', '-S', '-W', $file) =~ /\s(\.rodata(?:\.str[\w.]*)?)\s/g;
   my %strings;
