@@ -9,9 +9,9 @@
 # the functions that refer to a refused symbol.
 # Not seen: a name built at run time and handed to dlsym, and a system call made without the C library.
 # With --all-used (the library's own run, in an optimized build without instrumentation, whose imports the list
-# is written for), a kept import that none of the files imports is refused too, so that
-# the list keeps no more than the library uses, unless its reason starts with "when" (a build or a form that may
-# not be there: a sanitizer's instrumentation, an abstract class).
+# is written for), a kept import that none of the files imports is refused too, so that the list keeps no more
+# than the library uses, unless its reason starts with "when" (a build or a form that may not be there: a
+# sanitizer's instrumentation, an abstract class).
 # Usage: check_process_intact.sh [--all-used] <kept imports> <kept lookups> <shared object or object>...
 set -euo pipefail
 exec perl - "$@" <<'PERL'
