@@ -10,10 +10,11 @@
 #   defined twice there, and what one standard or compiler alone refuses or warns about is seen.
 # Every template a header of the library's own (under <own folder>) defines at namespace scope over a type
 # first (its other parameters defaulted) is instantiated, in its header's unit and in the first unit of each
-# pair, for each of the element and index types it admits: a class template explicitly, so that every
-# member's body compiles; a function or variable by its use. The templates are read from clang's syntax tree
-# of the headers (tests/common/Interface.pm), and the types a template admits are those whose instance
-# compiles at all (a template over integers admits no complex type); one that admits none fails. All warnings
+# pair, for each of the element and index types it admits, or, admitting none, for each std::vector and pointer
+# of them it admits (a template over a range of sizes): a class template explicitly, so that every member's
+# body compiles; a function or variable by its use. The templates are read from clang's syntax tree of the
+# headers (tests/common/Interface.pm), and the types a template admits are those whose instance compiles at all
+# (a template over integers admits no complex type); one that admits none of them fails. All warnings
 # are errors. With --installed, the headers are those of an installed tree as it is (the fixture of what the
 # check refuses).
 #   check_headers_alone.sh <build dir> <C compiler> <C++ compiler> <clang++> <own folder under include/>
@@ -134,6 +135,8 @@ use strict;
 use warnings;
 my ($cxx, $clang, $include, $tmp, $own, @own) = @ARGV;
 my @types = ("float", "double", "std::complex<float>", "std::complex<double>", "std::int32_t", "std::int64_t");
+# For a template that admits none of them (one over a range of sizes, or over iterators): ranges and pointers.
+my @holders = map { ("std::vector<$_>", "$_*") } @types;
 exit 0 unless @own;
 my ($templates, $errors) = header_templates($clang, [$include], "$include/$own", map { "$include/$_" } @own);
 if (@$errors) { print "FAIL: the templates of the headers cannot be read:\n", map({ "$_\n" } @$errors); exit 1 }
@@ -162,11 +165,11 @@ sub instance {
     if alias($k);
   return "void header_alone_${k}_" . ($t =~ s/\W+/_/gr) . "() { (void)($use); }";
 }
-my $prelude = "#include <complex>\n#include <cstdint>\n";
+my $prelude = "#include <complex>\n#include <cstdint>\n#include <vector>\n";
 my @probe = ($prelude, map({ "#include <$_>\n" } @own), map { alias($_) } 0 .. $#instanced);
 my %at;
 for my $k (0 .. $#instanced) {
-  for my $t (@types) {
+  for my $t (@types, @holders) {
     push @probe, instance($k, $t) . "\n";
     $at{ scalar(() = join("", @probe) =~ /\n/g) } = [$k, $t];
   }
@@ -177,16 +180,19 @@ close $fh;
 my $out = `"$cxx" -std=c++17 -fsyntax-only -w -fmax-errors=0 -I "$include" "$tmp/probe.cpp" 2>&1`;
 my %refused;
 $refused{$1} = 1 while $out =~ /^\Q$tmp\E\/probe\.cpp:(\d+):/mg;
-my (%admits, %of_header);
+my (%admits, %holds, %of_header);
+my %holder = map { $_ => 1 } @holders;
 for my $line (sort { $a <=> $b } keys %at) {
   my ($k, $t) = @{ $at{$line} };
-  push @{ $admits{$k} }, $t unless $refused{$line};
+  next if $refused{$line};
+  push @{ $holder{$t} ? ($holds{$k} ||= []) : ($admits{$k} ||= []) }, $t;
 }
+$admits{$_} ||= $holds{$_} for keys %holds;
 for my $k (0 .. $#instanced) {
   (my $header = $instanced[$k]{file}) =~ s{^\Q$include\E/}{};
   push @{ $of_header{$header} }, alias($k), @{ $admits{$k} || [] }
     ? map({ instance($k, $_) . "\n" } @{ $admits{$k} })
-    : "#error $instanced[$k]{name}: no element or index type instantiates it\n";
+    : "#error $instanced[$k]{name}: no element or index type, nor a range or pointer of one, instantiates it\n";
 }
 for my $header (keys %of_header) {
   (my $stem = $header) =~ s{/}{_}g;
