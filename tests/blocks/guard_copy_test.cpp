@@ -97,7 +97,10 @@ TEST(GuardCopies, ThatCannotBeHadEndInTheMemoryError) {
     const I size = r.inverse ? lapack::potri_scratchpad_size<T>(q, tavrin::qorv::uplo::upper, n, a.ld())
                              : lapack::heevd_scratchpad_size<T>(q, tavrin::qorv::job::vec, tavrin::qorv::uplo::upper, n,
                                                                 a.ld());
+    // Zeros: on the CPU device heevd's info slot is written only by the host LAPACK, which never runs here, and the
+    // front reads it back before the queue's handler hears of the failure.
     T* scratch = sycl::malloc_shared<T>(static_cast<std::size_t>(size), q);
+    std::fill(scratch, scratch + size, T(0));
     const long ln = n, lld = a.ld();
     heevd_arrays h;
     if (r.omp && !r.inverse) {

@@ -219,9 +219,9 @@ constexpr shape shape_of(const char* stem) {
 // last column that way, so on a complex rows x cols matrix they read elements (i, cols) for rows i below `rows`:
 // up to a column past the caller's matrix, where the caller's readable memory may end. Measured against a matrix
 // ending at a guard page, at leading dimensions of rows, rows + 3 and rows + 40: potri reads down to row n - 2 of
-// that column, hetrd and the eigensolvers on it to row n - 4 (from order 33, where they block), gebrd and gesvd
-// to row min(m, n) - 2, gerqf of a tall matrix to row m - 1; never further than column cols, never at row rows or
-// below. Such calls run on a compact copy (compact_ld) followed by a spare of `rows` zero elements, which is then
+// that column, hetrd and the eigensolvers on it to row n - 4 at most (from order 33, where they block), gebrd and
+// gesvd to row min(m, n) - 2 at most, gerqf of a tall matrix to its last row; never a column further, never below
+// row rows - 1. Such calls run on a compact copy (compact_ld) followed by a spare of `rows` zero elements, which is then
 // copied back; the copy lies at the same address modulo 64 bytes as the caller's matrix, and so does each of its
 // columns, so that the host library's kernels take the same paths and give the same bits. Some of them, and the
 // indefinite factorizations, keep a block of the triangle's rows in their workspace (n rows, a column per step)
