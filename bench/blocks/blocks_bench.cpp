@@ -3,8 +3,8 @@
 // k = 256), dgesvd (S, S) and dgetrs (N, 16 right-hand sides). Every matrix operand of a call (A, and C, U, V^H
 // or B) has the row's leading dimension and lives in shared memory, of which only the pages of its columns are
 // ever touched. A block should cost what the compact matrix costs: the two rows of a routine are to be read
-// side by side. Each iteration runs on a fresh copy of the same data; `peak_MiB` is the largest resident growth
-// over the iterations (what the calls hold at their peak beyond the operands themselves).
+// side by side. Each iteration runs on a fresh copy of the same data; `peak_MiB` is the resident memory a row
+// adds at its peak, its operands' pages included.
 #include <benchmark/benchmark.h>
 
 #include <tavrin/qorv/lapack.hpp>
@@ -15,8 +15,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
+#include <map>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lapack = tavrin::qorv::lapack;
@@ -79,23 +81,25 @@ I status_kib(const char* key) {
   return -1;
 }
 
-// Times call() on operands that fresh() reloads before each iteration, untimed; the largest resident growth of
-// a call goes to the counter peak_MiB.
+// Times call() on operands that fresh() reloads before each iteration, untimed. A row runs twice, to warm up
+// (a block's first call also pays for the first touch of what it allocates) and to measure; the counter peak_MiB
+// is the peak resident growth of both runs from before the first, operands included: what the calls hold at their
+// peak, also where an allocator keeps a freed block for the next call.
 template <typename Fresh, typename Call>
-void timed(benchmark::State& state, Fresh&& fresh, Call&& call) {
-  I peak = 0;
+void timed(benchmark::State& state, const char* routine, Fresh&& fresh, Call&& call) {
+  static std::map<std::pair<std::string, I>, I> before_first_run;
+  const auto [row, first] = before_first_run.try_emplace({routine, state.range(0)}, 0);
+  if (first) {
+    std::ofstream("/proc/self/clear_refs") << "5";
+    row->second = status_kib("VmRSS");
+  }
   for (auto _ : state) {
     state.PauseTiming();
     fresh();
-    std::ofstream("/proc/self/clear_refs") << "5";
-    const I before = status_kib("VmRSS");
     state.ResumeTiming();
     call();
-    state.PauseTiming();
-    peak = std::max(peak, status_kib("VmHWM") - before);
-    state.ResumeTiming();
   }
-  state.counters["peak_MiB"] = static_cast<double>(peak) / 1024;
+  state.counters["peak_MiB"] = static_cast<double>(status_kib("VmHWM") - row->second) / 1024;
 }
 
 void syevd(benchmark::State& state) {
@@ -107,7 +111,7 @@ void syevd(benchmark::State& state) {
   const I size = lapack::syevd_scratchpad_size<double>(q, job::vec, uplo::lower, n, ld);
   double* scratch = sycl::malloc_device<double>(size, q);
   timed(
-      state, [&] { a.load(a0); },
+      state, "syevd", [&] { a.load(a0); },
       [&] { lapack::syevd(q, job::vec, uplo::lower, n, a.data(), ld, w, scratch, size).wait_and_throw(); });
   sycl::free(scratch, q);
   sycl::free(w, q);
@@ -133,7 +137,7 @@ void ormqr(benchmark::State& state) {
   const I size = lapack::ormqr_scratchpad_size<double>(q, side::left, transpose::nontrans, m, n, k, ld, ld);
   double* scratch = sycl::malloc_device<double>(size, q);
   timed(
-      state, [&] { c.load(c0); },
+      state, "ormqr", [&] { c.load(c0); },
       [&] {
         lapack::ormqr(q, side::left, transpose::nontrans, m, n, k, a.data(), ld, tau, c.data(), ld, scratch, size)
             .wait_and_throw();
@@ -151,7 +155,7 @@ void gesvd(benchmark::State& state) {
   const I size = lapack::gesvd_scratchpad_size<double>(q, jobsvd::S, jobsvd::S, n, n, ld, ld, ld);
   double* scratch = sycl::malloc_device<double>(size, q);
   timed(
-      state, [&] { a.load(a0); },
+      state, "gesvd", [&] { a.load(a0); },
       [&] {
         lapack::gesvd(q, jobsvd::S, jobsvd::S, n, n, a.data(), ld, s, u.data(), ld, vt.data(), ld, scratch, size)
             .wait_and_throw();
@@ -177,7 +181,7 @@ void getrs(benchmark::State& state) {
   const I size = lapack::getrs_scratchpad_size<double>(q, transpose::nontrans, n, nrhs, ld, ld);
   double* scratch = sycl::malloc_device<double>(std::max<I>(size, 1), q);
   timed(
-      state, [&] { b.load(b0); },
+      state, "getrs", [&] { b.load(b0); },
       [&] {
         lapack::getrs(q, transpose::nontrans, n, nrhs, a.data(), ld, ipiv, b.data(), ld, scratch, size)
             .wait_and_throw();
@@ -189,8 +193,9 @@ void getrs(benchmark::State& state) {
 }  // namespace
 
 // The compact matrix first, then the block of the larger one.
-#define QORV_BLOCK_ROWS(routine) \
-  BENCHMARK(routine)->ArgName("lda")->Arg(order)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime()
+#define QORV_BLOCK_ROWS(routine)                                                                                 \
+  BENCHMARK(routine)->ArgName("lda")->Arg(order)->Arg(200000)->MinWarmUpTime(0.2)->Unit(benchmark::kMillisecond) \
+      ->UseRealTime()
 QORV_BLOCK_ROWS(syevd);
 QORV_BLOCK_ROWS(ormqr);
 QORV_BLOCK_ROWS(gesvd);
