@@ -59,7 +59,7 @@ struct heevd_arrays {
 
 struct guard_row {
   const char* name;
-  bool cpu;  // the CPU device, or the emulated GPU
+  bool cpu;      // the CPU device, or the emulated GPU
   bool inverse;  // potri on a Cholesky factor, or heevd (V, U) on a Hermitian matrix
   bool omp;      // through the ILP64 OpenMP entry, or the C++ interface
   I ld;
@@ -67,8 +67,8 @@ struct guard_row {
 
 TEST(GuardCopies, ThatCannotBeHadEndInTheMemoryError) {
   constexpr I n = 8;
-  // The emulated GPU runs heevd's host LAPACK on its host copy of the matrix, which takes the call's own leading
-  // dimension; the CPU device runs it on the caller's block.
+  // The CPU device runs the host LAPACK on the caller's block; the emulated GPU runs heevd's on a host copy of its
+  // own, which a modest leading dimension keeps small whatever its layout.
   const guard_row rows[] = {
       {"potri U, C++, CPU device", true, true, false, block_kit::far_ld},
       {"potri U, OpenMP, CPU device", true, true, true, block_kit::far_ld},
