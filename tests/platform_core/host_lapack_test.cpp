@@ -7,9 +7,12 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <thread>
 #include <limits>
+
+#include <qorv/compact_ld.hpp>
 
 #include "host_bindings.hpp"
 #include "qorv_core_test.h"
@@ -1226,6 +1229,225 @@ TYPED_TEST(HostLapack, WorkspacesOfTheAnsweredLengthEndingWhereReadableMemoryEnd
       std::exit(same ? 0 : 1);
     };
     EXPECT_EXIT(in_child(), ::testing::ExitedWithCode(0), "");
+  }
+}
+
+// A rows x cols matrix at leading dimension ld in a mapping of its span alone, committed only where it is
+// touched (a block of a much larger matrix), with `band` guard elements before and after each column where the
+// gaps between columns hold them.
+template <typename T>
+class spread_matrix {
+ public:
+  static constexpr int64_t band = 8;
+  spread_matrix(const std::vector<T>& compact, int64_t rows, int64_t cols, int64_t ld)
+      : rows_(rows), cols_(cols), ld_(ld), bytes_(static_cast<size_t>(2 * band + ld * (cols - 1) + rows) * sizeof(T)) {
+    base_ = mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (base_ == MAP_FAILED) std::abort();
+    for (int64_t j = 0; j < cols; ++j) {
+      T* c = data() + j * ld;
+      if (banded()) std::fill(c - band, c, guard());
+      std::copy(compact.begin() + j * rows, compact.begin() + (j + 1) * rows, c);
+      if (banded()) std::fill(c + rows, c + rows + band, guard());
+    }
+  }
+  ~spread_matrix() { munmap(base_, bytes_); }
+  spread_matrix(const spread_matrix&) = delete;
+  spread_matrix& operator=(const spread_matrix&) = delete;
+  T* data() const { return static_cast<T*>(base_) + band; }
+  std::vector<T> compact() const {
+    std::vector<T> out(static_cast<size_t>(rows_ * cols_));
+    for (int64_t j = 0; j < cols_; ++j) std::copy(data() + j * ld_, data() + j * ld_ + rows_, out.begin() + j * rows_);
+    return out;
+  }
+  bool bands_intact() const {
+    if (!banded()) return false;
+    for (int64_t j = 0; j < cols_; ++j)
+      for (int64_t i = 1; i <= band; ++i)
+        if (!(data()[j * ld_ - i] == guard()) || !(data()[j * ld_ + rows_ + i - 1] == guard())) return false;
+    return true;
+  }
+
+ private:
+  bool banded() const { return ld_ - rows_ >= 2 * band; }
+  static T guard() {
+    if constexpr (is_complex<T>) {
+      return T(-4242.5, 17.25);
+    } else {
+      return T(-4242.5);
+    }
+  }
+  int64_t rows_, cols_, ld_;
+  size_t bytes_;
+  void* base_ = nullptr;
+};
+
+// Kilobytes of the process's memory at `key` of /proc/self/status (VmRSS: resident now; VmHWM: its peak).
+int64_t status_kib(const char* key) {
+  std::ifstream status("/proc/self/status");
+  const std::string prefix = std::string(key) + ":";
+  for (std::string line; std::getline(status, line);)
+    if (line.compare(0, prefix.size(), prefix) == 0) return std::stoll(line.substr(prefix.size()));
+  return -1;
+}
+
+// The calls whose complex forms the core runs on a guard copy: each runs on the rows x cols matrix at a
+// (leading dimension ld) with workspaces of its own of the lengths LAPACK documents, and leaves its results in a;
+// `factor`, when there is one, makes its input from a compact matrix first.
+template <typename T>
+struct guarded_call {
+  const char* name;
+  int64_t rows, cols;
+  void (*run)(T* a, int64_t ld, int64_t m, int64_t n);
+  void (*factor)(T* a, int64_t n) = nullptr;
+};
+template <typename T>
+std::vector<guarded_call<T>> guarded_calls() {
+  using R = real_t<T>;
+  return {
+      {"potri U", 5, 5,
+       [](T* a, int64_t ld, int64_t, int64_t n) {
+         int64_t info = 0;
+         ours::potri("U", &n, a, &ld, &info, 1);
+       },
+       [](T* a, int64_t n) {
+         int64_t info = 0;
+         ours::potrf("U", &n, a, &n, &info, 1);
+       }},
+      // From order 33 the reduction blocks and reads past the matrix; the eigenvectors overwrite it.
+      {"syevd V U", 40, 40, [](T* a, int64_t ld, int64_t, int64_t n) {
+         int64_t lwork = 1 + 6 * n + 2 * n * n, lrwork = 1 + 5 * n + 2 * n * n, liwork = 3 + 5 * n, info = 0;
+         auto w = filled<R>(n), rwork = filled<R>(lrwork);
+         auto work = filled<T>(lwork);
+         auto iwork = integers<int64_t>(liwork);
+         if constexpr (is_complex<T>) {
+           ours::heevd("V", "U", &n, a, &ld, w.data(), work.data(), &lwork, rwork.data(), &lrwork, iwork.data(),
+                       &liwork, &info, 1, 1);
+         } else {
+           ours::syevd("V", "U", &n, a, &ld, w.data(), work.data(), &lwork, iwork.data(), &liwork, &info, 1, 1);
+         }
+       }},
+      // Tall: the RQ factorization reads down to the last row of the column past the matrix.
+      {"gerqf", 3, 2, [](T* a, int64_t ld, int64_t m, int64_t n) {
+         auto tau = filled<T>(2), work = filled<T>(64);
+         int64_t lwork = 64, info = 0;
+         ours::gerqf(&m, &n, a, &ld, tau.data(), work.data(), &lwork, &info);
+       }},
+      // Wide, all singular vectors: A's copy with room, and U's and V^H's (compact already).
+      {"gesvd A A", 12, 20, [](T* a, int64_t ld, int64_t m, int64_t n) {
+         auto s = filled<R>(m), rwork = filled<R>(5 * m);
+         auto u = filled<T>(m * m), vt = filled<T>(n * n), work = filled<T>(64 * (m + n));
+         int64_t lwork = 64 * (m + n), info = 0;
+         if constexpr (is_complex<T>) {
+           ours::gesvd("A", "A", &m, &n, a, &ld, s.data(), u.data(), &m, vt.data(), &n, work.data(), &lwork,
+                       rwork.data(), &info, 1, 1);
+         } else {
+           ours::gesvd("A", "A", &m, &n, a, &ld, s.data(), u.data(), &m, vt.data(), &n, work.data(), &lwork, &info,
+                       1, 1);
+         }
+         // The singular values over A, which the call leaves overwritten.
+         for (int64_t i = 0; i < m; ++i) a[i] = T(s[static_cast<size_t>(i)]);
+       }},
+  };
+}
+
+// The input of call c at leading dimension c.rows: the leading block of a Hermitian positive definite matrix.
+template <typename T>
+std::vector<T> input_of(const guarded_call<T>& c, unsigned seed) {
+  const int64_t order = std::max(c.rows, c.cols);
+  const std::vector<T> whole = hermitian_matrix<T>(order, order, seed, static_cast<double>(order + 1));
+  std::vector<T> block(static_cast<size_t>(c.rows * c.cols));
+  for (int64_t j = 0; j < c.cols; ++j)
+    for (int64_t i = 0; i < c.rows; ++i) block[i + j * c.rows] = whole[i + j * order];
+  if (c.factor != nullptr) c.factor(block.data(), c.cols);
+  return block;
+}
+
+// A block of a much larger matrix (its leading dimension 2^22 + 64, the columns in a mapping committed only where
+// touched): the core's guard copy holds the block's elements at a compact leading dimension with room for the
+// read past, not the block's span with a spare column of the caller's leading dimension. The call gives the bits
+// the same call gives on the block at that compact leading dimension (each column at the same alignment), leaves
+// the elements between the columns alone, and adds a few blocks' worth of resident memory at its peak.
+TYPED_TEST(HostLapack, BlocksOfALargeMatrixRunOnCompactGuardCopies) {
+  using T = TypeParam;
+  constexpr int64_t far_ld = (int64_t{1} << 22) + 64;
+  for (const guarded_call<T>& c : guarded_calls<T>()) {
+    SCOPED_TRACE(c.name);
+    const int64_t ld = tavrin::qorv::lapack::internal::compact_ld<T>(c.rows, far_ld);
+    const std::vector<T> block = input_of(c, 21);
+    const spread_matrix<T> near(block, c.rows, c.cols, ld), far(block, c.rows, c.cols, far_ld);
+    c.run(near.data(), ld, c.rows, c.cols);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const int64_t before = status_kib("VmRSS");
+    c.run(far.data(), far_ld, c.rows, c.cols);
+    const int64_t growth = (status_kib("VmHWM") - before) * 1024;
+    EXPECT_TRUE(far.compact() == near.compact());
+    EXPECT_TRUE(far.bands_intact());
+    // A spare column at the caller's leading dimension alone would be 32 MiB or more.
+    EXPECT_LE(growth, int64_t{8} << 20);
+  }
+}
+
+// A guard copy that cannot be had (the core's allocation failure switch): the host library does not run where it
+// would read past the caller's memory. The call throws std::bad_alloc, leaves the matrix as it was, and counts
+// among the calls that could not run. Real types need no guard copy and run.
+TYPED_TEST(HostLapack, GuardCopiesThatCannotBeHadFailTheCall) {
+  using T = TypeParam;
+  for (const guarded_call<T>& c : guarded_calls<T>()) {
+    SCOPED_TRACE(c.name);
+    const std::vector<T> a0 = input_of(c, 31);
+    std::vector<T> a = a0;
+    const uint64_t failures = qorv_serv_host_library_failures();
+    bool threw = false;
+    qorv_core_test_fail_next_mallocs(1);
+    try {
+      c.run(a.data(), c.rows, c.rows, c.cols);
+    } catch (const std::bad_alloc&) {
+      threw = true;
+    }
+    qorv_core_test_fail_next_mallocs(0);
+    EXPECT_EQ(threw, is_complex<T>);
+    EXPECT_EQ(qorv_serv_host_library_failures() - failures, is_complex<T> ? 1u : 0u);
+    if (is_complex<T>) {
+      EXPECT_TRUE(a == a0);
+    }
+  }
+  // A workspace of the answered length whose copy with room cannot be had (the indefinite factorization of a
+  // lower triangle reads past its workspace, never past its matrix).
+  if constexpr (is_complex<T>) {
+    const int64_t n = 40;
+    std::vector<T> a = hermitian_matrix<T>(n, n, 5, 0.0);
+    const std::vector<T> a0 = a;
+    auto ipiv = integers<int64_t>(n);
+    T answer{};
+    int64_t lwork = -1, info = 0;
+    ours::sytrf("L", &n, a.data(), &n, ipiv.data(), &answer, &lwork, &info, 1);
+    lwork = static_cast<int64_t>(std::real(answer));
+    auto work = filled<T>(lwork);
+    qorv_core_test_fail_next_mallocs(1);
+    EXPECT_THROW(ours::sytrf("L", &n, a.data(), &n, ipiv.data(), work.data(), &lwork, &info, 1), std::bad_alloc);
+    qorv_core_test_fail_next_mallocs(0);
+    EXPECT_TRUE(a == a0);
+  }
+  // A copy that only keeps the singular value decomposition's rotations off a leading dimension of whole pages is
+  // not needed to run right: without it the call runs on the caller's matrix.
+  if constexpr (!is_complex<T>) {
+    const int64_t n = 16, ld = 4096 / static_cast<int64_t>(sizeof(T));
+    const std::vector<T> a0 = random_matrix<T>(n, n, ld, 41);
+    const auto values = [&](bool starved) {
+      std::vector<T> a = a0, s = filled<T>(n), u = filled<T>(ld * n), vt = filled<T>(ld * n), work = filled<T>(64 * n);
+      int64_t m = n, cols = n, lda = ld, lwork = 64 * n, info = -99;
+      qorv_core_test_fail_next_mallocs(starved ? 1 : 0);
+      ours::gesvd("S", "S", &m, &cols, a.data(), &lda, s.data(), u.data(), &lda, vt.data(), &lda, work.data(), &lwork,
+                  &info, 1, 1);
+      qorv_core_test_fail_next_mallocs(0);
+      EXPECT_EQ(info, 0);
+      outcome o;
+      o.add(s);
+      return o;
+    };
+    const uint64_t failures = qorv_serv_host_library_failures();
+    expect_agree(values(true), values(false), 16 * n * eps<T>, "gesvd S S on a starved copy");
+    EXPECT_EQ(qorv_serv_host_library_failures(), failures);
   }
 }
 

@@ -10,7 +10,10 @@
  * std::bad_alloc when the load failed for want of memory (the next call loads again), std::runtime_error with the text
  * of service message 2 when the library cannot be loaded (the load is not tried again: a missing or unloadable file
  * stays so) or of message 3 when it lacks the routine; the message is printed too, and
- * qorv_serv_host_library_failures counts those calls. */
+ * qorv_serv_host_library_failures counts those calls. A complex routine that its host library would have read past
+ * the caller's matrix or workspace (one column, one workspace length) runs on a compact copy with room for that read;
+ * a call whose copy cannot be had throws std::bad_alloc before anything runs, leaves every operand as it was, and is
+ * counted there too. */
 #ifndef QORV_CORE_H
 #define QORV_CORE_H
 

@@ -51,8 +51,8 @@ QORV_CORE_API void qorv_serv_print(int flag, int number, int count, ...);
 QORV_CORE_API void qorv_serv_iface_exit(int code);
 QORV_CORE_API void qorv_serv_exit(int code);
 
-/* Host routine calls so far, over the process, that found no routine to run: the host library could not be
- * loaded, or lacks the routine (see qorv_core.h). */
+/* Host routine calls so far, over the process, that could not run: the host library could not be loaded, or lacks
+ * the routine, or the copy the call needed could not be had (see qorv_core.h). */
 QORV_CORE_API uint64_t qorv_serv_host_library_failures(void);
 
 /* Caps the cores that each later host routine called from the calling thread may use (0: no cap of its

@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <cstring>
 #include <tuple>
-#include <memory>
 #include <new>
+#include <optional>
 #include <type_traits>
 #include <utility>
+
+#include <qorv/compact_ld.hpp>
 
 #include "call_threads.hpp"
 #include "cholesky_factor.hpp"
@@ -212,16 +214,23 @@ constexpr shape shape_of(const char* stem) {
 
 // ---- calls that would read past the caller's operands, and leading dimensions that thrash the caches ----------
 
-// The host library's complex dot products over strided vectors read one element past the last one they use. The
-// routines below take rows of their matrix (of an upper triangle, for those that take one) up to its last column
-// that way, so on a complex matrix they read up to a column past the caller's matrix, and fault where the caller's
-// readable memory ends there. Such calls run on a copy with one spare column, which is then copied back; the copy
-// lies at the same address modulo 64 bytes as the caller's matrix, so that the host library's kernels take the
-// same paths and the results are the same bits. Some of them, and the indefinite factorizations, keep a block of
-// the triangle's rows in their workspace (n rows, a column per step) and read it the same way, up to n elements
-// past the last column they use: past the caller's workspace when it has the length the query answers. They run
-// on a workspace of the core's own with n more elements. The reductions and eigensolvers do so with an upper
-// triangle only; the indefinite factorizations with either (whether they do depends on the pivots).
+// The host library's complex dot products over strided vectors load the element one stride past the last one
+// they use. The routines below take rows of their matrix (of an upper triangle, for those that take one) up to its
+// last column that way, so on a complex rows x cols matrix they read elements (i, cols) for rows i below `rows`:
+// up to a column past the caller's matrix, where the caller's readable memory may end. Measured against a matrix
+// ending at a guard page, at leading dimensions of rows, rows + 3 and rows + 40: potri reads down to row n - 2 of
+// that column, hetrd and the eigensolvers on it to row n - 4 at most (from order 33, where they block), gebrd and
+// gesvd to row min(m, n) - 2 at most, gerqf of a tall matrix to its last row; never a column further, never below
+// row rows - 1. Such calls run on a compact copy (compact_ld) followed by a spare of `rows` zero elements, which is then
+// copied back; the copy lies at the same address modulo 64 bytes as the caller's matrix, and so does each of its
+// columns, so that the host library's kernels take the same paths and give the same bits. Some of them, and the
+// indefinite factorizations, keep a block of the triangle's rows in their workspace (n rows, a column per step)
+// and read it the same way, up to n elements past the last column they use: past the caller's workspace when it
+// has the length the query answers. They run on a workspace of the core's own with n more elements. The
+// reductions and eigensolvers do so with an upper triangle only; the indefinite factorizations with either
+// (whether they do depends on the pivots). A call whose copy cannot be had throws std::bad_alloc before the host
+// library runs, and is counted among the calls that could not run (qorv_serv_host_library_failures): it never
+// runs where the host library would read past the caller's memory.
 enum class reads_past : int {
   none, potri, hetrd, heev, heevd, heevx, hegvd, hegvx, gebrd, gesvd, gerqf, ungbr, unmrq, sytrf
 };
@@ -276,8 +285,9 @@ constexpr matrix_arguments arguments_of(reads_past k) {
 // `spare` zero elements, at the same address modulo 64 bytes as the matrix, so that the host library's kernels
 // take the same paths on it and give the same bits. The matrix is copied in when `copy_in` (not for outputs that
 // the call writes whole) and the copy's columns go back to it when the copy ends, unless discarded (a call that
-// refused its arguments changes nothing). Without memory for the copy, `data()` is the matrix itself: the call goes ahead on it, as it
-// would without this guard.
+// refused its arguments, or could not be made, changes nothing). Its memory comes from the core's allocator
+// (qorv_serv_malloc, which tests can make fail); held() says whether it could be had, and nothing else is done
+// without it.
 template <typename T>
 class room_copy {
  public:
@@ -287,30 +297,38 @@ class room_copy {
     constexpr std::size_t line = 64;
     std::size_t elements = 0, bytes = 0;
     if (__builtin_mul_overflow(copy_ld, cols, &elements) || __builtin_add_overflow(elements, spare, &elements) ||
-        __builtin_mul_overflow(elements, sizeof(T), &bytes) || __builtin_add_overflow(bytes, 2 * line, &bytes))
+        __builtin_mul_overflow(elements, sizeof(T), &bytes) || __builtin_add_overflow(bytes, line, &bytes))
       return;
-    room_.reset(new (std::nothrow) unsigned char[bytes]);
-    if (!room_) return;
-    const auto offset = reinterpret_cast<std::uintptr_t>(a) % line;
-    copy_ = reinterpret_cast<T*>(room_.get() + (line - reinterpret_cast<std::uintptr_t>(room_.get()) % line) + offset);
-    if (copy_in)
-      for (std::size_t c = 0; c < cols; ++c) std::memcpy(copy_ + c * copy_ld, a + c * ld, rows * sizeof(T));
+    room_ = static_cast<unsigned char*>(qorv_serv_malloc(bytes, static_cast<int>(line)));
+    if (room_ == nullptr) return;
+    copy_ = reinterpret_cast<T*>(room_ + reinterpret_cast<std::uintptr_t>(a) % line);
+    if (copy_in) move(a, ld, copy_, copy_ld);
     std::memset(static_cast<void*>(copy_ + cols * copy_ld), 0, spare * sizeof(T));
   }
   ~room_copy() {
-    if (copy_ == nullptr || discarded_) return;
-    for (std::size_t c = 0; c < cols_; ++c) std::memcpy(a_ + c * ld_, copy_ + c * copy_ld_, rows_ * sizeof(T));
+    if (copy_ != nullptr && !discarded_) move(copy_, copy_ld_, a_, ld_);
+    qorv_serv_free(room_);
   }
   room_copy(const room_copy&) = delete;
   room_copy& operator=(const room_copy&) = delete;
-  T* data() const { return copy_ != nullptr ? copy_ : a_; }
+  bool held() const { return copy_ != nullptr; }
+  T* data() const { return copy_; }
   void discard() { discarded_ = true; }
 
  private:
+  // The matrix's elements from `from` to `to`, one transfer when both are dense; nothing between columns.
+  void move(const T* from, std::size_t from_ld, T* to, std::size_t to_ld) const {
+    if (from_ld == rows_ && to_ld == rows_) {
+      std::memcpy(static_cast<void*>(to), from, rows_ * cols_ * sizeof(T));
+      return;
+    }
+    for (std::size_t c = 0; c < cols_; ++c)
+      std::memcpy(static_cast<void*>(to + c * to_ld), from + c * from_ld, rows_ * sizeof(T));
+  }
   T* a_;
   std::size_t ld_, rows_, cols_, copy_ld_;
   bool discarded_ = false;
-  std::unique_ptr<unsigned char[]> room_;
+  unsigned char* room_ = nullptr;
   T* copy_ = nullptr;
 };
 
@@ -375,23 +393,39 @@ auto with_room(F routine) {
           const char* uplo = std::get<at.uplo>(list);
           upper = uplo != nullptr && (*uplo | 0x20) == 'u';
         }
-        // Runs the matrix at argument M (leading dimension at L) of rows x cols on a copy at leading dimension
-        // `ld` (its own when 0) with a spare column when `spare`.
-        std::unique_ptr<room_copy<T>> rooms[4];
+        // The copies of the call; without the memory for one, the host library does not run: the copies made so
+        // far are dropped unwritten and the call fails for want of memory.
+        std::optional<room_copy<T>> rooms[4];
         QORV_INT copy_lds[3] = {0, 0, 0};
         int used = 0;
+        const auto cannot_run = [&] {
+          for (auto& room : rooms)
+            if (room) room->discard();
+          count_failed_call();
+          throw std::bad_alloc();
+        };
+        // Runs the matrix at argument M (leading dimension at L) of rows x cols on a compact copy followed by a
+        // spare of `rows` elements when `spare`. With `pad`, also where the caller's leading dimension would
+        // thrash the caches (svd_ld), and at a leading dimension that does not.
         const auto place = [&](auto matrix_at, auto ld_at, QORV_INT rows, QORV_INT cols, bool pad, bool spare,
                                bool copy_in) {
           T*& matrix = std::get<decltype(matrix_at)::value>(list);
           const QORV_INT*& ld = std::get<decltype(ld_at)::value>(list);
           if (matrix == nullptr || ld == nullptr || rows < 1 || cols < 1 || *ld < rows) return;
+          if (!spare && !(pad && svd_ld(*ld, cols, sizeof(T)) != *ld)) return;
           QORV_INT& copy_ld = copy_lds[used];
-          copy_ld = pad ? svd_ld(*ld, cols, sizeof(T)) : *ld;
-          if (copy_ld == *ld && !spare) return;
-          rooms[used] = std::make_unique<room_copy<T>>(matrix, std::size_t(*ld), std::size_t(rows), std::size_t(cols),
-                                                      std::size_t(copy_ld), spare ? std::size_t(copy_ld) : 0, copy_in);
-          if (rooms[used]->data() != matrix) matrix = rooms[used]->data(), ld = &copy_ld;
+          copy_ld = tavrin::qorv::lapack::internal::compact_ld<T>(rows, *ld);
+          if (pad) copy_ld = svd_ld(copy_ld, cols, sizeof(T));
+          room_copy<T>& room = rooms[used].emplace(matrix, std::size_t(*ld), std::size_t(rows), std::size_t(cols),
+                                                   std::size_t(copy_ld), spare ? std::size_t(rows) : 0, copy_in);
+          if (!room.held()) {
+            if (spare) cannot_run();
+            // A copy that only spares the caches: the call is as right on the caller's matrix.
+            rooms[used].reset();
+            return;
+          }
           ++used;
+          matrix = room.data(), ld = &copy_ld;
         };
         using index = std::integral_constant<std::size_t, at.a>;
         using ld_index = std::integral_constant<std::size_t, at.lda>;
@@ -430,9 +464,10 @@ auto with_room(F routine) {
           const QORV_INT* lwork = std::get<at.lwork>(list);
           if ((upper || at.work_lower) && work != nullptr && lwork != nullptr && *lwork >= 1 && n != nullptr &&
               *n >= 2) {
-            rooms[3] = std::make_unique<room_copy<T>>(work, std::size_t(*lwork), 1, 1, std::size_t(*lwork),
-                                                      std::size_t(*n), true);
-            work = rooms[3]->data();
+            room_copy<T>& room = rooms[3].emplace(work, std::size_t(*lwork), 1, 1, std::size_t(*lwork),
+                                                  std::size_t(*n), true);
+            if (!room.held()) cannot_run();
+            work = room.data();
           }
         }
         std::apply(routine, list);

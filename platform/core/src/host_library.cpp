@@ -67,7 +67,7 @@ opened open_unless_short_of_memory(const std::string& path, int mode) {
   return {nullptr, error != nullptr ? error : ""};
 }
 
-// Calls that found no host routine (host_symbol threw), over the process.
+// Calls that could not run (host_symbol threw, or count_failed_call was called), over the process.
 std::atomic<std::uint64_t> failed_calls{0};
 
 // The single-threaded copy: every call runs on its caller's thread. The host routines are called from many
@@ -158,6 +158,8 @@ void* host_symbol(const char* name) {
   }
   return symbol;
 }
+
+void count_failed_call() { failed_calls.fetch_add(1, std::memory_order_relaxed); }
 
 }  // namespace qorv_core
 

@@ -19,6 +19,10 @@ void* team_symbol_or_null(const char* name);
 // (qorv_serv_host_library_failures); one short of memory throws std::bad_alloc.
 void* host_symbol(const char* name);
 
+// Counts a host routine call that cannot run for another reason (qorv_serv_host_library_failures): a guard copy
+// that cannot be had (forward.cpp), so that a caller who hears of the failure only through the count hears of it.
+void count_failed_call();
+
 // The host library's symbol `name` as a function of type F.
 template <typename F>
 F host_function(const char* name) {
