@@ -15,10 +15,13 @@
 
 namespace tavrin::qorv::lapack::internal::eigen {
 
-// The host LAPACK drivers, one call per family: the real or the complex routine of T.
+// The host LAPACK drivers, one call per family: the real or the complex routine of T. Each clears info
+// first: a call the host core refuses before its routine runs (a guard copy it cannot have) leaves the
+// failure to the caller's handler, and the front that reads the slot back must find no stale value there.
 template <typename T, typename I, typename R>
 void host_standard(bool divide_and_conquer, char jobz, char uplo, I n, T* a, I lda, R* w, T* work, I lwork, R* rwork,
                    I lrwork, I* iwork, I liwork, I* info) {
+  *info = 0;
   using host::host_ptr;
   if constexpr (is_complex_v<T>) {
     if (divide_and_conquer)
@@ -37,6 +40,7 @@ void host_standard(bool divide_and_conquer, char jobz, char uplo, I n, T* a, I l
 template <typename T, typename I, typename R>
 void host_expert(char jobz, char range, char uplo, I n, T* a, I lda, R vl, R vu, I il, I iu, R abstol, I* m, R* w,
                  T* z, I ldz, T* work, I lwork, R* rwork, I* iwork, I* ifail, I* info) {
+  *info = 0;
   using host::host_ptr;
   if constexpr (is_complex_v<T>)
     host::heevx(&jobz, &range, &uplo, &n, host_ptr(a), &lda, &vl, &vu, &il, &iu, &abstol, m, w, host_ptr(z), &ldz,
@@ -48,6 +52,7 @@ void host_expert(char jobz, char range, char uplo, I n, T* a, I lda, R vl, R vu,
 
 template <typename T, typename I, typename R>
 void host_tridiagonal(char uplo, I n, T* a, I lda, R* d, R* e, T* tau, T* work, I lwork, I* info) {
+  *info = 0;
   using host::host_ptr;
   if constexpr (is_complex_v<T>)
     host::hetrd(&uplo, &n, host_ptr(a), &lda, d, e, host_ptr(tau), host_ptr(work), &lwork, info, 1);
@@ -57,6 +62,7 @@ void host_tridiagonal(char uplo, I n, T* a, I lda, R* d, R* e, T* tau, T* work, 
 
 template <typename T, typename I, typename R>
 void host_steqr(char compz, I n, R* d, R* e, T* z, I ldz, R* work, I* info) {
+  *info = 0;
   host::steqr(&compz, &n, d, e, host::host_ptr(z), &ldz, work, info, 1);
 }
 
@@ -145,6 +151,7 @@ standard_road expert_usm_road(sycl::queue& queue, const eigen_plan<T>& plan, con
 // expert drivers (rwork is ignored for the real types).
 template <typename T, typename I>
 void host_reduction(I itype, char uplo, I n, T* a, I lda, const T* b, I ldb, I* info) {
+  *info = 0;
   using host::host_ptr;
   if constexpr (is_complex_v<T>)
     host::hegst(&itype, &uplo, &n, host_ptr(a), &lda, host_ptr(b), &ldb, info, 1);
@@ -155,6 +162,7 @@ void host_reduction(I itype, char uplo, I n, T* a, I lda, const T* b, I ldb, I* 
 template <typename T, typename I, typename R>
 void host_generalized(I itype, char jobz, char uplo, I n, T* a, I lda, T* b, I ldb, R* w, T* work, I lwork, R* rwork,
                       I lrwork, I* iwork, I liwork, I* info) {
+  *info = 0;
   using host::host_ptr;
   if constexpr (is_complex_v<T>)
     host::hegvd(&itype, &jobz, &uplo, &n, host_ptr(a), &lda, host_ptr(b), &ldb, w, host_ptr(work), &lwork, rwork,
@@ -167,6 +175,7 @@ template <typename T, typename I, typename R>
 void host_generalized_expert(I itype, char jobz, char range, char uplo, I n, T* a, I lda, T* b, I ldb, R vl, R vu,
                              I il, I iu, R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork, R* rwork, I* iwork,
                              I* ifail, I* info) {
+  *info = 0;
   using host::host_ptr;
   if constexpr (is_complex_v<T>)
     host::hegvx(&itype, &jobz, &range, &uplo, &n, host_ptr(a), &lda, host_ptr(b), &ldb, &vl, &vu, &il, &iu, &abstol,

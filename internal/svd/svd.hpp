@@ -103,10 +103,13 @@ sycl::event run_usm(const svd_plan& plan, sycl::queue& queue, const std::vector<
   return usm::coalesce(queue, back);
 }
 
-// The host calls, on whatever pointers the road hands over.
+// The host calls, on whatever pointers the road hands over. Each clears info first, as the eigen-solvers'
+// host calls do (include/qorv/eigen_host.hpp): a call the host core refuses before its routine runs leaves
+// no stale value in the slot the front reads back.
 template <typename T, typename R>
 auto gebrd_call(I m, I n, I lda, I lwork) {
   return [=](T* a, R* d, R* e, T* tauq, T* taup, T* work, I* info) {
+    *info = 0;
     host::gebrd(&m, &n, host::host_ptr(a), &lda, d, e, host::host_ptr(tauq), host::host_ptr(taup),
                 host::host_ptr(work), &lwork, info);
   };
@@ -116,6 +119,7 @@ auto gebrd_call(I m, I n, I lda, I lwork) {
 template <typename T, typename R>
 auto gesvd_call(char jobu, char jobvt, I m, I n, I lda, I ldu, I ldvt, I lwork) {
   return [=](T* a, R* s, T* u, T* vt, T* work, R* rwork, I* info) {
+    *info = 0;
     if constexpr (is_complex_v<T>) {
       host::gesvd(&jobu, &jobvt, &m, &n, host::host_ptr(a), &lda, s, host::host_ptr(u), &ldu, host::host_ptr(vt),
                   &ldvt, host::host_ptr(work), &lwork, rwork, info, 1, 1);
@@ -130,6 +134,7 @@ template <typename T, typename R>
 auto gesvda_call(I m, I n, I lda, I stride_a, I stride_s, I ldu, I stride_u, I ldvt, I stride_vt, R tolerance,
                  I lwork, I batch) {
   return [=](const I* iparm, I* irank, T* a, R* s, T* u, T* vt, R* residual, T* work, I* info) {
+    std::fill(info, info + batch, I(0));
     host::gesvda_batch_strided(iparm, irank, &m, &n, host::host_ptr(a), &lda, &stride_a, s, &stride_s,
                                host::host_ptr(u), &ldu, &stride_u, host::host_ptr(vt), &ldvt, &stride_vt, &tolerance,
                                residual, host::host_ptr(work), &lwork, &batch, info, 0);

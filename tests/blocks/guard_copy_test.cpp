@@ -10,6 +10,8 @@
 #include <omptarget_standin.h>
 #include <qorv_core_test.h>
 
+#include <cstring>
+
 #include "../common/host_lapack.hpp"
 #include "../common/matrix_kinds.hpp"
 #include "kit.hpp"
@@ -97,10 +99,10 @@ TEST(GuardCopies, ThatCannotBeHadEndInTheMemoryError) {
     const I size = r.inverse ? lapack::potri_scratchpad_size<T>(q, tavrin::qorv::uplo::upper, n, a.ld())
                              : lapack::heevd_scratchpad_size<T>(q, tavrin::qorv::job::vec, tavrin::qorv::uplo::upper, n,
                                                                 a.ld());
-    // Zeros: on the CPU device heevd's info slot is written only by the host LAPACK, which never runs here, and the
-    // front reads it back before the queue's handler hears of the failure.
+    // A scratchpad of stale values: the host LAPACK, which would write the info slot, never runs here, and the
+    // front reads the slot back before the queue's handler hears of the failure.
     T* scratch = sycl::malloc_shared<T>(static_cast<std::size_t>(size), q);
-    std::fill(scratch, scratch + size, T(0));
+    std::memset(static_cast<void*>(scratch), 0x55, static_cast<std::size_t>(size) * sizeof(T));
     const long ln = n, lld = a.ld();
     heevd_arrays h;
     if (r.omp && !r.inverse) {

@@ -147,6 +147,19 @@ sycl::event to_device_blocks(sycl::queue& queue, const T* src, operand<S> dst, s
   }
 }
 
+// Whether the host reaches the operand's memory itself: host or shared USM of the queue's context. A
+// matrix of such memory is copied by the calling thread, which waits for the copy before the host
+// routine runs anyway; a kernel launch costs several times the copy of a block.
+template <typename S>
+bool host_reaches(sycl::queue& queue, const operand<S>& x) {
+  if constexpr (operand<S>::model == memory::usm) {
+    const sycl::usm::alloc kind = sycl::get_pointer_type(x.base, queue.get_context());
+    return kind == sycl::usm::alloc::host || kind == sycl::usm::alloc::shared;
+  } else {
+    return false;
+  }
+}
+
 // A rows x cols matrix (leading dimension ld) of an operand into host memory at leading dimension
 // hld, after deps. A copy at the operand's own leading dimension is one transfer of its span; any
 // other moves the matrix's elements alone. The host memory must be pinned (a kernel writes it) and
@@ -155,6 +168,14 @@ template <typename S, typename T>
 sycl::event to_host_matrix(sycl::queue& queue, operand<S> src, std::int64_t rows, std::int64_t cols, std::int64_t ld,
                            T* dst, std::int64_t hld, const std::vector<sycl::event>& deps) {
   if (hld == ld) return to_host(queue, src, dst, utility::footprint(rows, cols, ld), deps);
+  if constexpr (operand<S>::model == memory::usm) {
+    if (host_reaches(queue, src)) {
+      sycl::event::wait(deps);
+      const T* from = src.base + src.offset;
+      for (std::int64_t j = 0; j < cols; ++j) std::copy(from + j * ld, from + j * ld + rows, dst + j * hld);
+      return sycl::event();
+    }
+  }
   return lacpy(queue, "A", rows, cols, src, ld, operand<T*>(dst), hld, deps);
 }
 
@@ -165,6 +186,13 @@ template <typename S, typename T>
 sycl::event to_device_matrix(sycl::queue& queue, const T* src, std::int64_t hld, operand<S> dst, std::int64_t rows,
                              std::int64_t cols, std::int64_t ld) {
   if (hld == ld) return to_device_blocks(queue, src, dst, rows, cols, ld);
+  if constexpr (operand<S>::model == memory::usm) {
+    if (host_reaches(queue, dst)) {
+      T* to = dst.base + dst.offset;
+      for (std::int64_t j = 0; j < cols; ++j) std::copy(src + j * hld, src + j * hld + rows, to + j * ld);
+      return sycl::event();
+    }
+  }
   return lacpy(queue, "A", rows, cols, operand<const T*>(src), hld, dst, ld, {});
 }
 
