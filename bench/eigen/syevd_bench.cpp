@@ -1,7 +1,6 @@
 // dsyevd (eigenvalues and eigenvectors) through the public USM interface on the emulated GPU and on
 // the CPU device, against the host dsyevd called directly on the same data in the same run. Each
-// iteration solves a fresh copy of one random symmetric matrix; the block rows solve it as a block of a
-// larger workspace beside the compact one.
+// iteration solves a fresh copy of one random symmetric matrix.
 #include <benchmark/benchmark.h>
 
 #include <tavrin/qorv/lapack.hpp>
@@ -52,28 +51,6 @@ void public_api(benchmark::State& state, Selector selector) {
 void emulated_gpu(benchmark::State& state) { public_api(state, sycl::gpu_selector_v); }
 void cpu_device(benchmark::State& state) { public_api(state, sycl::cpu_selector_v); }
 
-// An n x n block of a larger workspace (leading dimension lda, in shared USM, which the runtime commits as
-// it is touched) on the emulated GPU: the block at lda n is the compact matrix, and a block at a far lda
-// should cost what it costs.
-void emulated_gpu_block(benchmark::State& state) {
-  const std::int64_t n = state.range(0), lda = state.range(1);
-  sycl::queue q(sycl::gpu_selector_v);
-  const std::vector<double> src = symmetric(n);
-  double* a = sycl::malloc_shared<double>(lda * (n - 1) + n, q);
-  double* w = sycl::malloc_shared<double>(n, q);
-  const std::int64_t size = lapack::syevd_scratchpad_size<double>(q, job::vec, uplo::lower, n, lda);
-  double* scratch = sycl::malloc_shared<double>(size, q);
-  for (auto _ : state) {
-    state.PauseTiming();
-    for (std::int64_t j = 0; j < n; ++j) std::copy(src.begin() + j * n, src.begin() + (j + 1) * n, a + j * lda);
-    state.ResumeTiming();
-    lapack::syevd(q, job::vec, uplo::lower, n, a, lda, w, scratch, size).wait_and_throw();
-  }
-  sycl::free(scratch, q);
-  sycl::free(w, q);
-  sycl::free(a, q);
-}
-
 void host_dsyevd(benchmark::State& state) {
   const QORV_INT n = state.range(0);
   const std::vector<double> src = symmetric(n);
@@ -97,7 +74,6 @@ void host_dsyevd(benchmark::State& state) {
 
 BENCHMARK(emulated_gpu)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(cpu_device)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(emulated_gpu_block)->Args({256, 256})->Args({256, 200000})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(host_dsyevd)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

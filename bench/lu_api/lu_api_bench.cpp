@@ -1,6 +1,5 @@
 // dgetrf + dgetrs (one right-hand side) through the public USM interface on the emulated GPU and on the CPU
 // device, against the host LAPACK on the same data. Each iteration factors a fresh copy of one random matrix.
-// Besides, dgetrs of a block of a much larger matrix against the same block compact.
 #include <benchmark/benchmark.h>
 
 #include <tavrin/qorv/lapack.hpp>
@@ -70,38 +69,8 @@ void host_lapack(benchmark::State& state) {
   }
 }
 
-// dgetrs of a 256 x 256 block, eight right-hand sides, on the emulated GPU: the block compact (ld 256) and
-// inside a workspace of leading dimension 200000 (range 0), whose solve should cost what the block costs.
-// Factored once; each iteration solves a fresh copy of B.
-void getrs_block(benchmark::State& state) {
-  constexpr std::int64_t n = 256, nrhs = 8;
-  const std::int64_t ld = state.range(0);
-  sycl::queue q(sycl::gpu_selector_v);
-  const std::vector<double> src = random_matrix(n);
-  const std::int64_t span = ld * (n - 1) + n;
-  double* a = sycl::malloc_shared<double>(span, q);
-  double* b = sycl::malloc_shared<double>(ld * (nrhs - 1) + n, q);
-  auto* ipiv = sycl::malloc_shared<std::int64_t>(n, q);
-  for (std::int64_t j = 0; j < n; ++j) std::copy(src.begin() + j * n, src.begin() + (j + 1) * n, a + j * ld);
-  const std::int64_t lwork = std::max(lapack::getrf_scratchpad_size<double>(q, n, n, ld),
-                                      lapack::getrs_scratchpad_size<double>(q, transpose::nontrans, n, nrhs, ld, ld));
-  double* work = sycl::malloc_device<double>(lwork, q);
-  lapack::getrf(q, n, n, a, ld, ipiv, work, lwork).wait_and_throw();
-  for (auto _ : state) {
-    state.PauseTiming();
-    for (std::int64_t j = 0; j < nrhs; ++j) std::copy(src.begin() + j * n, src.begin() + (j + 1) * n, b + j * ld);
-    state.ResumeTiming();
-    lapack::getrs(q, transpose::nontrans, n, nrhs, a, ld, ipiv, b, ld, work, lwork).wait_and_throw();
-  }
-  sycl::free(work, q);
-  sycl::free(ipiv, q);
-  sycl::free(b, q);
-  sycl::free(a, q);
-}
-
 }  // namespace
 
-BENCHMARK(getrs_block)->Arg(256)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(emulated_gpu)->Arg(256)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(cpu_device)->Arg(256)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(host_lapack)->Arg(256)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -5,8 +5,6 @@
 // m x n matrix C. Sizes m = k = 1024 and 2048 with n = 256 by default (--qorv_m=a,b and --qorv_n=c
 // for others). The GFLOP/s counter uses 4 m n k - 2 n k^2 (LAPACK's count for ormqr, side left).
 // The host library runs QORV_CORE_THREADS threads per call (1 by default), process-wide.
-// ormqr_block/gpu: a 256 x 256 problem (k = 256, the host-copy road) with A and C at leading dimension
-// 256 and as blocks of a larger allocation at 200000, which should cost what the compact problem costs.
 #include <benchmark/benchmark.h>
 
 #include <tavrin/qorv/lapack.hpp>
@@ -84,36 +82,6 @@ void ormqr_api(benchmark::State& state, bool gpu) {
   sycl::free(a, q);
 }
 
-// A and C as blocks at leading dimension ld of shared allocations that only their columns' pages ever
-// touch.
-void ormqr_block(benchmark::State& state) {
-  const I m = 256, n = 256, k = 256, ld = state.range(0);
-  sycl::queue q(sycl::gpu_selector_v);
-  const reflectors r = factor(m);
-  const std::vector<double> c0 = random_matrix(m, n, 9);
-  const I span = ld * (n - 1) + m;
-  double* a = sycl::malloc_shared<double>(span, q);
-  double* c = sycl::malloc_shared<double>(span, q);
-  double* tau = sycl::malloc_shared<double>(k, q);
-  for (I j = 0; j < k; ++j) std::copy(r.a.begin() + j * m, r.a.begin() + (j + 1) * m, a + j * ld);
-  std::copy(r.tau.begin(), r.tau.end(), tau);
-  const I lwork = lapack::ormqr_scratchpad_size<double>(q, tavrin::qorv::side::left, tavrin::qorv::transpose::trans,
-                                                        m, n, k, ld, ld);
-  double* work = sycl::malloc_device<double>(lwork, q);
-  for (auto _ : state) {
-    state.PauseTiming();
-    for (I j = 0; j < n; ++j) std::copy(c0.begin() + j * m, c0.begin() + (j + 1) * m, c + j * ld);
-    state.ResumeTiming();
-    lapack::ormqr(q, tavrin::qorv::side::left, tavrin::qorv::transpose::trans, m, n, k, a, ld, tau, c, ld, work, lwork)
-        .wait_and_throw();
-  }
-  rate(state, m, n, k);
-  sycl::free(work, q);
-  sycl::free(tau, q);
-  sycl::free(c, q);
-  sycl::free(a, q);
-}
-
 void ormqr_host(benchmark::State& state) {
   I m = state.range(0), n = columns, k = m;
   reflectors r = factor(m);
@@ -166,8 +134,6 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("ormqr_api/cpu", ormqr_api, false)->Arg(m)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("dormqr_host", ormqr_host)->Arg(m)->Unit(benchmark::kMillisecond)->UseRealTime();
   }
-  for (I ld : {256, 200000})
-    benchmark::RegisterBenchmark("ormqr_block/gpu", ormqr_block)->Arg(ld)->Unit(benchmark::kMillisecond)->UseRealTime();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

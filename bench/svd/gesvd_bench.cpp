@@ -1,7 +1,6 @@
 // dgesvd with jobu = jobvt = 'S' through the public USM interface on the emulated GPU (pinned host copy)
 // and on the CPU device (host task on the caller's memory), against the host LAPACK on the same data.
-// Each iteration decomposes a fresh copy of one random matrix; the block rows decompose it as a block of a
-// larger workspace beside the compact one.
+// Each iteration decomposes a fresh copy of one random matrix.
 #include <benchmark/benchmark.h>
 
 #include <tavrin/qorv/lapack.hpp>
@@ -54,32 +53,6 @@ void public_api(benchmark::State& state, Selector selector) {
 void emulated_gpu(benchmark::State& state) { public_api(state, sycl::gpu_selector_v); }
 void cpu_device(benchmark::State& state) { public_api(state, sycl::cpu_selector_v); }
 
-// A, U and V^H as n x n blocks of larger workspaces (leading dimension lda, in shared USM, which the runtime
-// commits as it is touched) on the emulated GPU: lda n is the compact matrix, and blocks at a far lda should
-// cost what they cost.
-void emulated_gpu_block(benchmark::State& state) {
-  const std::int64_t n = state.range(0), lda = state.range(1), span = lda * (n - 1) + n;
-  sycl::queue q(sycl::gpu_selector_v);
-  const std::vector<double> src = random_matrix(n);
-  double* a = sycl::malloc_shared<double>(span, q);
-  double* s = sycl::malloc_shared<double>(n, q);
-  double* u = sycl::malloc_shared<double>(span, q);
-  double* vt = sycl::malloc_shared<double>(span, q);
-  const std::int64_t lwork = lapack::gesvd_scratchpad_size<double>(q, jobsvd::S, jobsvd::S, n, n, lda, lda, lda);
-  double* work = sycl::malloc_shared<double>(lwork, q);
-  for (auto _ : state) {
-    state.PauseTiming();
-    for (std::int64_t j = 0; j < n; ++j) std::copy(src.begin() + j * n, src.begin() + (j + 1) * n, a + j * lda);
-    state.ResumeTiming();
-    lapack::gesvd(q, jobsvd::S, jobsvd::S, n, n, a, lda, s, u, lda, vt, lda, work, lwork).wait_and_throw();
-  }
-  sycl::free(work, q);
-  sycl::free(vt, q);
-  sycl::free(u, q);
-  sycl::free(s, q);
-  sycl::free(a, q);
-}
-
 void host_lapack(benchmark::State& state) {
   const QORV_INT n = state.range(0);
   const std::vector<double> src = random_matrix(n);
@@ -103,7 +76,6 @@ void host_lapack(benchmark::State& state) {
 
 BENCHMARK(emulated_gpu)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(cpu_device)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(emulated_gpu_block)->Args({256, 256})->Args({256, 200000})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(host_lapack)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();
