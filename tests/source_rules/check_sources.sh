@@ -35,16 +35,20 @@ commands="python3 $here/commands.py"
 # clang-tidy over the given files: the findings of the files under the root, as findings lines.
 run_tidy() {
   local root=$1 build=$2 plugin=$3 db=$4 list=$5
-  local raw status=0
+  local raw units status=0
   raw=$(mktemp)
+  units=$(mktemp -d)
   $commands lists "$here"
   # The rules' options name the root, the build's folder and the allowlists; exception-escape's own list of
   # functions that must not throw is left as it is (destructors, moves, swap, main, and every noexcept
-  # function).
-  xargs -P "$jobs" -n 1 "$tidy" --quiet --load "$plugin" -p "$db" \
-    --checks='-*,qorv-source-rules,bugprone-exception-escape' --header-filter='.*' --extra-arg=-UNDEBUG \
+  # function). Each unit's parse writes a file of its own: the parses run side by side, and lines that
+  # several of them wrote into one file would interleave, a finding cut in two then lost.
+  xargs -P "$jobs" -n 1 bash -c '"$@" >"$(mktemp "$0/unit.XXXXXX")" 2>&1' "$units" "$tidy" --quiet --load "$plugin" \
+    -p "$db" --checks='-*,qorv-source-rules,bugprone-exception-escape' --header-filter='.*' --extra-arg=-UNDEBUG \
     --config="{CheckOptions: [{key: qorv-source-rules.Root, value: '$root'}, {key: qorv-source-rules.Build, value: '$build'}, {key: qorv-source-rules.Lists, value: '$here'}]}" \
-    <"$list" >"$raw" 2>&1 || status=$?
+    <"$list" || status=$?
+  find "$units" -name 'unit.*' -exec cat {} + >"$raw"
+  rm -rf "$units"
   perl -MCwd=realpath -ne '
     BEGIN { $root = shift @ARGV; $root .= "/" unless $root =~ m{/$}; $build = shift @ARGV; $build .= "/" unless $build =~ m{/$} }
     next unless /^(\S+?):(\d+):\d+: (warning|error): (.*?) \[([\w.-]+)\]$/;
