@@ -1179,7 +1179,7 @@ class Walk : public RecursiveASTVisitor<Walk> {
     if (const auto* c = dyn_cast<CXXConstructorDecl>(f); c && c->isTrivial()) return true;
     const auto* proto = f->getType()->getAs<FunctionProtoType>();
     if (!proto) return false;
-    // An implicit member's specification is computed only where the compiler needs it.
+    // An implicit member's noexcept is worked out only where the compiler needs it.
     if (proto->getExceptionSpecType() == EST_Unevaluated) return true;
     return proto->isNothrow(false);
   }
