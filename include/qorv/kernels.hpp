@@ -100,6 +100,14 @@ region_handle<T> bind_region(sycl::handler& h, sycl::buffer<T, 1>& b, std::int64
                                                                 sycl::id<1>(static_cast<std::size_t>(first)))};
 }
 
+// Whether the host reaches memory p itself: host or shared USM of the queue's context. A host copy of such
+// memory is made by the calling thread where the host waits for it anyway: a command costs several times the
+// copy of a small block.
+inline bool host_reaches(const sycl::queue& queue, const void* p) {
+  const sycl::usm::alloc kind = sycl::get_pointer_type(p, queue.get_context());
+  return kind == sycl::usm::alloc::host || kind == sycl::usm::alloc::shared;
+}
+
 // The same storage as a buffer object of its own, so that a buffer passed as constant can be accessed.
 template <typename T>
 sycl::buffer<T, 1> same_buffer(const sycl::buffer<T, 1>& b) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <qorv/compact_ld.hpp>
+#include <qorv/kernels.hpp>
 #include <qorv_core_service.h>
 #include <sycl/sycl.hpp>
 
@@ -212,8 +213,7 @@ void _qorv_write_buffer(sycl::queue& queue, const std::vector<sycl::event>& deps
 template <typename Column, typename Copy>
 void each_column_copy(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* e, const void* mem,
                       std::size_t cols, const Column& column, const Copy& copy) {
-  const sycl::usm::alloc kind = sycl::get_pointer_type(mem, queue.get_context());
-  if (kind == sycl::usm::alloc::host || kind == sycl::usm::alloc::shared) {
+  if (host_reaches(queue, mem)) {
     sycl::event::wait_and_throw(deps);
     for (std::size_t j = 0; j < cols; ++j) column(j);
     *e = sycl::event();

@@ -147,19 +147,6 @@ sycl::event to_device_blocks(sycl::queue& queue, const T* src, operand<S> dst, s
   }
 }
 
-// Whether the host reaches the operand's memory itself: host or shared USM of the queue's context. A
-// matrix of such memory is copied by the calling thread, which waits for the copy before the host
-// routine runs anyway; a kernel launch costs several times the copy of a block.
-template <typename S>
-bool host_reaches(sycl::queue& queue, const operand<S>& x) {
-  if constexpr (operand<S>::model == memory::usm) {
-    const sycl::usm::alloc kind = sycl::get_pointer_type(x.base, queue.get_context());
-    return kind == sycl::usm::alloc::host || kind == sycl::usm::alloc::shared;
-  } else {
-    return false;
-  }
-}
-
 // A rows x cols matrix (leading dimension ld) of an operand into host memory at leading dimension
 // hld, after deps. A copy at the operand's own leading dimension is one transfer of its span; any
 // other moves the matrix's elements alone. The host memory must be pinned (a kernel writes it) and
@@ -169,7 +156,8 @@ sycl::event to_host_matrix(sycl::queue& queue, operand<S> src, std::int64_t rows
                            T* dst, std::int64_t hld, const std::vector<sycl::event>& deps) {
   if (hld == ld) return to_host(queue, src, dst, utility::footprint(rows, cols, ld), deps);
   if constexpr (operand<S>::model == memory::usm) {
-    if (host_reaches(queue, src)) {
+    // Memory the host reaches is copied here: the host routine waits for the copy anyway.
+    if (internal::host_reaches(queue, src.base)) {
       sycl::event::wait(deps);
       const T* from = src.base + src.offset;
       for (std::int64_t j = 0; j < cols; ++j) std::copy(from + j * ld, from + j * ld + rows, dst + j * hld);
@@ -187,7 +175,7 @@ sycl::event to_device_matrix(sycl::queue& queue, const T* src, std::int64_t hld,
                              std::int64_t cols, std::int64_t ld) {
   if (hld == ld) return to_device_blocks(queue, src, dst, rows, cols, ld);
   if constexpr (operand<S>::model == memory::usm) {
-    if (host_reaches(queue, dst)) {
+    if (internal::host_reaches(queue, dst.base)) {
       T* to = dst.base + dst.offset;
       for (std::int64_t j = 0; j < cols; ++j) std::copy(src + j * hld, src + j * hld + rows, to + j * ld);
       return sycl::event();
