@@ -42,15 +42,7 @@ TYPED_TEST(CholeskyBlocks, FactorAndInverseOfABlock) {
     qorv_test::host_potrf(&uc, &ni, ref.data(), &ld, &info, 1);
     qorv_test::host_potri(&uc, &ni, ref.data(), &ld, &info, 1);
     ASSERT_EQ(info, 0);
-    const std::vector<T> got = a.compact();
-    double worst = 0, scale = 0;
-    for (I j = 0; j < n; ++j)
-      for (I i = 0; i < n; ++i)
-        if (uc == 'L' ? i >= j : i <= j) {
-          worst = std::max<double>(worst, std::abs(got[i + j * n] - ref[i + j * n]));
-          scale = std::max<double>(scale, std::abs(ref[i + j * n]));
-        }
-    EXPECT_LE(worst, 64 * n * std::numeric_limits<R>::epsilon() * scale);
+    EXPECT_LE(block_kit::triangle_gap(uc, n, a.compact(), ref), 64 * n * std::numeric_limits<R>::epsilon());
     EXPECT_TRUE(a.bands_intact());
     EXPECT_LE(growth, block_kit::resident_allowance(n * n * I(sizeof(T)), size * I(sizeof(T))));
   }

@@ -351,15 +351,7 @@ TYPED_TEST(EigenSvdBlocks, GeneralizedSolverOfBlocks) {
       const std::vector<T> bx = qorv_test::multiply(n, n, n, rb.data(), n, x.data(), n);
       EXPECT_LE(qorv_test::gram_error(n, n, x.data(), n, bx.data(), n), qorv_test::residual_threshold);
       // The factor of B the drivers leave in its triangle is the host's.
-      const std::vector<T> gb = b.compact();
-      double gap = 0, scale = 0;
-      for (I j = 0; j < n; ++j)
-        for (I i = 0; i < n; ++i)
-          if (uc == 'L' ? i >= j : i <= j) {
-            gap = std::max<double>(gap, std::abs(gb[i + j * n] - hb[i + j * n]));
-            scale = std::max<double>(scale, std::abs(hb[i + j * n]));
-          }
-      EXPECT_LE(gap, 16 * n * eps * scale);
+      EXPECT_LE(block_kit::triangle_gap(uc, n, b.compact(), hb), 16 * n * eps);
       EXPECT_TRUE(a.bands_intact());
       EXPECT_TRUE(b.bands_intact());
       EXPECT_LE(r.growth, r.allowance);

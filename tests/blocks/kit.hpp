@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <complex>
 #include <cstdint>
 #include <cstdio>
@@ -114,6 +115,21 @@ class block {
   I rows_, cols_, ld_;
   T* base_ = nullptr;
 };
+
+// The largest difference between got and ref (n x n at leading dimension n) over the triangle uplo ('L' or 'U')
+// names, relative to the largest magnitude of ref there.
+template <typename T>
+double triangle_gap(char uplo, I n, const std::vector<T>& got, const std::vector<T>& ref) {
+  double worst = 0, scale = 0;
+  for (I j = 0; j < n; ++j)
+    for (I i = 0; i < n; ++i)
+      if (uplo == 'L' ? i >= j : i <= j) {
+        worst = std::max<double>(worst, std::abs(got[i + j * n] - ref[i + j * n]));
+        scale = std::max<double>(scale, std::abs(ref[i + j * n]));
+      }
+  if (worst == 0) return 0;
+  return scale > 0 ? worst / scale : HUGE_VAL;
+}
 
 // The resident growth a call of a block may show: a few copies of its elements beside its scratchpad and a
 // fixed allowance for the runtime's own pools and threads, far below one copy of its whole span.
