@@ -153,27 +153,6 @@ sycl::event copy(sycl::queue& queue, I m, I n, const T* a, I lda, T* b, I ldb, c
   });
 }
 
-// The results of a host routine back into the caller's memory: `count` blocks of rows x cols
-// elements (leading dimension ld, blocks `stride` apart) from src to the same offsets of dst, and
-// nothing between them. A caller's rows past each block and the gaps of a strided batch may belong
-// to another call by the time this runs; they keep whatever they hold then. Blocks that lie edge to
-// edge go in one transfer.
-template <typename T, typename I>
-sycl::event copy_blocks(sycl::queue& queue, I count, I rows, I cols, const T* src, I ld, I stride, T* dst) {
-  if (count <= 0 || rows <= 0 || cols <= 0) return coalesce(queue, {});
-  const bool dense = (cols == 1 || rows == ld) && (count == 1 || stride == rows * cols);
-  if (dense) return copy(queue, src, dst, count * rows * cols, {});
-  return queue.submit([&](sycl::handler& h) {
-    h.parallel_for(launch_2d(count * cols, rows), [=](sycl::nd_item<2> it) {
-      const std::int64_t c = it.get_global_id(0);
-      const std::int64_t i = it.get_global_id(1);
-      if (!below(i, rows)) return;
-      const std::int64_t at = c / cols * stride + c % cols * ld + i;
-      dst[at] = src[at];
-    });
-  });
-}
-
 // `count` blocks of rows x cols from a (leading dimension lda, blocks stride_a apart) to b (ldb,
 // stride_b): a strided batch between the caller's layout and a compact one, touching nothing between
 // the columns or the blocks on either side. One block is the 2-D copy above; blocks that lie edge to
@@ -199,6 +178,16 @@ sycl::event copy_batch(sycl::queue& queue, I count, I rows, I cols, const T* a, 
       b[t * stride_b + j * ldb + i] = a[t * stride_a + j * lda + i];
     });
   });
+}
+
+// The results of a host routine back into the caller's memory: `count` blocks of rows x cols
+// elements (leading dimension ld, blocks `stride` apart) from src to the same offsets of dst, and
+// nothing between them. A caller's rows past each block and the gaps of a strided batch may belong
+// to another call by the time this runs; they keep whatever they hold then. Blocks that lie edge to
+// edge go in one transfer: the strided batch copy between two equal layouts.
+template <typename T, typename I>
+sycl::event copy_blocks(sycl::queue& queue, I count, I rows, I cols, const T* src, I ld, I stride, T* dst) {
+  return copy_batch(queue, count, rows, cols, src, ld, stride, dst, ld, stride, {});
 }
 
 // x[i] += inc for i < n.
