@@ -19,4 +19,12 @@ constexpr std::int64_t compact_ld(std::int64_t rows, std::int64_t ld) {
   return least + (ld - least) % line;
 }
 
+// The leading dimension a host routine is handed for a copy of a rows-row operand at leading dimension ld:
+// compact_ld. A leading dimension below max(1, rows) is the host routine's to refuse, so it is handed on as it
+// is (and nothing of the operand is copied).
+template <typename T>
+constexpr std::int64_t staged_ld(std::int64_t rows, std::int64_t ld) {
+  return ld < std::max<std::int64_t>(1, rows) ? ld : compact_ld<T>(rows, ld);
+}
+
 }  // namespace tavrin::qorv::lapack::internal

@@ -110,13 +110,10 @@ std::int64_t workspace(Query query, const char* function, Position position) {
 // ---- The sizes of the dispatchers' roads, which the fronts and the OpenMP back ends lay out.
 
 // The leading dimension of the staged or private copy of a rows x cols matrix with leading dimension
-// ld, and the elements the copy takes: the matrix alone, at the compact leading dimension, however far
-// apart the caller's columns lie. A leading dimension below the rows is kept, so that the host routine
-// judges it as the caller gave it (the OpenMP back ends leave that check to it).
-template <typename T>
-std::int64_t staged_ld(std::int64_t rows, std::int64_t ld) {
-  return ld < rows ? ld : internal::compact_ld<T>(rows, ld);
-}
+// ld (staged_ld, compact_ld.hpp), and the elements the copy takes: the matrix alone, at the compact
+// leading dimension, however far apart the caller's columns lie. A leading dimension the host routine
+// refuses is kept, so that it judges it as the caller gave it (the OpenMP back ends leave that check to it).
+using internal::staged_ld;
 template <typename T>
 std::int64_t staged_matrix(std::int64_t rows, std::int64_t cols, std::int64_t ld) {
   return footprint(rows, cols, staged_ld<T>(rows, ld));

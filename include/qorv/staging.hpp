@@ -49,15 +49,9 @@ struct staged_layout {
 // A range of `bytes` bytes.
 inline staged_layout byte_layout(std::size_t bytes) { return {bytes, bytes == 0 ? 0u : 1u, bytes, bytes}; }
 
-// The leading dimension of the piece of a rows x cols operand of T at leading dimension ld, which the host
-// routine is given: compact_ld. A leading dimension below the rows is the host routine's to refuse, so it is
-// handed on as it is (and nothing of the operand is staged).
-template <typename T>
-std::int64_t staged_ld(std::int64_t rows, std::int64_t ld) {
-  return ld < std::max<std::int64_t>(1, rows) ? ld : compact_ld<T>(rows, ld);
-}
-// The layout of that operand: its rows of each column, held at staged_ld. Empty when it has no element or
-// its leading dimension is refused; a column beyond the address space has SIZE_MAX bytes.
+// The layout of a rows x cols operand of T at leading dimension ld: its rows of each column, held at staged_ld
+// (compact_ld.hpp). Empty when it has no element or its leading dimension is refused; a column beyond the
+// address space has SIZE_MAX bytes.
 template <typename T>
 staged_layout matrix_layout(std::int64_t rows, std::int64_t cols, std::int64_t ld) {
   if (rows <= 0 || cols <= 0 || ld < rows) return {};
