@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "../common/recording.hpp"
+
 namespace qorv_test::omp {
 
 enum class runtime { sycl, opencl, kuvo };
@@ -122,7 +124,10 @@ class interop {
   kv_command_list_handle_t kv_list_ = nullptr;
 };
 
-// The reads of the runtime stand-in since the last clear, as (property, function) pairs.
+// Keeps the runtime stand-in's reads for reads() while it lives.
+using read_recording = recording<omptarget_standin_record_reads>;
+
+// The reads of the runtime stand-in since recording began or the last clear, as (property, function) pairs.
 inline std::vector<std::pair<int, int>> reads() {
   std::vector<omptarget_standin_read> log(omptarget_standin_reads(nullptr, 0) + 16);
   log.resize(omptarget_standin_reads(log.data(), log.size()));

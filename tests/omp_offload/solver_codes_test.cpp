@@ -302,6 +302,7 @@ TEST_F(SolverCodes, PotrfPotriTrtriCheckTheirSizesOnEveryDevice) {
 // a call that passes its characters reads the object's properties twice, in the same order each
 // time; one refused for a character reads them once and still reports its code.
 TEST_F(SolverCodes, CholeskyEntriesResolveTheInteropForTheirCharactersAndAgainToRun) {
+  const read_recording recording;
   for (runtime r : all_runtimes()) {
     SCOPED_TRACE(name(r));
     interop io(r);
