@@ -89,4 +89,41 @@ TEST(OpenCLKernelObjects, BadLaunchesAreRefusedAtSubmission) {
   sycl::free(usm, q);
 }
 
+// What the runtime holds of an OpenCL context through the queues it launches on: one per context, for the latest
+// eight contexts. A program that makes a context per call leaves each context, once eight others have had launches,
+// held by nothing of the runtime's; the latest keeps its queue.
+TEST(OpenCLKernelObjects, LaunchQueuesAreKeptForTheLatestEightContexts) {
+  cl_platform_id platform = nullptr;
+  cl_device_id device = nullptr;
+  ASSERT_EQ(clGetPlatformIDs(1, &platform, nullptr), CL_SUCCESS);
+  ASSERT_EQ(clGetDeviceIDs(platform, CL_DEVICE_TYPE_ALL, 1, &device, nullptr), CL_SUCCESS);
+  const auto references = [](cl_context c) {
+    cl_uint count = 0;
+    clGetContextInfo(c, CL_CONTEXT_REFERENCE_COUNT, sizeof count, &count, nullptr);
+    return count;
+  };
+  std::vector<cl_context> contexts;
+  std::vector<cl_uint> alone;  // each context's references before the runtime saw it
+  for (int k = 0; k < 9; ++k) {
+    cl_int err = CL_SUCCESS;
+    contexts.push_back(clCreateContext(nullptr, 1, &device, nullptr, nullptr, &err));
+    ASSERT_EQ(err, CL_SUCCESS);
+    alone.push_back(references(contexts.back()));
+    const sycl::context context = sycl::make_context<sycl::backend::opencl>(contexts.back());
+    sycl::queue q(context, context.get_devices().front());
+    sycl::kernel ids = opencl_kernel(q, ids_text, "ids");
+    std::int64_t* usm = sycl::malloc_shared<std::int64_t>(2, q);
+    q.submit([&](sycl::handler& h) {
+      h.set_args(std::int64_t(k), usm, usm + 1);
+      h.parallel_for(sycl::nd_range<1>(sycl::range<1>(1), sycl::range<1>(1)), ids);
+    });
+    q.wait_and_throw();
+    EXPECT_EQ(usm[0], k + 100 + 1);
+    sycl::free(usm, q);
+  }
+  EXPECT_EQ(references(contexts.front()), alone.front());
+  EXPECT_GT(references(contexts.back()), alone.back());
+  for (cl_context c : contexts) clReleaseContext(c);
+}
+
 }  // namespace
