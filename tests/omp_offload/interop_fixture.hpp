@@ -1,6 +1,7 @@
 // Fake OpenMP interop objects of the three foreign runtimes, over the OpenMP runtime stand-in: a
-// SYCL interop around a queue of the default device, an OpenCL one around an OpenCL context and
-// queue of the ICD loader's first device, and a Kuvo one around objects of the fake Kuvo driver.
+// SYCL interop around a queue of the default device (or of the CPU device), an OpenCL one around an
+// OpenCL context and queue of the ICD loader's first device, and a Kuvo one around objects of the
+// fake Kuvo driver.
 #pragma once
 
 #define CL_TARGET_OPENCL_VERSION 300
@@ -122,6 +123,21 @@ class interop {
   kv_context_handle_t kv_context_ = nullptr;
   kv_command_queue_handle_t kv_queue_ = nullptr;
   kv_command_list_handle_t kv_list_ = nullptr;
+};
+
+// A SYCL interop object around a queue of the CPU device.
+class cpu_interop {
+ public:
+  cpu_interop() : object_(omptarget_standin_make(omptarget_standin_sycl)) {
+    omptarget_standin_set_ptr(object_, omptarget_standin_queue, &queue_);
+  }
+  ~cpu_interop() { omptarget_standin_free(object_); }
+  void* get() const { return object_; }
+  sycl::queue& queue() { return queue_; }
+
+ private:
+  sycl::queue queue_{sycl::cpu_selector_v, sycl::property::queue::in_order()};
+  void* object_;
 };
 
 // Keeps the runtime stand-in's reads for reads() while it lives.
