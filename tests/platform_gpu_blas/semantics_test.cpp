@@ -7,6 +7,8 @@
 
 #include <qorv_sycl_blas_testing.hpp>
 
+#include "../common/opencl_contexts.hpp"
+
 #include <atomic>
 #include <chrono>
 #include <stdexcept>
@@ -313,15 +315,9 @@ TEST(Arguments, InvalidCallsThrowAndSubmitNothing) {
 // so a caller that makes a context per call leaves each, once eight others have been asked of, held by nothing of
 // the service's; a context among the latest eight has its program built once.
 TEST(KernelService, ProgramsAreKeptForTheLatestEightContexts) {
-  cl_platform_id platform = nullptr;
-  cl_device_id device = nullptr;
-  ASSERT_EQ(clGetPlatformIDs(1, &platform, nullptr), CL_SUCCESS);
-  ASSERT_EQ(clGetDeviceIDs(platform, CL_DEVICE_TYPE_ALL, 1, &device, nullptr), CL_SUCCESS);
-  const auto references = [](cl_context c) {
-    cl_uint count = 0;
-    clGetContextInfo(c, CL_CONTEXT_REFERENCE_COUNT, sizeof count, &count, nullptr);
-    return count;
-  };
+  const cl_device_id device = qorv_test::first_opencl_device();
+  ASSERT_NE(device, nullptr);
+  const auto references = qorv_test::context_references;
   struct asked {
     cl_context context;
     cl_command_queue queue;

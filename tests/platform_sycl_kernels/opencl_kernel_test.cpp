@@ -1,6 +1,6 @@
 // Kernel objects over OpenCL kernels: the arguments handler::set_arg takes (plain bytes, device
-// accessors, USM pointers), the dimensions handed over in the back end's order, the range checks, and
-// the refusal of a pointer that is no USM allocation.
+// accessors, USM pointers), the dimensions handed over in the back end's order, the range checks, the
+// refusal of a pointer that is no USM allocation, and the launch queues, kept for the latest contexts.
 #define CL_TARGET_OPENCL_VERSION 300
 #include <CL/cl.h>
 #include <gtest/gtest.h>
@@ -9,6 +9,8 @@
 #include <vector>
 
 #include <sycl/sycl.hpp>
+
+#include "../common/opencl_contexts.hpp"
 
 namespace {
 
@@ -93,15 +95,9 @@ TEST(OpenCLKernelObjects, BadLaunchesAreRefusedAtSubmission) {
 // eight contexts. A program that makes a context per call leaves each context, once eight others have had launches,
 // held by nothing of the runtime's; the latest keeps its queue.
 TEST(OpenCLKernelObjects, LaunchQueuesAreKeptForTheLatestEightContexts) {
-  cl_platform_id platform = nullptr;
-  cl_device_id device = nullptr;
-  ASSERT_EQ(clGetPlatformIDs(1, &platform, nullptr), CL_SUCCESS);
-  ASSERT_EQ(clGetDeviceIDs(platform, CL_DEVICE_TYPE_ALL, 1, &device, nullptr), CL_SUCCESS);
-  const auto references = [](cl_context c) {
-    cl_uint count = 0;
-    clGetContextInfo(c, CL_CONTEXT_REFERENCE_COUNT, sizeof count, &count, nullptr);
-    return count;
-  };
+  const cl_device_id device = qorv_test::first_opencl_device();
+  ASSERT_NE(device, nullptr);
+  const auto references = qorv_test::context_references;
   std::vector<cl_context> contexts;
   std::vector<cl_uint> alone;  // each context's references before the runtime saw it
   for (int k = 0; k < 9; ++k) {
