@@ -395,10 +395,8 @@ TEST_F(Road, LoopsOfCallsHoldNoMoreOverTheirSecondHalf) {
                                       lapack::getrf_batch_scratchpad_size<double>(q, nb, nb, nb, sb, nb, batch),
                                       lapack::potrf_scratchpad_size<double>(q, uplo::lower, n, n)});
     usm<double> scratchpad(q, std::size_t(sp));
+    const auto fill = [](usm<double>& x, const std::vector<double>& v) { std::copy(v.begin(), v.end(), x.get()); };
     const auto round = [&] {
-      const auto fill = [](usm<double>& x, const std::vector<double>& v) {
-        std::copy(v.begin(), v.end(), x.get());
-      };
       fill(a, general), fill(ab, small);
       lapack::getrf(q, n, n, a.get(), n, ipiv.get(), scratchpad.get(), sp).wait();
       lapack::getrs(q, transpose::nontrans, n, 1, a.get(), n, ipiv.get(), b.get(), n, scratchpad.get(), sp).wait();
@@ -427,6 +425,5 @@ TEST_F(Road, LoopsOfCallsHoldNoMoreOverTheirSecondHalf) {
     EXPECT_LE(least[1].blocks - least[0].blocks, 32);
   }
 }
-
 
 }  // namespace
