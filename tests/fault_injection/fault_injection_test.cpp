@@ -766,7 +766,6 @@ void repeat_child(const row& r, const char* site, bool everywhere, int repeats, 
     }
     // Under `everywhere` a worker that posts a host task fails to start its thread: the task reports it.
     if (!failed && errors == errors_before) ++unfailed;
-    omptarget_standin_reads_clear();  // the OpenMP runtime stand-in's record of every read, for its tests
     if (fault_injection::drain_quarantine() > 0) say("bad freed memory was written");
     held.push_back(fault_injection::live_bytes());
   }

@@ -7,6 +7,7 @@
 #include <sycl/ext/standin/testing.hpp>
 
 #include "../common/matrix_kinds.hpp"
+#include "../common/recording.hpp"
 
 namespace lu_test {
 namespace {
@@ -155,6 +156,7 @@ TYPED_TEST(Getrf, ArchitectureSixTakesTheOptimizedRoad) {
   };
   tavrin::qorv::gpu::testing::set_architecture(6);
   sycl::queue q = make_queue(device_kind::gpu);
+  const qorv_test::recording<sycl::ext::standin::record_dvec_launches> recording;
   unsigned seed = 60;
   for (const lu_case& c : cases) {
     SCOPED_TRACE(c.name);

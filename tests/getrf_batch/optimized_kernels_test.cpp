@@ -7,6 +7,7 @@
 #include <sycl/ext/standin/testing.hpp>
 
 #include "../common/matrix_kinds.hpp"
+#include "../common/recording.hpp"
 #include "../common/test_kit.hpp"
 #include "batched_lu_support.hpp"
 
@@ -20,10 +21,10 @@ class OptimizedBatchedLu : public ::testing::Test {
   OptimizedBatchedLu() : q_(make_queue(device_kind::gpu)) {
     tavrin::qorv::gpu::testing::set_architecture(6);
     tavrin::qorv::gpu::testing::set_eu_count(2);
-    sycl::ext::standin::clear_dvec_launches();
   }
   ~OptimizedBatchedLu() override { tavrin::qorv::gpu::testing::clear_device_answers(); }
   sycl::queue q_;
+  const qorv_test::recording<sycl::ext::standin::record_dvec_launches> recording_;
 };
 TYPED_TEST_SUITE(OptimizedBatchedLu, element_types);
 
@@ -170,7 +171,7 @@ TYPED_TEST(OptimizedBatchedLu, StridedUnpivotedRunsTheGeneratedKernel) {
     batch<T> b = make_batch<T>(strided_placements(s.m, s.n, s.lda, stride, 0, s.batch_size, 1, 0, 2), false,
                                seed++, s.batch_size >= 3 ? std::vector<std::size_t>{1} : std::vector<std::size_t>{});
     storage<T> got = b.data;
-    tavrin::qorv::gpu::testing::clear_simulated_launches();
+    const qorv_test::recording<tavrin::qorv::gpu::testing::record_simulated_launches> recording;
     run_strided_usm(this->q_, false, s, placement{1, s.m, s.n, s.lda, 0, 2}, got);
     const std::vector<std::string> want =
         tail == nullptr || s.batch_size == 0 ? std::vector<std::string>{} : std::vector<std::string>{kernel<T>("getrfnp_batch_strided") + tail};

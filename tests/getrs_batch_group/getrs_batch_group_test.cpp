@@ -7,6 +7,7 @@
 #include "../common/callable.hpp"
 #include "../getrf/lu_support.hpp"
 #include "../common/argument_errors.hpp"
+#include "../common/recording.hpp"
 
 #include <sys/mman.h>
 
@@ -153,7 +154,7 @@ TYPED_TEST(GetrsBatchGroup, ArchitectureSixInterchangesWithTheExplicitSimdKernel
   const auto N = transpose::nontrans, Tr = transpose::trans, C = transpose::conjtrans;
   tavrin::qorv::gpu::testing::set_architecture(6);
   sycl::queue q = make_queue(device_kind::gpu);
-  sycl::ext::standin::clear_dvec_launches();
+  const qorv_test::recording<sycl::ext::standin::record_dvec_launches> recording;
   solve_and_check<T>(q, {{N, 40, 5, 2}, {Tr, 37, 4, 3}, {C, 33, 1, 1}, {N, 20, 0, 2}});
   const auto launches = sycl::ext::standin::dvec_launches();
   ASSERT_EQ(launches.size(), 4u);

@@ -1,5 +1,6 @@
 // Row interchanges on one matrix: usm::laswp, buf::laswp and their reference kernels against the
 // host laswp, on both devices and both memory models, with guards around every operand.
+#include "../common/recording.hpp"
 #include "../getrf/lu_support.hpp"
 
 #include <qorv/laswp.hpp>
@@ -163,6 +164,7 @@ TYPED_TEST(Laswp, ArchitectureSixRunsTheExplicitSimdKernel) {
                              {60, 4, 1, 33}, {64, 3, 5, 60}, {50, 1, 7, 6}};
   tavrin::qorv::gpu::testing::set_architecture(6);
   sycl::queue q = make_queue(device_kind::gpu);
+  const qorv_test::recording<sycl::ext::standin::record_dvec_launches> recording;
   unsigned seed = 40;
   for (const simd_case& c : cases)
     for (pivot_pattern p : {pivot_pattern::lu_like, pivot_pattern::shared_target, pivot_pattern::chain_inside,

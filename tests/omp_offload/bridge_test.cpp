@@ -28,9 +28,9 @@ class Bridge : public ::testing::Test {
  protected:
   void SetUp() override {
     unsetenv("LIBOMPTARGET_OPENCL_USE_SVM");
-    omptarget_standin_reads_clear();
     omptarget_standin_calls_clear();
   }
+  const read_recording recording_;
 };
 
 // Waits (up to a few seconds) until the recording callback has been called `count` times.

@@ -1,6 +1,7 @@
 // Fake OpenMP interop objects of the three foreign runtimes, over the OpenMP runtime stand-in: a
-// SYCL interop around a queue of the default device, an OpenCL one around an OpenCL context and
-// queue of the ICD loader's first device, and a Kuvo one around objects of the fake Kuvo driver.
+// SYCL interop around a queue of the default device (or of the CPU device), an OpenCL one around an
+// OpenCL context and queue of the ICD loader's first device, and a Kuvo one around objects of the
+// fake Kuvo driver.
 #pragma once
 
 #define CL_TARGET_OPENCL_VERSION 300
@@ -11,6 +12,8 @@
 
 #include <string>
 #include <vector>
+
+#include "../common/recording.hpp"
 
 namespace qorv_test::omp {
 
@@ -122,7 +125,25 @@ class interop {
   kv_command_list_handle_t kv_list_ = nullptr;
 };
 
-// The reads of the runtime stand-in since the last clear, as (property, function) pairs.
+// A SYCL interop object around a queue of the CPU device.
+class cpu_interop {
+ public:
+  cpu_interop() : object_(omptarget_standin_make(omptarget_standin_sycl)) {
+    omptarget_standin_set_ptr(object_, omptarget_standin_queue, &queue_);
+  }
+  ~cpu_interop() { omptarget_standin_free(object_); }
+  void* get() const { return object_; }
+  sycl::queue& queue() { return queue_; }
+
+ private:
+  sycl::queue queue_{sycl::cpu_selector_v, sycl::property::queue::in_order()};
+  void* object_;
+};
+
+// Keeps the runtime stand-in's reads for reads() while it lives.
+using read_recording = recording<omptarget_standin_record_reads>;
+
+// The reads of the runtime stand-in since recording began or the last clear, as (property, function) pairs.
 inline std::vector<std::pair<int, int>> reads() {
   std::vector<omptarget_standin_read> log(omptarget_standin_reads(nullptr, 0) + 16);
   log.resize(omptarget_standin_reads(log.data(), log.size()));

@@ -1,8 +1,10 @@
 // The road every OpenMP C entry takes: verbose lines to the letter with the depth balanced, the
 // completion callback (once, on another thread, after the outputs are final), resolution failures
 // and the shared-virtual-memory short-cut (nothing computed or written), failures of the library
-// as codes, and hostile arguments refused with LAPACK's info.
+// as codes, hostile arguments refused with LAPACK's info, and loops of calls that hold no more
+// memory as they go on.
 #include "c_calls.h"
+#include "c_solver_calls.h"
 #include "omp_test_support.hpp"
 #include "verbose_rows.hpp"
 
@@ -10,12 +12,37 @@
 #include <qorv_sycl_blas_testing.hpp>
 #include <sycl/ext/standin/testing.hpp>
 
+#include <malloc.h>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <functional>
+#include <new>
 #include <thread>
+
+namespace {
+
+// The blocks of the program's operator new that are live, over every thread: the library and the stand-ins allocate
+// through it.
+std::atomic<long> live_blocks{0};
+
+}  // namespace
+
+void* operator new(std::size_t bytes) {
+  void* p = std::malloc(bytes == 0 ? 1 : bytes);
+  if (p == nullptr) throw std::bad_alloc();
+  live_blocks.fetch_add(1, std::memory_order_relaxed);
+  return p;
+}
+void operator delete(void* p) noexcept {
+  if (p == nullptr) return;
+  live_blocks.fetch_sub(1, std::memory_order_relaxed);
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace {
 
@@ -322,6 +349,81 @@ TEST_F(Road, HostileArgumentsAreRefusedWithTheirPosition) {
   }
   // No info to report into: nothing happens.
   c_getrf('s', 0, -1, 2, a.get(), 2, piv.get(), nullptr, io.get());
+}
+
+// What the process holds: the heap in use (the C library's count, which the stand-ins' C code reaches as well) and
+// the live blocks of operator new.
+struct held_memory {
+  long bytes, blocks;
+};
+held_memory held() { return {static_cast<long>(mallinfo2().uordblks), live_blocks.load()}; }
+
+// A long-running program holds what it held after its first calls: on each road (the emulated GPU's, the code-6
+// roads of the same device and the CPU device's) rounds of LU, solve, strided batched LU and Cholesky calls through
+// the C++ interface and the OpenMP entries hold no more over the second half of a loop than over its first. Each
+// half's least reading counts, so that what a thread holds for a moment (a launch's state on its way out) does not;
+// the bounds leave room for a host thread the runtime starts meanwhile and keeps for its next task. The C library's
+// own per-thread caches of freed blocks, which fill slowly over a long run on every thread, are off for this
+// program (CMakeLists.txt): they count as heap in use.
+TEST_F(Road, LoopsOfCallsHoldNoMoreOverTheirSecondHalf) {
+  struct road_case {
+    const char* name;
+    bool cpu;
+    int arch;
+  };
+  for (const road_case& r : {road_case{"emulated GPU", false, 0}, road_case{"code 6", false, 6},
+                             road_case{"CPU device", true, 0}}) {
+    SCOPED_TRACE(r.name);
+    using tavrin::qorv::transpose, tavrin::qorv::uplo;
+    if (r.arch != 0) gpu_testing::set_architecture(r.arch);
+    interop gpu_io(runtime::opencl);
+    cpu_interop cpu_io;
+    void* io = r.cpu ? cpu_io.get() : gpu_io.get();
+    sycl::queue q = r.cpu ? cpu_io.queue() : queue_of(gpu_io);
+    const long n = 40, nb = 8, batch = 16, sb = nb * nb;
+    std::vector<double> general(n * n), spd(n * n), small(sb * batch);
+    for (long j = 0; j < n; ++j)
+      for (long i = 0; i < n; ++i) {
+        general[i + j * n] = (i == j ? 4.0 * n : 0.0) + 1.0 / (1 + i + 2 * j);
+        spd[i + j * n] = (i == j ? 2.0 * n : 0.0) + 1.0 / (1 + i + j);
+      }
+    for (long k = 0; k < sb * batch; ++k) small[k] = (k % (nb + 1) == 0 ? 8.0 : 0.0) + 1.0 / (1 + k % 13);
+    usm<double> a(q, general), ab(q, small), b(q, n, 1.0);
+    usm<long> ipiv(q, n), ipivb(q, nb * batch), info(q, batch);
+    const std::int64_t sp = std::max({lapack::getrf_scratchpad_size<double>(q, n, n, n),
+                                      lapack::getrs_scratchpad_size<double>(q, transpose::nontrans, n, 1, n, n),
+                                      lapack::getrf_batch_scratchpad_size<double>(q, nb, nb, nb, sb, nb, batch),
+                                      lapack::potrf_scratchpad_size<double>(q, uplo::lower, n, n)});
+    usm<double> scratchpad(q, std::size_t(sp));
+    const auto fill = [](usm<double>& x, const std::vector<double>& v) { std::copy(v.begin(), v.end(), x.get()); };
+    const auto round = [&] {
+      fill(a, general), fill(ab, small);
+      lapack::getrf(q, n, n, a.get(), n, ipiv.get(), scratchpad.get(), sp).wait();
+      lapack::getrs(q, transpose::nontrans, n, 1, a.get(), n, ipiv.get(), b.get(), n, scratchpad.get(), sp).wait();
+      lapack::getrf_batch(q, nb, nb, ab.get(), nb, sb, ipivb.get(), nb, batch, scratchpad.get(), sp).wait();
+      fill(a, spd);
+      lapack::potrf(q, uplo::lower, n, a.get(), n, scratchpad.get(), sp).wait();
+      fill(a, general), fill(ab, small);
+      c_getrf('d', 1, n, n, a.get(), n, ipiv.get(), info.get(), io);
+      c_getrs('d', 1, 'N', n, 1, a.get(), n, ipiv.get(), b.get(), n, info.get(), io);
+      c_getrf_batch_strided('d', 1, nb, nb, ab.get(), nb, sb, ipivb.get(), nb, batch, info.get(), io);
+      fill(a, spd);
+      c_potrf('d', 1, 'L', n, a.get(), n, info.get(), io);
+      EXPECT_EQ(info.values()[0], 0);
+    };
+    for (int k = 0; k < 20; ++k) round();
+    constexpr int half = 60;
+    held_memory least[2] = {{LONG_MAX, LONG_MAX}, {LONG_MAX, LONG_MAX}};
+    for (int k = 0; k < 2 * half; ++k) {
+      round();
+      const held_memory now = held();
+      held_memory& h = least[k / half];
+      h.bytes = std::min(h.bytes, now.bytes), h.blocks = std::min(h.blocks, now.blocks);
+    }
+    gpu_testing::clear_device_answers();
+    EXPECT_LE(least[1].bytes - least[0].bytes, 32 * 1024);
+    EXPECT_LE(least[1].blocks - least[0].blocks, 32);
+  }
 }
 
 }  // namespace

@@ -32,21 +32,6 @@ std::string address(const void* p) {
   return s.str();
 }
 
-// A SYCL interop object around a queue of the CPU device.
-class cpu_interop {
- public:
-  cpu_interop() : object_(omptarget_standin_make(omptarget_standin_sycl)) {
-    omptarget_standin_set_ptr(object_, omptarget_standin_queue, &queue_);
-  }
-  ~cpu_interop() { omptarget_standin_free(object_); }
-  void* get() const { return object_; }
-  sycl::queue& queue() { return queue_; }
-
- private:
-  sycl::queue queue_{sycl::cpu_selector_v, sycl::property::queue::in_order()};
-  void* object_;
-};
-
 class SolverCodes : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -302,6 +287,7 @@ TEST_F(SolverCodes, PotrfPotriTrtriCheckTheirSizesOnEveryDevice) {
 // a call that passes its characters reads the object's properties twice, in the same order each
 // time; one refused for a character reads them once and still reports its code.
 TEST_F(SolverCodes, CholeskyEntriesResolveTheInteropForTheirCharactersAndAgainToRun) {
+  const read_recording recording;
   for (runtime r : all_runtimes()) {
     SCOPED_TRACE(name(r));
     interop io(r);

@@ -32,6 +32,7 @@
 #include "../../ucf/gels/gels.hpp"
 #include "../../ucf/gesv/gesv.hpp"
 #include "../common/callable.hpp"
+#include "../common/recording.hpp"
 #include "../common/test_values.hpp"
 
 namespace li = tavrin::qorv::lapack::internal;
@@ -261,7 +262,7 @@ TEST(LuPlansHandedDown, InterchangesTakeTheArchitectureOfTheirPlan) {
   gpu_testing::set_architecture(3);
   shared<double> a(gpu, std::vector<double>{1, 2, 3, 4, 5, 6, 7, 8});
   shared<I> ipiv(gpu, {2, 2});
-  standin::clear_dvec_launches();
+  const qorv_test::recording<standin::record_dvec_launches> recording;
   li::usm::laswp<double, I, double>(code6, gpu, 4, a.p, 2, 1, 2, ipiv.p, 1, {}).wait_and_throw();
   const auto launches = standin::dvec_launches();
   gpu_testing::clear_device_answers();

@@ -1,8 +1,13 @@
 // What callers rely on beyond the arithmetic: ordering after deps and through buffers, events of
 // empty calls, scalars read through pointers when the command runs, one buffer as several
-// operands, and argument errors that submit nothing.
+// operands, argument errors that submit nothing, and the OpenCL C kernel service's programs, kept
+// for the latest contexts.
 #include "../common/callable.hpp"
 #include "harness.hpp"
+
+#include <qorv_sycl_blas_testing.hpp>
+
+#include "../common/opencl_contexts.hpp"
 
 #include <atomic>
 #include <chrono>
@@ -304,6 +309,44 @@ TEST(Arguments, InvalidCallsThrowAndSubmitNothing) {
   q.wait();
   EXPECT_TRUE(std::all_of(m, m + 64, [](double x) { return x == 2.0; })) << "a rejected call computed something";
   sycl::free(m, q);
+}
+
+// The kernel service keeps its programs for the latest eight contexts it was asked of: a program holds its context,
+// so a caller that makes a context per call leaves each, once eight others have been asked of, held by nothing of
+// the service's; a context among the latest eight has its program built once.
+TEST(KernelService, ProgramsAreKeptForTheLatestEightContexts) {
+  const cl_device_id device = qorv_test::first_opencl_device();
+  ASSERT_NE(device, nullptr);
+  const auto references = qorv_test::context_references;
+  struct asked {
+    cl_context context;
+    cl_command_queue queue;
+    cl_uint alone;  // the context's references before the service saw it
+  };
+  const auto ask = [](const asked& a) {
+    int status = -1;
+    qorv_gpu_kernel_struct_t* k = qorv_serv_gpu_get_OCL_kernel(
+        &status, a.queue, 5, "__kernel void mark(__global int* x) { x[0] = 1; }", "mark", "");
+    EXPECT_EQ(status, CL_SUCCESS);
+    qorv_serv_gpu_release_kernel(&status, k);
+  };
+  std::vector<asked> contexts;
+  for (int k = 0; k < 9; ++k) {
+    cl_int err = CL_SUCCESS;
+    const cl_context c = clCreateContext(nullptr, 1, &device, nullptr, nullptr, &err);
+    ASSERT_EQ(err, CL_SUCCESS);
+    const cl_command_queue q = clCreateCommandQueueWithProperties(c, device, nullptr, &err);
+    contexts.push_back({c, q, references(c)});
+    ask(contexts.back());
+  }
+  EXPECT_EQ(references(contexts.front().context), contexts.front().alone);
+  EXPECT_GT(references(contexts.back().context), contexts.back().alone);
+  const int builds = tavrin::qorv::gpu::testing::cl_program_builds();
+  ask(contexts.back());
+  EXPECT_EQ(tavrin::qorv::gpu::testing::cl_program_builds(), builds);
+  ask(contexts.front());
+  EXPECT_EQ(tavrin::qorv::gpu::testing::cl_program_builds(), builds + 1);
+  for (const asked& a : contexts) clReleaseCommandQueue(a.queue), clReleaseContext(a.context);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Kernel objects over OpenCL kernels: the arguments handler::set_arg takes (plain bytes, device
-// accessors, USM pointers), the dimensions handed over in the back end's order, the range checks, and
-// the refusal of a pointer that is no USM allocation.
+// accessors, USM pointers), the dimensions handed over in the back end's order, the range checks, the
+// refusal of a pointer that is no USM allocation, and the launch queues, kept for the latest contexts.
 #define CL_TARGET_OPENCL_VERSION 300
 #include <CL/cl.h>
 #include <gtest/gtest.h>
@@ -9,6 +9,8 @@
 #include <vector>
 
 #include <sycl/sycl.hpp>
+
+#include "../common/opencl_contexts.hpp"
 
 namespace {
 
@@ -87,6 +89,37 @@ TEST(OpenCLKernelObjects, BadLaunchesAreRefusedAtSubmission) {
   q.wait_and_throw();
   EXPECT_EQ(not_usm, std::vector<std::int64_t>(8));
   sycl::free(usm, q);
+}
+
+// What the runtime holds of an OpenCL context through the queues it launches on: one per context, for the latest
+// eight contexts. A program that makes a context per call leaves each context, once eight others have had launches,
+// held by nothing of the runtime's; the latest keeps its queue.
+TEST(OpenCLKernelObjects, LaunchQueuesAreKeptForTheLatestEightContexts) {
+  const cl_device_id device = qorv_test::first_opencl_device();
+  ASSERT_NE(device, nullptr);
+  const auto references = qorv_test::context_references;
+  std::vector<cl_context> contexts;
+  std::vector<cl_uint> alone;  // each context's references before the runtime saw it
+  for (int k = 0; k < 9; ++k) {
+    cl_int err = CL_SUCCESS;
+    contexts.push_back(clCreateContext(nullptr, 1, &device, nullptr, nullptr, &err));
+    ASSERT_EQ(err, CL_SUCCESS);
+    alone.push_back(references(contexts.back()));
+    const sycl::context context = sycl::make_context<sycl::backend::opencl>(contexts.back());
+    sycl::queue q(context, context.get_devices().front());
+    sycl::kernel ids = opencl_kernel(q, ids_text, "ids");
+    std::int64_t* usm = sycl::malloc_shared<std::int64_t>(2, q);
+    q.submit([&](sycl::handler& h) {
+      h.set_args(std::int64_t(k), usm, usm + 1);
+      h.parallel_for(sycl::nd_range<1>(sycl::range<1>(1), sycl::range<1>(1)), ids);
+    });
+    q.wait_and_throw();
+    EXPECT_EQ(usm[0], k + 100 + 1);
+    sycl::free(usm, q);
+  }
+  EXPECT_EQ(references(contexts.front()), alone.front());
+  EXPECT_GT(references(contexts.back()), alone.back());
+  for (cl_context c : contexts) clReleaseContext(c);
 }
 
 }  // namespace

@@ -24,9 +24,10 @@ constexpr int data_centre_generation = 6;
 std::atomic<unsigned long long> executed{0};
 std::atomic<unsigned long long> simulated_ns{0};
 std::mutex launches_lock;
-// The names of the images launched, in launch order, since the last clear (for tests).
+// The names of the images launched, in launch order, while a test records them (off unless one does).
+bool recording = false;
 std::vector<std::string> launched;
-// Launches per image name over the process.
+// Launches per image name over the process: as many entries as the program has kernels.
 std::map<std::string, unsigned long long>& launches() {
   static auto* kept = new std::map<std::string, unsigned long long>();
   return *kept;
@@ -56,7 +57,7 @@ class simulated_kernel : public sycl::detail::native_kernel {
     simulated_ns.fetch_add(sycl::detail::steady_ns() - start, std::memory_order_relaxed);
     {
       std::lock_guard<std::mutex> lock(launches_lock);
-      launched.push_back(name_);
+      if (recording) launched.push_back(name_);
       ++launches()[name_];
     }
     if (!report.hazards.empty()) throw qorv_gpu_isa::fault("scoreboard hazard: " + report.hazards.front());
@@ -148,6 +149,12 @@ std::vector<std::string> simulated_launches() {
 void clear_simulated_launches() {
   std::lock_guard<std::mutex> lock(launches_lock);
   launched.clear();
+}
+void record_simulated_launches(bool on) {
+  std::lock_guard<std::mutex> lock(launches_lock);
+  recording = on;
+  launched.clear();
+  if (!on) launched.shrink_to_fit();
 }
 unsigned long long simulated_launches(const std::string& name) {
   std::lock_guard<std::mutex> lock(launches_lock);

@@ -18,6 +18,7 @@
 
 #include "core_api.hpp"
 #include <qorv_platform/per_thread.hpp>
+#include <qorv_platform/recent_keys.hpp>
 #include "qorv_sycl_blas.hpp"
 #include "qorv_sycl_blas_testing.hpp"
 
@@ -154,9 +155,24 @@ std::pair<std::string, std::string> adapted(const device_traits& traits, const s
   return {built_source, built_options};
 }
 
+// The programs of the contexts of the latest requests: a program holds its context, and a program that makes a
+// context per call would otherwise keep every one. A kernel holds its program, so the cache may give a program up
+// while its kernels live.
 struct program_cache {
   std::mutex mutex;
   std::map<std::tuple<cl_context, cl_device_id, std::string, std::string, std::string>, cl_program> programs;
+  qorv_platform::recent_keys<cl_context, 8> contexts;
+
+  // Notes a request of `context`, and releases the programs of the context that leaves.
+  void used(cl_context context) {
+    const auto dropped = contexts.use(context);
+    if (!dropped) return;
+    auto at = programs.lower_bound({*dropped, cl_device_id{}, std::string(), std::string(), std::string()});
+    while (at != programs.end() && std::get<0>(at->first) == *dropped) {
+      clReleaseProgram(at->second);
+      at = programs.erase(at);
+    }
+  }
 };
 program_cache& cl_programs() {
   static program_cache* c = new program_cache;  // lives past every static destructor
@@ -240,8 +256,12 @@ cl_kernel built_kernel(int* status, cl_context context, cl_device_id device, int
       }
       c.programs.emplace(key, program);
     }
+    c.used(context);
+    // Held past the lock, while another request may give the program up.
+    clRetainProgram(program);
   }
   cl_kernel kernel = clCreateKernel(program, kernel_name, &err);
+  clReleaseProgram(program);
   if (kernel == nullptr) {
     fail(status, err, std::string("the program holds no kernel ") + kernel_name);
     return nullptr;

@@ -20,7 +20,10 @@ void clear_device_answers();
 unsigned long long simulated_instructions();
 // Wall time, in nanoseconds, of the commands that ran binary kernels on the simulator, over the process.
 unsigned long long simulated_nanoseconds();
-// The names of the binary kernels the simulator has run, in launch order, since the last clear.
+// While on (it is off when the process starts), the name of every binary kernel the simulator runs is recorded for
+// simulated_launches(); turning it on or off drops the names, and while it is off nothing is kept.
+void record_simulated_launches(bool on);
+// The names of the binary kernels the simulator has run, in launch order, since recording began or the last clear.
 std::vector<std::string> simulated_launches();
 void clear_simulated_launches();
 // Launches of the binary kernel of that name on the simulator, over the process.

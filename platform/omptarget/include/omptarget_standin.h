@@ -49,8 +49,10 @@ void omptarget_standin_set_ptr(void* interop, int property_id, void* value);
 void omptarget_standin_set_int(void* interop, int property_id, intptr_t value);
 void omptarget_standin_fail(void* interop, int property_id, int fail);
 
-/* The reads made through the four query functions, in order (thread-safe). function: 0
- * __tgt_get_interop_property, 1 omp_get_interop_int, 2 omp_get_interop_ptr, 3 omp_get_interop_str. */
+/* The reads made through the four query functions, in order (thread-safe), while they are recorded:
+ * omptarget_standin_record_reads(1) starts a record (it is off when the process starts), 0 ends it; either drops
+ * the reads recorded so far, and while it is off nothing is kept. function: 0 __tgt_get_interop_property,
+ * 1 omp_get_interop_int, 2 omp_get_interop_ptr, 3 omp_get_interop_str. */
 typedef struct {
   const void* interop;
   int property_id;
@@ -58,9 +60,10 @@ typedef struct {
 } omptarget_standin_read;
 size_t omptarget_standin_reads(omptarget_standin_read* out, size_t max); /* returns the count */
 void omptarget_standin_reads_clear(void);
+void omptarget_standin_record_reads(int on);
 
 /* A completion callback that records its calls: the interop object, the calling thread and the
- * time (CLOCK_MONOTONIC seconds). */
+ * time (CLOCK_MONOTONIC seconds); the first 4096 calls since the last clear, later ones go unrecorded. */
 typedef struct {
   const void* interop;
   unsigned long thread;

@@ -17,8 +17,12 @@ typedef struct fake {
 
 static pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
 static fake* objects;
+/* Reads are kept only while a test records them: a program's every call reads properties. */
+static int recording_reads;
 static omptarget_standin_read* reads;
 static size_t reads_count, reads_room;
+/* The recording callback keeps the first calls_kept calls since the last clear. */
+enum { calls_kept = 4096 };
 static omptarget_standin_call* calls;
 static size_t calls_count, calls_room;
 
@@ -41,8 +45,9 @@ static int grow(void** array, size_t* room, size_t count, size_t size) {
   return 1;
 }
 
-/* Records a read; 0 when it cannot be recorded. */
+/* Records a read while reads are recorded; 0 when it cannot be recorded. */
 static int note(void* interop, int property_id, int function) {
+  if (!recording_reads) return 1;
   if (!grow((void**)&reads, &reads_room, reads_count, sizeof *reads)) return 0;
   reads[reads_count].interop = interop;
   reads[reads_count].property_id = property_id;
@@ -131,6 +136,18 @@ void omptarget_standin_reads_clear(void) {
   pthread_mutex_unlock(&lock);
 }
 
+void omptarget_standin_record_reads(int on) {
+  pthread_mutex_lock(&lock);
+  recording_reads = on != 0;
+  reads_count = 0;
+  if (!on) {
+    free(reads);
+    reads = 0;
+    reads_room = 0;
+  }
+  pthread_mutex_unlock(&lock);
+}
+
 double omptarget_standin_now(void) {
   struct timespec t;
   clock_gettime(CLOCK_MONOTONIC, &t);
@@ -141,7 +158,7 @@ void omptarget_standin_record(void* interop) {
   const double now = omptarget_standin_now();
   pthread_mutex_lock(&lock);
   /* A callback has no way to fail: a call that finds no room goes unrecorded. */
-  if (!grow((void**)&calls, &calls_room, calls_count, sizeof *calls)) {
+  if (calls_count == calls_kept || !grow((void**)&calls, &calls_room, calls_count, sizeof *calls)) {
     pthread_mutex_unlock(&lock);
     return;
   }
@@ -163,6 +180,9 @@ size_t omptarget_standin_calls(omptarget_standin_call* out, size_t max) {
 void omptarget_standin_calls_clear(void) {
   pthread_mutex_lock(&lock);
   calls_count = 0;
+  free(calls);
+  calls = 0;
+  calls_room = 0;
   pthread_mutex_unlock(&lock);
 }
 

@@ -2,11 +2,14 @@
 #include <sycl/ext/dvec.hpp>
 #include <sycl/ext/standin/testing.hpp>
 
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 
 namespace sycl::ext {
 namespace {
+// Off unless a test records: a program's launches leave nothing behind.
+std::atomic<bool> recording{false};
 std::mutex launches_lock;
 std::vector<dvec::launch_record>& launches() {
   static std::vector<dvec::launch_record> log;
@@ -33,14 +36,24 @@ void check_range(const char* name, const std::size_t* global, const std::size_t*
   }
 }
 
-void record_launch(launch_record record) {
+void record_launch(const char* name, const kernel_properties& properties, const std::size_t* global,
+                   const std::size_t* local, int dims) {
+  if (!recording.load(std::memory_order_relaxed)) return;
+  launch_record record{name, properties, std::vector<std::size_t>(global, global + dims),
+                       std::vector<std::size_t>(local, local + dims)};
   std::lock_guard<std::mutex> hold(launches_lock);
-  launches().push_back(std::move(record));
+  if (recording.load(std::memory_order_relaxed)) launches().push_back(std::move(record));
 }
 
 }  // namespace dvec::detail
 
 namespace standin {
+void record_dvec_launches(bool on) {
+  std::lock_guard<std::mutex> hold(launches_lock);
+  recording.store(on, std::memory_order_relaxed);
+  launches().clear();
+  if (!on) launches().shrink_to_fit();
+}
 std::vector<dvec::launch_record> dvec_launches() {
   std::lock_guard<std::mutex> hold(launches_lock);
   return launches();

@@ -12,6 +12,8 @@
 #include <map>
 #include <string>
 
+#include <qorv_platform/recent_keys.hpp>
+
 #include "runtime_internal.hpp"
 
 namespace sycl {
@@ -22,21 +24,32 @@ namespace {
   throw exception(make_error_code(code), what + " (OpenCL error " + std::to_string(err) + ")");
 }
 
-// One in-order queue per OpenCL context, on its first device, kept for the life of the process.
+// One in-order queue per OpenCL context, on its first device, for the contexts of the latest launches: a queue holds
+// its context, and a program that makes a context per call would otherwise keep every one. The queue comes back
+// retained, for its launch to release once it is over (the cache may have given the queue up meanwhile).
 cl_command_queue launch_queue(cl_context context) {
   static std::mutex m;
   static auto* queues = new std::map<cl_context, cl_command_queue>();
+  static qorv_platform::recent_keys<cl_context, 8> recent;
   std::lock_guard<std::mutex> g(m);
   cl_command_queue& q = (*queues)[context];
-  if (q != nullptr) return q;
-  cl_device_id device = nullptr;
-  cl_int err = clGetContextInfo(context, CL_CONTEXT_DEVICES, sizeof device, &device, nullptr);
-  if (err == CL_SUCCESS) q = clCreateCommandQueueWithProperties(context, device, nullptr, &err);
-  if (err != CL_SUCCESS || q == nullptr) {
-    queues->erase(context);
-    fail(errc::runtime, "No OpenCL queue for the kernel's context", err);
+  if (q == nullptr) {
+    cl_device_id device = nullptr;
+    cl_int err = clGetContextInfo(context, CL_CONTEXT_DEVICES, sizeof device, &device, nullptr);
+    if (err == CL_SUCCESS) q = clCreateCommandQueueWithProperties(context, device, nullptr, &err);
+    if (err != CL_SUCCESS || q == nullptr) {
+      queues->erase(context);
+      fail(errc::runtime, "No OpenCL queue for the kernel's context", err);
+    }
+    clRetainContext(context);
   }
-  clRetainContext(context);
+  if (const auto dropped = recent.use(context)) {
+    const auto gone = queues->find(*dropped);
+    clReleaseCommandQueue(gone->second);
+    clReleaseContext(gone->first);
+    queues->erase(gone);  // every key the list holds has its queue
+  }
+  clRetainCommandQueue(q);
   return q;
 }
 
@@ -81,14 +94,15 @@ class opencl_kernel : public native_kernel {
 
   void launch(const std::size_t* global, const std::size_t* local, int dims,
               const std::vector<kernel_argument>& args) const override {
-    const cl_command_queue q = launch_queue(context_);
     // Room for every wrapper before any is made, so that none is made and then lost.
     std::vector<wrapped> mems;
     mems.reserve(args.size());
+    const cl_command_queue q = launch_queue(context_);
     cl_event done = nullptr;
     auto release = [&] {
       for (const wrapped& w : mems) clReleaseMemObject(w.mem);
       if (done != nullptr) clReleaseEvent(done);
+      clReleaseCommandQueue(q);
     };
     try {
       {

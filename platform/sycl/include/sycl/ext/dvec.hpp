@@ -7,7 +7,7 @@
 // masked merge, elementwise arithmetic, comparisons and conversions, NaN-ignoring max and tree sums,
 // block loads and stores with their alignment checked, gathers and scatters at a base plus unsigned
 // 32-bit byte offsets (1 to 4 elements per lane, masked), fence and work-group barrier, and the launch
-// (`dvec::parallel_for`) that checks the nd-range and records the kernel's metadata for tests.
+// (`dvec::parallel_for`) that checks the nd-range and records the kernel's metadata while a test asks.
 #pragma once
 
 #include <atomic>
@@ -268,7 +268,7 @@ void barrier(const sycl::nd_item<D>& item) {
   sycl::group_barrier(item.get_group());
 }
 
-// What a dvec kernel declares about itself; recorded at each launch.
+// What a dvec kernel declares about itself; part of a launch's record.
 struct kernel_properties {
   int sub_group_size = 1;  // one hardware thread per work-item
   int register_file = 128;  // general registers per thread: 128, or 256 for the large file
@@ -281,13 +281,16 @@ struct launch_record {
 };
 
 namespace detail {
-void record_launch(launch_record record);
+// Keeps the launch's record while a test records them (standin::record_dvec_launches); nothing otherwise.
+void record_launch(const char* name, const kernel_properties& properties, const std::size_t* global,
+                   const std::size_t* local, int dims);
 void check_range(const char* name, const std::size_t* global, const std::size_t* local, int dims);
 }  // namespace detail
 
 // Launches body(nd_item<D>) as the dvec kernel `name`: the nd-range is checked as the runtime checks it
 // (extents and their product within 2^31 - 1, the local size dividing the global), the sub-group size
-// must be 1 and the register file 128 or 256, and the launch is recorded once the command group has its kernel.
+// must be 1 and the register file 128 or 256, and the launch is recorded (while a test asks) once the command group
+// has its kernel.
 template <int D, typename K>
 void parallel_for(sycl::handler& h, const char* name, const sycl::nd_range<D>& range, K body,
                   kernel_properties properties = {}) {
@@ -298,8 +301,7 @@ void parallel_for(sycl::handler& h, const char* name, const sycl::nd_range<D>& r
     throw sycl::exception(sycl::make_error_code(sycl::errc::kernel_not_supported),
                           std::string("dvec kernel ") + name + ": sub-group size 1 and 128 or 256 registers");
   h.parallel_for(range, body);
-  detail::record_launch({name, properties, std::vector<std::size_t>(global, global + D),
-                         std::vector<std::size_t>(local, local + D)});
+  detail::record_launch(name, properties, global, local, D);
 }
 
 }  // namespace sycl::ext::dvec

@@ -59,7 +59,11 @@ const void* memory_object(const buffer<T, D, A>& b) {
   return detail::buffer_access<T, D>::state(b)->mem().get();
 }
 
-// Every dvec kernel launched since the last clear, in submission order: name, declared properties, range.
+// While on (it is off when the process starts), every dvec kernel launched is recorded for dvec_launches; turning
+// it on or off drops the records, and while it is off nothing is kept.
+void record_dvec_launches(bool on);
+// Every dvec kernel launched since recording began or the last clear, in submission order: name, declared
+// properties, range.
 std::vector<dvec::launch_record> dvec_launches();
 void clear_dvec_launches();
 
