@@ -352,9 +352,10 @@ inline sycl::event residual_test(sycl::queue& queue, long n, const double* d, co
 // hw, z): every column passes the residual test with tol = max(abstol, 0) + n ulp ||T||_1 (a vector as
 // good as the bracket of its eigenvalue allows), or its whole cluster (stein's clusters, in its block) is
 // computed again by the host core's inverse iteration and written over the device's columns. fail (host,
-// m integers) ends with 1 for every column that the host core could not make converge either, 0 for the
-// others; returns their count. bad: m device integers; the one host wait reads the test's result, and
-// each cluster done again adds its own. ev: in the sweeps' event, out when z is final.
+// m integers) ends with 1 for every column that the host core reports as not converged or that fails the
+// test again, 0 for the others; returns their count. bad: m device integers. The one host wait of the
+// common case reads the test's result; each cluster done again, and the second test, add their own. ev:
+// in, the sweeps' event; out, when z is final.
 inline long finish_vectors(sycl::queue& queue, long n, const double* d, const double* hd, const double* e,
                            const double* he, long m, long nsplit, const long* isplit, const long* mblk,
                            const double* w, const double* hw, double abstol, double* z, long ldz, long* bad,
@@ -392,6 +393,12 @@ inline long finish_vectors(sycl::queue& queue, long n, const double* d, const do
       ev.wait_and_throw();
     }
   }
+  // The host core's test of convergence is its own: what it returns must pass the residual test too.
+  hi.assign(static_cast<std::size_t>(m), 0);
+  ev = residual_test(queue, n, d, e, m, w, z, ldz, tol, bad, {ev});
+  ev = usm::copy(queue, static_cast<const long*>(bad), hi.data(), m, {ev});
+  ev.wait_and_throw();
+  for (long j = 0; j < m; ++j) fail[j] = fail[j] != 0 || hi[j] != 0 ? 1 : 0;
   return static_cast<long>(std::count(fail, fail + m, 1L));
 }
 

@@ -300,6 +300,82 @@ TYPED_TEST(TwoStageEigen, ExpertMatchesTheHostLapack) {
   }
 }
 
+// Close eigenvalues on the expert road at n = 525: copies of Wilkinson's W(21) glued by 1e-14 or 1e-10
+// (25 equal values each, the vectors of each in decoupled parts of the tridiagonal, where the sweeps
+// started on too few of the parts give wrong vectors unless they are tested and done again) and a
+// 100-fold eigenvalue of H D H (H a reflector); an index range that cuts the tie groups and a window of
+// whole ones. The vectors pass the residual and orthogonality ratios beside the host LAPACK's values.
+TYPED_TEST(TwoStageEigen, ExpertOnCloseEigenvalues) {
+  using T = TypeParam;
+  using R = real_t<T>;
+  const long n = 525, ldz = n;
+  struct call {
+    const char* what;
+    double glue;  // 0: the repeated eigenvalue
+    rangev range;
+    long il, iu;  // 1-based: range I, and the values range V's window holds
+  };
+  std::vector<call> calls = {{"glued 1e-10, window", 1e-10, rangev::values, 26, 275}};
+  if constexpr (!is_complex_v<T>) {
+    calls.push_back({"glued 1e-14, indices", 1e-14, rangev::indices, 100, 309});
+    calls.push_back({"100-fold, indices", 0, rangev::indices, 250, 360});
+  }
+  sycl::queue q = make_queue(device_kind::gpu);
+  for (const call& c : calls) {
+    SCOPED_TRACE(c.what);
+    std::vector<T> a0(n * n, T(0));
+    if (c.glue > 0) {
+      for (long i = 0; i < n; ++i) a0[i + i * n] = T(std::fabs(10.0 - double(i % 21)));
+      for (long i = 0; i + 1 < n; ++i) a0[i + 1 + i * n] = a0[i + (i + 1) * n] = T((i + 1) % 21 == 0 ? c.glue : 1.0);
+    } else {
+      // H D H with d_i = 0.5 for i < 100 and spread over (-1, 1) behind, H = I - 2 u u^H.
+      std::mt19937 gen(17);
+      std::vector<T> u = qorv_test::random_values<T>(n, gen);
+      double unorm = 0;
+      for (const T& x : u) unorm += std::norm(x);
+      for (T& x : u) x /= R(std::sqrt(unorm));
+      std::vector<double> dv(n);
+      for (long i = 0; i < n; ++i) dv[i] = i < 100 ? 0.5 : -1.0 + 2.0 * double(i) / double(n);
+      T udu = T(0);
+      for (long i = 0; i < n; ++i) udu += eigen_test::conj(u[i]) * R(dv[i]) * u[i];
+      for (long j = 0; j < n; ++j)
+        for (long i = 0; i < n; ++i)
+          a0[i + j * n] = (i == j ? T(dv[i]) : T(0)) - R(2) * u[i] * eigen_test::conj(u[j]) * R(dv[i] + dv[j]) +
+                          R(4) * u[i] * eigen_test::conj(u[j]) * udu;
+    }
+    const std::vector<R> all = host_eigenvalues<T>(n, a0, n);
+    const double anorm = norm1(n, n, a0, n);
+    const bool window = c.range == rangev::values;
+    const R vl = window ? (all[c.il - 2] + all[c.il - 1]) / 2 : R(0), vu = window ? (all[c.iu - 1] + all[c.iu]) / 2 : R(0);
+    const long want = c.iu - c.il + 1;
+    const long size = [&] {
+      if constexpr (is_complex_v<T>)
+        return lapack::heevx_scratchpad_size<T>(q, compz::vectors, c.range, uplo::lower, n, n, vl, vu, c.il, c.iu, 0, ldz);
+      else
+        return lapack::syevx_scratchpad_size<T>(q, compz::vectors, c.range, uplo::lower, n, n, vl, vu, c.il, c.iu, 0, ldz);
+    }();
+    std::vector<T> a = a0, z(static_cast<std::size_t>(ldz * n)), pad(static_cast<std::size_t>(size));
+    std::vector<long> m(1, -1);
+    std::vector<R> w(n);
+    run(
+        q, memory_model::usm,
+        [&](T* pa, long* pm, R* pw, T* pz, T* ps) {
+          if constexpr (is_complex_v<T>)
+            return lapack::heevx(q, compz::vectors, c.range, uplo::lower, n, pa, n, vl, vu, c.il, c.iu, R(0), pm, pw,
+                                 pz, ldz, ps, size);
+          else
+            return lapack::syevx(q, compz::vectors, c.range, uplo::lower, n, pa, n, vl, vu, c.il, c.iu, R(0), pm, pw,
+                                 pz, ldz, ps, size);
+        },
+        [](auto&...) {}, a, m, w, z, pad);
+    ASSERT_EQ(m[0], want);
+    const std::vector<R> expected(all.begin() + c.il - 1, all.begin() + c.iu);
+    EXPECT_LT(eigenvalue_error<T>(n, want, w, expected, anorm), qorv_test::residual_threshold);
+    EXPECT_LT(eigen_residual<T>(n, want, a0, n, z, ldz, w), qorv_test::residual_threshold);
+    EXPECT_LT(orthogonality<T>(n, want, z, ldz), qorv_test::residual_threshold);
+  }
+}
+
 // s A for a unit-scale A at n = 520, on the two-stage road (the unit scale is the tests above): scales at
 // which the merges' deflation would take couplings for negligible unless the tridiagonal is brought to unit
 // scale (1e-8), at which squares leave the range unless the matrix is scaled into it (1e-160, 1e300), and
