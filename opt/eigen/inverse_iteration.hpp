@@ -349,9 +349,11 @@ inline sycl::event residual_test(sycl::queue& queue, long n, const double* d, co
 }
 
 // After stein over the blocks of the tridiagonal (as there: n, d, e and host copies, isplit, mblk, w,
-// hw, z): every column passes the residual test with tol = max(abstol, 0) + n ulp ||T||_1 (a vector as
-// good as the bracket of its eigenvalue allows), or its whole cluster (stein's clusters, in its block) is
-// computed again by the host core's inverse iteration and written over the device's columns. fail (host,
+// hw, z): every column passes the residual test with tol = max(abstol, 0) + sqrt(n) ulp ||T||_1, or its
+// whole cluster (stein's clusters, in its block) is computed again by the host core's inverse iteration
+// and written over the device's columns. Sound vectors come out of the sweeps within about ulp ||T||_1 of
+// their eigenvalue's bracket; one further off is not orthogonal to its neighbours in other clusters to
+// the host library's level, though it may still look like an eigenvector. fail (host,
 // m integers) ends with 1 for every column that the host core reports as not converged or that fails the
 // test again, 0 for the others; returns their count. bad: m device integers. The one host wait of the
 // common case reads the test's result; each cluster done again, and the second test, add their own. ev:
@@ -361,7 +363,7 @@ inline long finish_vectors(sycl::queue& queue, long n, const double* d, const do
                            const double* w, const double* hw, double abstol, double* z, long ldz, long* bad,
                            long* fail, sycl::event& ev) {
   if (m < 1) return 0;
-  const double tol = std::max(abstol, 0.0) + double(n) * lamch('P') * tridiagonal_norm1(n, hd, he);
+  const double tol = std::max(abstol, 0.0) + std::sqrt(double(n)) * lamch('P') * tridiagonal_norm1(n, hd, he);
   ev = residual_test(queue, n, d, e, m, w, z, ldz, tol, bad, {ev});
   ev = usm::copy(queue, static_cast<const long*>(bad), fail, m, {ev});
   ev.wait_and_throw();
