@@ -371,14 +371,14 @@ inline long finish_vectors(sycl::queue& queue, long n, const double* d, const do
   std::vector<double> hz;
   std::vector<long> hi;
   for (long b = 0, b0 = 0, c0 = 0; b < nsplit; b0 = isplit[b], c0 += std::max(mblk[b], 0L), ++b) {
-    long nb = isplit[b] - b0;
-    const long c1 = c0 + std::max(mblk[b], 0L);
+    const long nb = isplit[b] - b0, c1 = c0 + std::max(mblk[b], 0L);
     const double ortol = cluster_gap(nb, hd + b0, he + b0);
     for (long p = c0, q = c0; p < c1; p = q) {
-      for (q = p + 1; q < c1 && !(hw[q] - hw[q - 1] > ortol); ++q) {
-      }
+      q = p + 1;
+      while (q < c1 && !(hw[q] - hw[q - 1] > ortol)) ++q;
       if (std::find(fail + p, fail + q, 1L) == fail + q) continue;
-      long k = q - p, status = 0;
+      const long k = q - p;
+      long status = 0;
       hz.assign(static_cast<std::size_t>(nb * k + 5 * nb), 0.0);
       hi.assign(static_cast<std::size_t>(2 * k + 1 + nb), 0);
       long* iblock = hi.data();

@@ -39,6 +39,30 @@ long dc_scratch(sycl::queue& q, uplo ul, long n, long lda) {
     return lapack::syevd_scratchpad_size<T>(q, job::vec, ul, n, lda);
 }
 
+// syevx / heevx on USM copies of a, m, w and z, with the scratchpad its query asks for.
+template <typename T>
+void expert_call(sycl::queue& q, compz jobz, rangev range, uplo ul, long n, std::vector<T>& a, long lda, real_t<T> vl,
+                 real_t<T> vu, long il, long iu, real_t<T> abstol, std::vector<long>& m, std::vector<real_t<T>>& w,
+                 std::vector<T>& z, long ldz) {
+  using R = real_t<T>;
+  const long size = [&] {
+    if constexpr (is_complex_v<T>)
+      return lapack::heevx_scratchpad_size<T>(q, jobz, range, ul, n, lda, vl, vu, il, iu, abstol, ldz);
+    else
+      return lapack::syevx_scratchpad_size<T>(q, jobz, range, ul, n, lda, vl, vu, il, iu, abstol, ldz);
+  }();
+  std::vector<T> pad(static_cast<std::size_t>(size));
+  run(
+      q, memory_model::usm,
+      [&](T* pa, long* pm, R* pw, T* pz, T* ps) {
+        if constexpr (is_complex_v<T>)
+          return lapack::heevx(q, jobz, range, ul, n, pa, lda, vl, vu, il, iu, abstol, pm, pw, pz, ldz, ps, size);
+        else
+          return lapack::syevx(q, jobz, range, ul, n, pa, lda, vl, vu, il, iu, abstol, pm, pw, pz, ldz, ps, size);
+      },
+      [](auto&...) {}, a, m, w, z, pad);
+}
+
 // syevd / heevd with eigenvectors on USM: n >= 513 takes the two-stage road in either triangle, with the
 // band's reflectors applied by the generated kernel; n = 512 the reference road; both give LAPACK's
 // accuracy.
@@ -256,31 +280,14 @@ TYPED_TEST(TwoStageEigen, ExpertMatchesTheHostLapack) {
     const R vl = !window ? R(0) : none ? all[n - 1] + 1 : (all[c.il - 2] + all[c.il - 1]) / 2;
     const R vu = !window ? R(0) : none ? all[n - 1] + 2 : (all[c.iu - 1] + all[c.iu]) / 2;
     const long want = c.range == rangev::all ? n : none ? 0 : c.iu - c.il + 1;
-    const long size = [&] {
-      if constexpr (is_complex_v<T>)
-        return lapack::heevx_scratchpad_size<T>(q, c.jobz, c.range, c.ul, n, lda, vl, vu, c.il, c.iu, 0, ldz);
-      else
-        return lapack::syevx_scratchpad_size<T>(q, c.jobz, c.range, c.ul, n, lda, vl, vu, c.il, c.iu, 0, ldz);
-    }();
-    std::vector<T> a = a0, z(static_cast<std::size_t>(ldz * n), T(7)), pad(static_cast<std::size_t>(size));
+    std::vector<T> a = a0, z(static_cast<std::size_t>(ldz * n), T(7));
     std::vector<long> m(1, -1);
     std::vector<R> w(n);
     const bool expert = c.range != rangev::all || c.jobz == compz::novectors;
     const auto sturm = gpu_testing::simulated_launches("sturm0") + gpu_testing::simulated_launches("sturm");
     const auto solves = gpu_testing::simulated_launches("sttws") + gpu_testing::simulated_launches("stqrs");
-    const std::uint64_t steps = steps_of([&] {
-      run(
-          q, memory_model::usm,
-          [&](T* pa, long* pm, R* pw, T* pz, T* ps) {
-            if constexpr (is_complex_v<T>)
-              return lapack::heevx(q, c.jobz, c.range, c.ul, n, pa, lda, vl, vu, c.il, c.iu, R(0), pm, pw, pz, ldz,
-                                   ps, size);
-            else
-              return lapack::syevx(q, c.jobz, c.range, c.ul, n, pa, lda, vl, vu, c.il, c.iu, R(0), pm, pw, pz, ldz,
-                                   ps, size);
-          },
-          [](auto&...) {}, a, m, w, z, pad);
-    });
+    const std::uint64_t steps = steps_of(
+        [&] { expert_call<T>(q, c.jobz, c.range, c.ul, n, a, lda, vl, vu, c.il, c.iu, R(0), m, w, z, ldz); });
     EXPECT_GT(steps, 0u);
     // The device steps ran: Sturm counts on every expert call, twisted and QR solves where vectors were found.
     EXPECT_EQ(gpu_testing::simulated_launches("sturm0") + gpu_testing::simulated_launches("sturm") > sturm, expert);
@@ -348,26 +355,10 @@ TYPED_TEST(TwoStageEigen, ExpertOnCloseEigenvalues) {
     const bool window = c.range == rangev::values;
     const R vl = window ? (all[c.il - 2] + all[c.il - 1]) / 2 : R(0), vu = window ? (all[c.iu - 1] + all[c.iu]) / 2 : R(0);
     const long want = c.iu - c.il + 1;
-    const long size = [&] {
-      if constexpr (is_complex_v<T>)
-        return lapack::heevx_scratchpad_size<T>(q, compz::vectors, c.range, uplo::lower, n, n, vl, vu, c.il, c.iu, 0, ldz);
-      else
-        return lapack::syevx_scratchpad_size<T>(q, compz::vectors, c.range, uplo::lower, n, n, vl, vu, c.il, c.iu, 0, ldz);
-    }();
-    std::vector<T> a = a0, z(static_cast<std::size_t>(ldz * n)), pad(static_cast<std::size_t>(size));
+    std::vector<T> a = a0, z(static_cast<std::size_t>(ldz * n));
     std::vector<long> m(1, -1);
     std::vector<R> w(n);
-    run(
-        q, memory_model::usm,
-        [&](T* pa, long* pm, R* pw, T* pz, T* ps) {
-          if constexpr (is_complex_v<T>)
-            return lapack::heevx(q, compz::vectors, c.range, uplo::lower, n, pa, n, vl, vu, c.il, c.iu, R(0), pm, pw,
-                                 pz, ldz, ps, size);
-          else
-            return lapack::syevx(q, compz::vectors, c.range, uplo::lower, n, pa, n, vl, vu, c.il, c.iu, R(0), pm, pw,
-                                 pz, ldz, ps, size);
-        },
-        [](auto&...) {}, a, m, w, z, pad);
+    expert_call<T>(q, compz::vectors, c.range, uplo::lower, n, a, n, vl, vu, c.il, c.iu, R(0), m, w, z, ldz);
     ASSERT_EQ(m[0], want);
     const std::vector<R> expected(all.begin() + c.il - 1, all.begin() + c.iu);
     EXPECT_LT(eigenvalue_error<T>(n, want, w, expected, anorm), qorv_test::residual_threshold);
@@ -426,28 +417,10 @@ TYPED_TEST(TwoStageEigen, EveryScaleOfTheMatrix) {
       const long first = 40, count = 6;
       const R vl = (all[first - 1] + all[first]) / 2, vu = (all[first + count - 1] + all[first + count]) / 2;
       const R abstol = R(anorm) * lapack_eps<T>();
-      const long size = [&] {
-        if constexpr (is_complex_v<T>)
-          return lapack::heevx_scratchpad_size<T>(q, compz::vectors, rangev::values, ul, n, lda, vl, vu, 0, 0, abstol,
-                                                  ldz);
-        else
-          return lapack::syevx_scratchpad_size<T>(q, compz::vectors, rangev::values, ul, n, lda, vl, vu, 0, 0, abstol,
-                                                  ldz);
-      }();
-      std::vector<T> a = a0, z(static_cast<std::size_t>(ldz * n)), pad(static_cast<std::size_t>(size));
+      std::vector<T> a = a0, z(static_cast<std::size_t>(ldz * n));
       std::vector<long> m(1, -1);
       std::vector<R> w(n);
-      run(
-          q, memory_model::usm,
-          [&](T* pa, long* pm, R* pw, T* pz, T* ps) {
-            if constexpr (is_complex_v<T>)
-              return lapack::heevx(q, compz::vectors, rangev::values, ul, n, pa, lda, vl, vu, 0, 0, abstol, pm, pw, pz,
-                                   ldz, ps, size);
-            else
-              return lapack::syevx(q, compz::vectors, rangev::values, ul, n, pa, lda, vl, vu, 0, 0, abstol, pm, pw, pz,
-                                   ldz, ps, size);
-          },
-          [](auto&...) {}, a, m, w, z, pad);
+      expert_call<T>(q, compz::vectors, rangev::values, ul, n, a, lda, vl, vu, 0, 0, abstol, m, w, z, ldz);
       ASSERT_EQ(m[0], count) << "expert";
       const std::vector<R> expected(all.begin() + first, all.begin() + first + count);
       EXPECT_LT(eigenvalue_error<T>(n, count, w, expected, anorm), qorv_test::residual_threshold) << "expert";
