@@ -144,6 +144,7 @@ inline constexpr routine<&::qorv_lapack_ssygvx, &::qorv_lapack_dsygvx> sygvx{};
 inline constexpr routine<&::qorv_lapack_chegvx, &::qorv_lapack_zhegvx> hegvx{};
 inline constexpr routine<&::qorv_lapack_ssteqr, &::qorv_lapack_dsteqr, &::qorv_lapack_csteqr, &::qorv_lapack_zsteqr>
     steqr{};
+inline constexpr routine<&::qorv_lapack_sstein, &::qorv_lapack_dstein> stein{};
 
 // The routines the host core adds to LAPACK: the unpivoted LU, the batch forms and the two-stage
 // eigen-solvers' steps.

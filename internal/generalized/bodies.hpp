@@ -288,6 +288,13 @@ I read_back(sycl::queue& queue, sycl::buffer<I, 1>& slot, I off) {
   return v;
 }
 
+// The columns the expert drivers transform back when the reduced problem reports `status` > 0 vectors
+// that did not converge: the first status - 1, which m then says too, as the host driver returns them.
+template <typename I>
+I unconverged_columns(I status, I n) {
+  return std::clamp<I>(status - 1, 0, n);
+}
+
 // Eigenvectors of the standard problem (the first cols columns of x) to those of the generalized
 // one: X := inv(U) Y or inv(L^H) Y for itype 1 and 2, U^H Y or L Y for itype 3.
 template <typename T, typename I>
@@ -464,8 +471,15 @@ sycl::event expert_reference(const generalized_driver_plan<T>& plan, const eigen
   else
     e = usm::syevx<T, I, R>(reduced, queue, jobz, range, uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz, work,
                             lw, iwork, ifail, info, host_ws, 0, {e});
-  if (read_back(queue, static_cast<const I*>(info), e) != 0 || !vectors(jobz)) return e;
-  const I found = std::clamp<I>(read_back(queue, static_cast<const I*>(m), e), 0, n);
+  const I status = read_back(queue, static_cast<const I*>(info), e);
+  if (status < 0 || !vectors(jobz)) return e;
+  I found = 0;
+  if (status > 0) {
+    found = unconverged_columns(status, n);
+    e = usm::set(queue, found, m, {e});
+  } else {
+    found = std::clamp<I>(read_back(queue, static_cast<const I*>(m), e), 0, n);
+  }
   return transform_back<T, I, R>(plan.blas, queue, itype, uplo, n, found, b, ldb, z, ldz, e);
 }
 
@@ -838,8 +852,15 @@ void expert_reference(const generalized_driver_plan<T>& plan, const eigen_plan<T
     buf::syevx<T, I, R>(reduced, queue, jobz, range, uplo, n, a, a_off, lda, vl, vu, il, iu, abstol, m, m_off, w, w_off,
                         z, z_off, ldz, work, work_off, lw, iwork, iwork_off, ifail, ifail_off, info, info_off, nullptr,
                         0);
-  if (read_back(queue, info, info_off) != 0 || !vectors(jobz)) return;
-  const I found = std::clamp<I>(read_back(queue, m, m_off), 0, n);
+  const I status = read_back(queue, info, info_off);
+  if (status < 0 || !vectors(jobz)) return;
+  I found = 0;
+  if (status > 0) {
+    found = unconverged_columns(status, n);
+    buf::set(queue, found, m, m_off);
+  } else {
+    found = std::clamp<I>(read_back(queue, m, m_off), 0, n);
+  }
   transform_back<T, I, R>(plan.blas, queue, itype, uplo, n, found, b, b_off, ldb, z, z_off, ldz);
 }
 

@@ -4,6 +4,10 @@
 // eigenvalues (tie groups) get distinct twist rows chosen on the host; a fixed number of sweeps with
 // the QR-step kernels ("stqrf", "stqrs") follows, each ending with the orthonormalization of every
 // cluster of close eigenvalues ("norm", and panels of "ort_norm_16/8/4" for clusters above 64 vectors).
+// The sweeps have no convergence test of their own, and starts can fail (two twist rows in one decoupled
+// part of a tie group's block, none in another): a residual test of every vector follows on the device,
+// and the clusters holding a vector that fails it are done again by the host core's inverse iteration,
+// which orthogonalizes each vector against its cluster at every step. What fails there too is reported.
 #pragma once
 
 #include <algorithm>
@@ -14,6 +18,7 @@
 
 #include <sycl/sycl.hpp>
 
+#include <qorv/host_lapack.hpp>
 #include "bisection.hpp"
 
 namespace tavrin::qorv::lapack::internal::usm::opt::stage {
@@ -242,6 +247,18 @@ inline sycl::event inverse_iter(sycl::queue& queue, const inverse_kernels& k, lo
   return ev;
 }
 
+// The 1-norm of the tridiagonal (d, e) of order n (host).
+inline double tridiagonal_norm1(long n, const double* d, const double* e) {
+  double norm = 0;
+  for (long i = 0; i < n; ++i)
+    norm = std::max(norm, std::fabs(d[i]) + (i > 0 ? std::fabs(e[i - 1]) : 0) + (i + 1 < n ? std::fabs(e[i]) : 0));
+  return norm;
+}
+
+// The widest gap between neighbouring eigenvalues of one cluster of the block (d, e) of order n, as the
+// host core's inverse iteration draws its clusters: 1e-3 of the block's 1-norm.
+inline double cluster_gap(long n, const double* d, const double* e) { return 1e-3 * tridiagonal_norm1(n, d, e); }
+
 // The eigenvectors of one unreduced tridiagonal block (order n; device d, e, w and host copies hd, he, hw;
 // w ascending) into the m columns of z. work: lwork >= 7n doubles on the device; hwork: 3n doubles and
 // hiwork: 4n integers on the host. *info: 0, or the first tie group's shortfall of twist rows (see
@@ -254,10 +271,7 @@ inline sycl::event stein(const data_centre_plan& device, sycl::queue& queue, lon
   if (m < 1) return usm::coalesce(queue, deps);
   const inverse_kernels k(device, queue);
   const double ulp = lamch('P'), safmin = lamch('S');
-  double onenrm = n == 1 ? std::fabs(hd[0]) : 0;
-  for (long i = 0; i < n && n > 1; ++i)
-    onenrm = std::max(onenrm, std::fabs(hd[i]) + (i > 0 ? std::fabs(he[i - 1]) : 0) + (i + 1 < n ? std::fabs(he[i]) : 0));
-  const double ortol = 1e-3 * onenrm;
+  const double ortol = cluster_gap(n, hd, he);
   // Clusters: runs of eigenvalues whose gaps are within ortol; tie groups: runs of numerically equal ones.
   long nclust = 0;
   for (long j = 1; j < m; ++j)
@@ -285,33 +299,109 @@ inline sycl::event stein(const data_centre_plan& device, sycl::queue& queue, lon
 
 // The eigenvectors of the tridiagonal (order n) split into nsplit unreduced blocks (isplit: exclusive
 // block ends, mblk: eigenvalues per block; w block by block, ascending in each) into the columns of z,
-// zero outside each block's rows. A block whose tie groups got too few twist rows ends the loop with
-// *info = its status plus the eigenvalues before it. hwork, hiwork as for the largest block; they must
-// not overlap isplit or mblk.
+// zero outside each block's rows. Every block is solved: a shortfall of twist rows only means that some
+// starts repeated, and finish_vectors judges (and mends) the vectors that came of them. hwork, hiwork as
+// for the largest block; they must not overlap isplit or mblk.
 inline sycl::event stein(const data_centre_plan& device, sycl::queue& queue, long n, const double* d, const double* hd,
                          const double* e, const double* he, long m, long nsplit, const long* isplit, const long* mblk,
-                         const double* w, const double* hw, double* z, long ldz, double* work, long lwork, long* info,
+                         const double* w, const double* hw, double* z, long ldz, double* work, long lwork,
                          double* hwork, long* hiwork, const std::vector<sycl::event>& deps) {
-  *info = 0;
+  long shortfall = 0;
   if (nsplit == 1)
-    return stein(device, queue, n, d, hd, e, he, m, w, hw, z, ldz, work, lwork, info, hwork, hiwork, deps);
+    return stein(device, queue, n, d, hd, e, he, m, w, hw, z, ldz, work, lwork, &shortfall, hwork, hiwork, deps);
   sycl::event ev = usm::coalesce(queue, deps);
   for (long i = 0, b0 = 0, c0 = 0; i < nsplit; b0 = isplit[i], ++i) {
     const long b1 = isplit[i], nb = b1 - b0, mi = mblk[i];
     if (mi <= 0) continue;
-    long status = 0;
     double* zb = z + c0 * ldz;
     ev = stein(device, queue, nb, d + b0, hd + b0, e + b0, he + b0, mi, w + c0, hw + c0, zb + b0, ldz, work, lwork,
-               &status, hwork, hiwork, {ev});
-    if (status != 0) {
-      *info = status + c0;
-      break;
-    }
+               &shortfall, hwork, hiwork, {ev});
     if (b0 > 0) ev = usm::laset<double, long, double>(queue, 'A', b0, mi, 0.0, 0.0, zb, ldz, {ev});
     if (b1 < n) ev = usm::laset<double, long, double>(queue, 'A', n - b1, mi, 0.0, 0.0, zb + b1, ldz, {ev});
     c0 += mi;
   }
   return ev;
+}
+
+// The residual test of the m columns of z against the tridiagonal (d, e) of order n (device): bad[j]
+// (device) is 0 when ||z_j||_2 > 1/2 and ||(T - w_j I) z_j||_2 <= tol ||z_j||_2, else 1 (also for NaNs).
+inline sycl::event residual_test(sycl::queue& queue, long n, const double* d, const double* e, long m, const double* w,
+                                 const double* z, long ldz, double tol, long* bad,
+                                 const std::vector<sycl::event>& deps) {
+  return queue.submit([&](sycl::handler& h) {
+    h.depends_on(deps);
+    h.parallel_for(launch_1d(m), [=](sycl::nd_item<1> it) {
+      const std::int64_t j = it.get_global_id(0);
+      if (!below(j, m)) return;
+      const double* x = z + j * ldz;
+      const double wj = w[j];
+      double rr = 0, xx = 0;
+      for (long i = 0; i < n; ++i) {
+        double r = (d[i] - wj) * x[i];
+        if (i > 0) r += e[i - 1] * x[i - 1];
+        if (i + 1 < n) r += e[i] * x[i + 1];
+        rr += r * r;
+        xx += x[i] * x[i];
+      }
+      bad[j] = xx > 0.25 && rr <= tol * tol * xx ? 0 : 1;
+    });
+  });
+}
+
+// After stein over the blocks of the tridiagonal (as there: n, d, e and host copies, isplit, mblk, w,
+// hw, z): every column passes the residual test with tol = max(abstol, 0) + sqrt(n) ulp ||T||_1, or its
+// whole cluster (stein's clusters, in its block) is computed again by the host core's inverse iteration
+// and written over the device's columns. Sound vectors come out of the sweeps within about ulp ||T||_1 of
+// their eigenvalue's bracket; one further off is not orthogonal to its neighbours in other clusters to
+// the host library's level, though it may still look like an eigenvector. fail (host,
+// m integers) ends with 1 for every column that the host core reports as not converged or that fails the
+// test again, 0 for the others; returns their count. bad: m device integers. The one host wait of the
+// common case reads the test's result; each cluster done again, and the second test, add their own. ev:
+// in, the sweeps' event; out, when z is final.
+inline long finish_vectors(sycl::queue& queue, long n, const double* d, const double* hd, const double* e,
+                           const double* he, long m, long nsplit, const long* isplit, const long* mblk,
+                           const double* w, const double* hw, double abstol, double* z, long ldz, long* bad,
+                           long* fail, sycl::event& ev) {
+  if (m < 1) return 0;
+  const double tol = std::max(abstol, 0.0) + std::sqrt(double(n)) * lamch('P') * tridiagonal_norm1(n, hd, he);
+  ev = residual_test(queue, n, d, e, m, w, z, ldz, tol, bad, {ev});
+  ev = usm::copy(queue, static_cast<const long*>(bad), fail, m, {ev});
+  ev.wait_and_throw();
+  if (std::find(fail, fail + m, 1L) == fail + m) return 0;
+  std::vector<double> hz;
+  std::vector<long> hi;
+  for (long b = 0, b0 = 0, c0 = 0; b < nsplit; b0 = isplit[b], c0 += std::max(mblk[b], 0L), ++b) {
+    const long nb = isplit[b] - b0, c1 = c0 + std::max(mblk[b], 0L);
+    const double ortol = cluster_gap(nb, hd + b0, he + b0);
+    for (long p = c0, q = c0; p < c1; p = q) {
+      q = p + 1;
+      while (q < c1 && !(hw[q] - hw[q - 1] > ortol)) ++q;
+      if (std::find(fail + p, fail + q, 1L) == fail + q) continue;
+      const long k = q - p;
+      long status = 0;
+      hz.assign(static_cast<std::size_t>(nb * k + 5 * nb), 0.0);
+      hi.assign(static_cast<std::size_t>(2 * k + 1 + nb), 0);
+      long* iblock = hi.data();
+      long* ends = iblock + k;
+      long* ifail = ends + 1;
+      std::fill(iblock, iblock + k, 1L);
+      *ends = nb;
+      host::stein(&nb, hd + b0, he + b0, &k, hw + p, iblock, ends, hz.data(), &nb, hz.data() + nb * k, ifail + k,
+                  ifail, &status);
+      std::fill(fail + p, fail + q, status < 0 ? 1L : 0L);
+      for (long i = 0; i < status && i < k; ++i)
+        if (ifail[i] >= 1 && ifail[i] <= k) fail[p + ifail[i] - 1] = 1;
+      ev = usm::copy(queue, nb, k, static_cast<const double*>(hz.data()), nb, z + b0 + p * ldz, ldz, {ev});
+      ev.wait_and_throw();
+    }
+  }
+  // The host core's test of convergence is its own: what it returns must pass the residual test too.
+  hi.assign(static_cast<std::size_t>(m), 0);
+  ev = residual_test(queue, n, d, e, m, w, z, ldz, tol, bad, {ev});
+  ev = usm::copy(queue, static_cast<const long*>(bad), hi.data(), m, {ev});
+  ev.wait_and_throw();
+  for (long j = 0; j < m; ++j) fail[j] = fail[j] != 0 || hi[j] != 0 ? 1 : 0;
+  return static_cast<long>(std::count(fail, fail + m, 1L));
 }
 
 }  // namespace tavrin::qorv::lapack::internal::usm::opt::stage

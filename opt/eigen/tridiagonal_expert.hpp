@@ -2,16 +2,18 @@
 // device memory by bisection (bisection.hpp), their eigenvectors by inverse iteration
 // (inverse_iteration.hpp), the block-by-block result put in ascending order (a host merge of the values,
 // or a host selection sort whose swaps a device kernel applies to the vectors) and an index range
-// trimmed to its iu - il + 1 pairs.
+// trimmed to its iu - il + 1 pairs; the vectors that did not converge are reported as LAPACK's expert
+// drivers report them, in info and ifail.
 //
 // Host workspace (doubles; the integer areas hold 64-bit integers), with W = bisection_points(n) and
 // A = max(W, 3n), so that inverse iteration's host doubles (3 x the largest block's order, at most 3n)
 // never reach the block ends and counts behind them:
 //   [0, n) d, [n, 2n) e (host copies); [2n, 3n + 4) bisection's doubles, then the host copy of w;
 //   [3n, 3n + A) inverse iteration's doubles; [3n + A, 4n + A) block ends; [4n + A, 5n + A) counts per
-//   block; from 5n + A the integers of bisection (4), of inverse iteration (4n), then the swap list.
+//   block; from 5n + A the integers of bisection (4), of inverse iteration (4n), then in those 4n the
+//   swap list at 0, the verdict per vector at n and the list of the vectors that failed at 2n.
 // Device scratch: bisection's 3n + W doubles and 3n + W integers behind them; after bisection all of it
-// belongs to inverse iteration; last, the swap list at its start.
+// belongs to inverse iteration; last, the residual test's verdicts, then the swap list, at its start.
 #pragma once
 
 #include <algorithm>
@@ -43,9 +45,10 @@ long stevx_query(char jobz, char range, long n, long il, long iu) {
 inline long stevx_host_layout(long n) { return stevx_host_front(n) + 2 * n + std::max(4 * n, 4L); }
 
 // Selected eigenvalues of the tridiagonal (device d, e: n elements each) into w (ascending, m of them,
-// m on the device), with jobz V their eigenvectors into the first m columns of z; info (device) 0 or the
-// status of inverse iteration; with jobz V ifail[0, m) is cleared. Blocks for the host copies and the
-// counts it needs; m, w, z, ifail and info are final when the event completes.
+// m on the device), with jobz V their eigenvectors into the first m columns of z; with jobz V, info
+// (device) is the number of vectors that did not converge and ifail[0, m) lists their 1-based columns
+// first, zeros behind. Blocks for the host copies, the counts it needs and the residual test of the
+// vectors; m, w, z, ifail and info are final when the event completes.
 inline sycl::event stevx(const data_centre_plan& device, sycl::queue& queue, char jobz, char range, long n,
                          const double* d, const double* e, double vl, double vu, long il, long iu, double abstol,
                          long* m, double* w, double* z, long ldz, double* work, long lwork, long* ifail, long* info,
@@ -67,16 +70,19 @@ inline sycl::event stevx(const data_centre_plan& device, sycl::queue& queue, cha
              reinterpret_cast<long*>(work + 3 * n + W), host_ws + 2 * n, hint, {ev});
   const long m0 = nwu - nwl;
   const bool vectors = is_v(jobz);
+  // Inverse iteration's verdict per column, and the count of columns that did not converge.
+  long* fail = hint + n;
+  long failed = 0;
   if (nsplit > 1 || vectors) {
     ev = usm::copy(queue, static_cast<const double*>(w), hw, m0, {ev});
     ev.wait_and_throw();
   }
   if (vectors) {
     ev = usm::set_range<long, long>(queue, m0, 0, 0, ifail, {ev});
-    long status = 0;
-    ev = stein(device, queue, n, d, hd, e, he, m0, nsplit, isplit, blkcnt, w, hw, z, ldz, work, lwork, &status,
-               host_ws + 3 * n, hint, {ev});
-    if (status != 0) ev = usm::set(queue, status, info, {ev});
+    ev = stein(device, queue, n, d, hd, e, he, m0, nsplit, isplit, blkcnt, w, hw, z, ldz, work, lwork, host_ws + 3 * n,
+               hint, {ev});
+    failed = finish_vectors(queue, n, d, hd, e, he, m0, nsplit, isplit, blkcnt, w, hw, abstol, z, ldz,
+                            reinterpret_cast<long*>(work), fail, ev);
     if (nsplit > 1) {
       // Selection sort on the host; the device applies its swaps to the rows of z in the same order.
       long* P = hint;
@@ -85,7 +91,7 @@ inline sycl::event stevx(const data_centre_plan& device, sycl::queue& queue, cha
         for (long j = k + 1; j < m0; ++j)
           if (hw[j] < hw[at]) at = j;
         P[k] = at;
-        if (at > k) std::swap(hw[at], hw[k]);
+        if (at > k) std::swap(hw[at], hw[k]), std::swap(fail[at], fail[k]);
       }
       ev = usm::copy(queue, static_cast<const double*>(hw), w, m0, {ev});
       long* swaps = reinterpret_cast<long*>(work);
@@ -112,10 +118,11 @@ inline sycl::event stevx(const data_centre_plan& device, sycl::queue& queue, cha
     }
     ev = usm::copy(queue, static_cast<const double*>(hw), w, m0, {ev});
   }
-  long found = m0;
+  long found = m0, first = 0;
   if ((range & 0xDF) == 'I' && (nwl < il - 1 || nwu > iu)) {
     // Trim to the indices il .. iu: shift the kept pairs to the front, clear the surplus.
     const long k = iu - il + 1, s = il - 1 - nwl, t = m0;
+    first = std::max(s, 0L);
     if (s > 0) {
       ev = queue.submit([&](sycl::handler& h) {
         h.depends_on(ev);
@@ -151,6 +158,17 @@ inline sycl::event stevx(const data_centre_plan& device, sycl::queue& queue, cha
         });
     }
     found = k;
+  }
+  if (failed > 0) {
+    // As the host core's inverse iteration reports them: how many, and their 1-based columns of z.
+    long* list = hint + 2 * n;
+    long c = 0;
+    for (long j = first; j < first + found; ++j)
+      if (fail[j] != 0) list[c++] = j - first + 1;
+    if (c > 0) {
+      ev = usm::copy(queue, static_cast<const long*>(list), ifail, c, {ev});
+      ev = usm::set(queue, c, info, {ev});
+    }
   }
   return usm::set(queue, found, m, {ev});
 }

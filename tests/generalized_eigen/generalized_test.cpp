@@ -329,6 +329,47 @@ TYPED_TEST(Generalized, TwoStageRoadOfTheReducedProblem) {
   }
 }
 
+// On the code-6 road (the _code6 run), reduced vectors that did not converge are reported as the host
+// driver reports them: info counts them, m becomes info - 1, and those first columns are transformed
+// back. The host core's inverse iteration is made to report every vector it computes as not converged;
+// it runs on the clusters whose device vectors fail the residual test, which copies of W(21) glued by
+// 1e-14 have. B = 4 I keeps the reduced problem glued and makes the back-transformation show (the reduced
+// vectors are twice the generalized ones).
+TYPED_TEST(Generalized, TwoStageRoadOfTheReducedProblemReportsUnconvergedVectors) {
+  using T = TypeParam;
+  using R = real_t<T>;
+  const char* arch = std::getenv("QORV_GPU_BLAS_ARCH");
+  if constexpr (std::is_same_v<T, double>) {
+    if (arch == nullptr || std::string(arch) != "6") return;
+    const long n = 525, ldz = n;
+    std::vector<T> a0(n * n, T(0)), b0(n * n, T(0));
+    for (long i = 0; i < n; ++i) {
+      a0[i + i * n] = T(std::fabs(10.0 - double(i % 21)));
+      b0[i + i * n] = T(4);
+      if (i + 1 < n) a0[i + 1 + i * n] = a0[i + (i + 1) * n] = T((i + 1) % 21 == 0 ? 1e-14 : 1.0);
+    }
+    sycl::queue q = make_queue(device_kind::gpu);
+    const problem p{1, n, n, n, uplo::lower, true};
+    const selection<R> s{rangev::indices, 0, 0, 100, 309};
+    std::vector<T> a = a0, b = b0, z(ldz * n), pad(x_scratch<T>(q, p, s, ldz));
+    std::vector<long> m(1, -1);
+    std::vector<R> w(n);
+    long info = 0;
+    qorv_core_test_fail_next_steins(1000);
+    try {
+      x<T>(q, memory_model::usm, p, s, a, b, m, w, z, ldz, pad);
+    } catch (const lapack::computation_error& e) {
+      info = e.info();
+    }
+    qorv_core_test_fail_next_steins(0);
+    ASSERT_GT(info, 1);
+    EXPECT_LE(info, 210);
+    ASSERT_EQ(m[0], info - 1);
+    EXPECT_LT(generalized_residual<T>(1, n, m[0], a0, n, b0, n, z, ldz, w), qorv_test::residual_threshold);
+    EXPECT_LT(normalization<T>(1, n, m[0], b0, n, z, ldz), qorv_test::residual_threshold);
+  }
+}
+
 TYPED_TEST(Generalized, ExpertRangesReportHowManyTheyFound) {
   using T = TypeParam;
   using R = real_t<T>;

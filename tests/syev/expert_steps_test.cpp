@@ -5,6 +5,7 @@
 #include "eigen_support.hpp"
 
 #include <qorv_core_lapack.h>
+#include <qorv_core_test.h>
 #include <qorv_sycl_blas_testing.hpp>
 
 #include "../../opt/eigen/tridiagonal_expert.hpp"
@@ -26,6 +27,17 @@ tridiagonal random_tridiagonal(long n, unsigned seed) {
   tridiagonal t{std::vector<double>(n), std::vector<double>(n, 0.0)};
   for (auto& x : t.d) x = u(rng);
   for (long i = 0; i + 1 < n; ++i) t.e[i] = u(rng);
+  return t;
+}
+
+// Copies of Wilkinson's W(21) coupled by `glue` between neighbours: every eigenvalue of W(21) once per
+// copy, equal to working precision, with eigenvectors that each live in (nearly) one copy.
+tridiagonal glued_wilkinson(long copies, double glue) {
+  const long n = 21 * copies;
+  tridiagonal t{std::vector<double>(n), std::vector<double>(n, 1.0)};
+  for (long i = 0; i < n; ++i) t.d[i] = std::fabs(10.0 - double(i % 21));
+  for (long c = 1; c < copies; ++c) t.e[21 * c - 1] = glue;
+  t.e[n - 1] = 0.0;
   return t;
 }
 
@@ -59,8 +71,12 @@ struct on_device {
 };
 
 // The tridiagonal solver of code 6 against the host LAPACK: every range, with and without vectors, on an
-// unreduced matrix and on one that splits into blocks; the values, the residual ||T Z - Z W|| and the
-// orthogonality of Z, and m, info and ifail.
+// unreduced matrix and on one that splits into blocks, and on glued Wilkinson matrices, whose tie groups
+// of eigenvalues have eigenvectors in decoupled parts of one block (a window of whole tie groups; an index
+// range that cuts them, on a matrix whose last copy splits off); the values, the residual ||T Z - Z W||
+// and the orthogonality of Z, and m, info and ifail. In the forced call the host core's inverse iteration
+// reports every vector it computes as not converged: the vectors that the device's sweeps got wrong are
+// then the ones reported, in info and in ifail by their columns after the sort and the trim.
 TEST(ExpertSteps, TridiagonalSolverMatchesTheHostLapack) {
   sycl::queue q = make_queue(device_kind::gpu);
   struct call {
@@ -69,15 +85,23 @@ TEST(ExpertSteps, TridiagonalSolverMatchesTheHostLapack) {
     char jobz, range;
     long il, iu;  // range I, and the values range V's window holds
     bool split;
+    double glue;  // > 0: glued_wilkinson(n / 21, glue)
+    bool forced;
   };
-  const call calls[] = {{"A N", 24, 'N', 'A', 1, 40, false}, {"V V", 24, 'V', 'V', 5, 17, false},
-                        {"I V", 24, 'v', 'i', 3, 22, false},  {"I N split", 24, 'N', 'I', 2, 20, true},
-                        {"V V split", 24, 'V', 'V', 1, 24, true}, {"A V split", 24, 'V', 'A', 1, 24, true}};
+  const call calls[] = {{"A N", 24, 'N', 'A', 1, 40, false, 0, false},
+                        {"V V", 24, 'V', 'V', 5, 17, false, 0, false},
+                        {"I V", 24, 'v', 'i', 3, 22, false, 0, false},
+                        {"I N split", 24, 'N', 'I', 2, 20, true, 0, false},
+                        {"V V split", 24, 'V', 'V', 1, 24, true, 0, false},
+                        {"A V split", 24, 'V', 'A', 1, 24, true, 0, false},
+                        {"V V glued", 252, 'V', 'V', 13, 132, false, 1e-10, false},
+                        {"I V glued split, forced", 252, 'V', 'I', 20, 120, true, 1e-14, true}};
   for (const call& c : calls) {
     SCOPED_TRACE(c.what);
     const long n = c.n;
-    tridiagonal t = random_tridiagonal(n, 7);
-    if (c.split) t.e[5] = t.e[15] = 0.0;
+    tridiagonal t = c.glue > 0 ? glued_wilkinson(n / 21, c.glue) : random_tridiagonal(n, 7);
+    if (c.split && c.glue > 0) t.e[n - 22] = 0.0;
+    if (c.split && c.glue == 0) t.e[5] = t.e[15] = 0.0;
     const std::vector<double> all = host_values(t);
     const double vl = c.il > 1 ? (all[c.il - 2] + all[c.il - 1]) / 2 : all[0] - 1;
     const double vu = c.iu < n ? (all[c.iu - 1] + all[c.iu]) / 2 : all[n - 1] + 1;
@@ -87,12 +111,18 @@ TEST(ExpertSteps, TridiagonalSolverMatchesTheHostLapack) {
     on_device<double> d(q, t.d), e(q, t.e), w(q, size_t(n)), z(q, size_t(n * n)), work(q, size_t(lwork));
     on_device<long> m(q, std::vector<long>{-1}), info(q, std::vector<long>{-1}), ifail(q, std::vector<long>(n, 9));
     double* hws = sycl::malloc_host<double>(size_t(host), q);
+    qorv_core_test_fail_next_steins(c.forced ? 1000 : 0);
     stage::stevx(li::data_centre_plan(q), q, c.jobz, c.range, n, d.p, e.p, vl, vu, c.il, c.iu, 0.0, m.p, w.p, z.p, n,
                  work.p, lwork, ifail.p, info.p, hws, {})
         .wait_and_throw();
+    qorv_core_test_fail_next_steins(0);
     sycl::free(hws, q);
     ASSERT_EQ(m.get(1)[0], want);
-    EXPECT_EQ(info.get(1)[0], 0);
+    const long failed = info.get(1)[0];
+    if (c.forced)
+      EXPECT_GT(failed, 0);
+    else
+      EXPECT_EQ(failed, 0);
     const std::vector<double> got = w.get(size_t(n));
     const double tnorm = std::fabs(all[0]) + std::fabs(all[n - 1]);
     for (long j = 0; j < want; ++j) EXPECT_NEAR(got[j], all[first + j], 30 * n * lapack_eps<double>() * tnorm) << j;
@@ -101,7 +131,13 @@ TEST(ExpertSteps, TridiagonalSolverMatchesTheHostLapack) {
     const std::vector<long> f = ifail.get(size_t(n));
     double res = 0, orth = 0;
     for (long j = 0; j < want; ++j) {
-      EXPECT_EQ(f[j], 0);
+      if (j < failed) {
+        // Ascending columns, each one of the glued part (rows before the last copy).
+        EXPECT_TRUE(f[j] >= 1 && f[j] <= want && (j == 0 || f[j] > f[j - 1])) << j << " " << f[j];
+        for (long i = n - 21; i < n && f[j] >= 1 && f[j] <= want; ++i) EXPECT_EQ(Z[i + (f[j] - 1) * n], 0.0) << f[j];
+      } else {
+        EXPECT_EQ(f[j], 0) << j;
+      }
       for (long i = 0; i < n; ++i) {
         double r = t.d[i] * Z[i + j * n] - got[j] * Z[i + j * n];
         if (i > 0) r += t.e[i - 1] * Z[i - 1 + j * n];
@@ -157,7 +193,9 @@ TEST(ExpertSteps, TwistRowsOfTieGroups) {
 // first tie group has three values and two twist rows, the second two of each. The first group's
 // shortfall stays reported after the second group's success, and the vector whose starting vector
 // repeated another's stays a vector of zeros through every orthonormalization, never one of NaNs; every
-// other column has norm 1.
+// other column has norm 1. The residual test then sends the first group to the host core's inverse
+// iteration, which returns three vectors for a double eigenvalue without a word: the test after it
+// reports the one that cannot be an eigenvector, and only that one.
 TEST(ExpertSteps, EarlierTieGroupFailureKept) {
   sycl::queue q = make_queue(device_kind::gpu);
   const long n = 8, m = 5;
@@ -182,6 +220,16 @@ TEST(ExpertSteps, EarlierTieGroupFailureKept) {
     else EXPECT_NEAR(norm, 1.0, 1e-14) << j;
   }
   EXPECT_GE(zero_columns, 1);
+  const long isplit = n;
+  std::vector<long> fail(m, -1);
+  on_device<long> bad(q, size_t(m));
+  sycl::event ev;
+  EXPECT_EQ(stage::finish_vectors(q, n, dd.p, d.data(), ed.p, e.data(), m, 1, &isplit, &m, wd.p, w.data(), 0.0, z.p,
+                                  n, bad.p, fail.data(), ev),
+            1);
+  ev.wait_and_throw();
+  EXPECT_EQ(fail[0] + fail[1] + fail[2], 1);
+  EXPECT_EQ(fail[3] + fail[4], 0);
 }
 
 // The workspace formulas, and the host layout: inverse iteration's host doubles (3 x the largest block,

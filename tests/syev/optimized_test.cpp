@@ -39,6 +39,30 @@ long dc_scratch(sycl::queue& q, uplo ul, long n, long lda) {
     return lapack::syevd_scratchpad_size<T>(q, job::vec, ul, n, lda);
 }
 
+// syevx / heevx on USM copies of a, m, w and z, with the scratchpad its query asks for.
+template <typename T>
+void expert_call(sycl::queue& q, compz jobz, rangev range, uplo ul, long n, std::vector<T>& a, long lda, real_t<T> vl,
+                 real_t<T> vu, long il, long iu, real_t<T> abstol, std::vector<long>& m, std::vector<real_t<T>>& w,
+                 std::vector<T>& z, long ldz) {
+  using R = real_t<T>;
+  const long size = [&] {
+    if constexpr (is_complex_v<T>)
+      return lapack::heevx_scratchpad_size<T>(q, jobz, range, ul, n, lda, vl, vu, il, iu, abstol, ldz);
+    else
+      return lapack::syevx_scratchpad_size<T>(q, jobz, range, ul, n, lda, vl, vu, il, iu, abstol, ldz);
+  }();
+  std::vector<T> pad(static_cast<std::size_t>(size));
+  run(
+      q, memory_model::usm,
+      [&](T* pa, long* pm, R* pw, T* pz, T* ps) {
+        if constexpr (is_complex_v<T>)
+          return lapack::heevx(q, jobz, range, ul, n, pa, lda, vl, vu, il, iu, abstol, pm, pw, pz, ldz, ps, size);
+        else
+          return lapack::syevx(q, jobz, range, ul, n, pa, lda, vl, vu, il, iu, abstol, pm, pw, pz, ldz, ps, size);
+      },
+      [](auto&...) {}, a, m, w, z, pad);
+}
+
 // syevd / heevd with eigenvectors on USM: n >= 513 takes the two-stage road in either triangle, with the
 // band's reflectors applied by the generated kernel; n = 512 the reference road; both give LAPACK's
 // accuracy.
@@ -256,31 +280,14 @@ TYPED_TEST(TwoStageEigen, ExpertMatchesTheHostLapack) {
     const R vl = !window ? R(0) : none ? all[n - 1] + 1 : (all[c.il - 2] + all[c.il - 1]) / 2;
     const R vu = !window ? R(0) : none ? all[n - 1] + 2 : (all[c.iu - 1] + all[c.iu]) / 2;
     const long want = c.range == rangev::all ? n : none ? 0 : c.iu - c.il + 1;
-    const long size = [&] {
-      if constexpr (is_complex_v<T>)
-        return lapack::heevx_scratchpad_size<T>(q, c.jobz, c.range, c.ul, n, lda, vl, vu, c.il, c.iu, 0, ldz);
-      else
-        return lapack::syevx_scratchpad_size<T>(q, c.jobz, c.range, c.ul, n, lda, vl, vu, c.il, c.iu, 0, ldz);
-    }();
-    std::vector<T> a = a0, z(static_cast<std::size_t>(ldz * n), T(7)), pad(static_cast<std::size_t>(size));
+    std::vector<T> a = a0, z(static_cast<std::size_t>(ldz * n), T(7));
     std::vector<long> m(1, -1);
     std::vector<R> w(n);
     const bool expert = c.range != rangev::all || c.jobz == compz::novectors;
     const auto sturm = gpu_testing::simulated_launches("sturm0") + gpu_testing::simulated_launches("sturm");
     const auto solves = gpu_testing::simulated_launches("sttws") + gpu_testing::simulated_launches("stqrs");
-    const std::uint64_t steps = steps_of([&] {
-      run(
-          q, memory_model::usm,
-          [&](T* pa, long* pm, R* pw, T* pz, T* ps) {
-            if constexpr (is_complex_v<T>)
-              return lapack::heevx(q, c.jobz, c.range, c.ul, n, pa, lda, vl, vu, c.il, c.iu, R(0), pm, pw, pz, ldz,
-                                   ps, size);
-            else
-              return lapack::syevx(q, c.jobz, c.range, c.ul, n, pa, lda, vl, vu, c.il, c.iu, R(0), pm, pw, pz, ldz,
-                                   ps, size);
-          },
-          [](auto&...) {}, a, m, w, z, pad);
-    });
+    const std::uint64_t steps = steps_of(
+        [&] { expert_call<T>(q, c.jobz, c.range, c.ul, n, a, lda, vl, vu, c.il, c.iu, R(0), m, w, z, ldz); });
     EXPECT_GT(steps, 0u);
     // The device steps ran: Sturm counts on every expert call, twisted and QR solves where vectors were found.
     EXPECT_EQ(gpu_testing::simulated_launches("sturm0") + gpu_testing::simulated_launches("sturm") > sturm, expert);
@@ -297,6 +304,66 @@ TYPED_TEST(TwoStageEigen, ExpertMatchesTheHostLapack) {
     if (c.jobz == compz::novectors || want == 0) {
       EXPECT_EQ(z[0], T(7));
     }
+  }
+}
+
+// Close eigenvalues on the expert road at n = 525: copies of Wilkinson's W(21) glued by 1e-14 or 1e-10
+// (25 equal values each, the vectors of each in decoupled parts of the tridiagonal, where the sweeps
+// started on too few of the parts give wrong vectors unless they are tested and done again) and a
+// 100-fold eigenvalue of H D H (H a reflector); an index range that cuts the tie groups and a window of
+// whole ones. The vectors pass the residual and orthogonality ratios beside the host LAPACK's values.
+TYPED_TEST(TwoStageEigen, ExpertOnCloseEigenvalues) {
+  using T = TypeParam;
+  using R = real_t<T>;
+  const long n = 525, ldz = n;
+  struct call {
+    const char* what;
+    double glue;  // 0: the repeated eigenvalue
+    rangev range;
+    long il, iu;  // 1-based: range I, and the values range V's window holds
+  };
+  std::vector<call> calls = {{"glued 1e-10, window", 1e-10, rangev::values, 26, 275}};
+  if constexpr (!is_complex_v<T>) {
+    calls.push_back({"glued 1e-14, indices", 1e-14, rangev::indices, 100, 309});
+    calls.push_back({"100-fold, indices", 0, rangev::indices, 250, 360});
+  }
+  sycl::queue q = make_queue(device_kind::gpu);
+  for (const call& c : calls) {
+    SCOPED_TRACE(c.what);
+    std::vector<T> a0(n * n, T(0));
+    if (c.glue > 0) {
+      for (long i = 0; i < n; ++i) a0[i + i * n] = T(std::fabs(10.0 - double(i % 21)));
+      for (long i = 0; i + 1 < n; ++i) a0[i + 1 + i * n] = a0[i + (i + 1) * n] = T((i + 1) % 21 == 0 ? c.glue : 1.0);
+    } else {
+      // H D H with d_i = 0.5 for i < 100 and spread over (-1, 1) behind, H = I - 2 u u^H.
+      std::mt19937 gen(17);
+      std::vector<T> u = qorv_test::random_values<T>(n, gen);
+      double unorm = 0;
+      for (const T& x : u) unorm += std::norm(x);
+      for (T& x : u) x /= R(std::sqrt(unorm));
+      std::vector<double> dv(n);
+      for (long i = 0; i < n; ++i) dv[i] = i < 100 ? 0.5 : -1.0 + 2.0 * double(i) / double(n);
+      T udu = T(0);
+      for (long i = 0; i < n; ++i) udu += eigen_test::conj(u[i]) * R(dv[i]) * u[i];
+      for (long j = 0; j < n; ++j)
+        for (long i = 0; i < n; ++i)
+          a0[i + j * n] = (i == j ? T(dv[i]) : T(0)) - R(2) * u[i] * eigen_test::conj(u[j]) * R(dv[i] + dv[j]) +
+                          R(4) * u[i] * eigen_test::conj(u[j]) * udu;
+    }
+    const std::vector<R> all = host_eigenvalues<T>(n, a0, n);
+    const double anorm = norm1(n, n, a0, n);
+    const bool window = c.range == rangev::values;
+    const R vl = window ? (all[c.il - 2] + all[c.il - 1]) / 2 : R(0), vu = window ? (all[c.iu - 1] + all[c.iu]) / 2 : R(0);
+    const long want = c.iu - c.il + 1;
+    std::vector<T> a = a0, z(static_cast<std::size_t>(ldz * n));
+    std::vector<long> m(1, -1);
+    std::vector<R> w(n);
+    expert_call<T>(q, compz::vectors, c.range, uplo::lower, n, a, n, vl, vu, c.il, c.iu, R(0), m, w, z, ldz);
+    ASSERT_EQ(m[0], want);
+    const std::vector<R> expected(all.begin() + c.il - 1, all.begin() + c.iu);
+    EXPECT_LT(eigenvalue_error<T>(n, want, w, expected, anorm), qorv_test::residual_threshold);
+    EXPECT_LT(eigen_residual<T>(n, want, a0, n, z, ldz, w), qorv_test::residual_threshold);
+    EXPECT_LT(orthogonality<T>(n, want, z, ldz), qorv_test::residual_threshold);
   }
 }
 
@@ -350,28 +417,10 @@ TYPED_TEST(TwoStageEigen, EveryScaleOfTheMatrix) {
       const long first = 40, count = 6;
       const R vl = (all[first - 1] + all[first]) / 2, vu = (all[first + count - 1] + all[first + count]) / 2;
       const R abstol = R(anorm) * lapack_eps<T>();
-      const long size = [&] {
-        if constexpr (is_complex_v<T>)
-          return lapack::heevx_scratchpad_size<T>(q, compz::vectors, rangev::values, ul, n, lda, vl, vu, 0, 0, abstol,
-                                                  ldz);
-        else
-          return lapack::syevx_scratchpad_size<T>(q, compz::vectors, rangev::values, ul, n, lda, vl, vu, 0, 0, abstol,
-                                                  ldz);
-      }();
-      std::vector<T> a = a0, z(static_cast<std::size_t>(ldz * n)), pad(static_cast<std::size_t>(size));
+      std::vector<T> a = a0, z(static_cast<std::size_t>(ldz * n));
       std::vector<long> m(1, -1);
       std::vector<R> w(n);
-      run(
-          q, memory_model::usm,
-          [&](T* pa, long* pm, R* pw, T* pz, T* ps) {
-            if constexpr (is_complex_v<T>)
-              return lapack::heevx(q, compz::vectors, rangev::values, ul, n, pa, lda, vl, vu, 0, 0, abstol, pm, pw, pz,
-                                   ldz, ps, size);
-            else
-              return lapack::syevx(q, compz::vectors, rangev::values, ul, n, pa, lda, vl, vu, 0, 0, abstol, pm, pw, pz,
-                                   ldz, ps, size);
-          },
-          [](auto&...) {}, a, m, w, z, pad);
+      expert_call<T>(q, compz::vectors, rangev::values, ul, n, a, lda, vl, vu, 0, 0, abstol, m, w, z, ldz);
       ASSERT_EQ(m[0], count) << "expert";
       const std::vector<R> expected(all.begin() + first, all.begin() + first + count);
       EXPECT_LT(eigenvalue_error<T>(n, count, w, expected, anorm), qorv_test::residual_threshold) << "expert";

@@ -13,6 +13,9 @@ QORV_CORE_API int qorv_core_test_reload_verbose_mode(void);
 
 /* Makes the next `count` calls of qorv_serv_malloc return null (0 ends the failures). */
 QORV_CORE_API void qorv_core_test_fail_next_mallocs(int count);
+/* Makes the next `count` calls of qorv_lapack_sstein / _dstein report every vector they computed as not
+ * converged (info = m, ifail = 1 .. m), as stein reports the vectors it gave up on (0 ends the failures). */
+QORV_CORE_API void qorv_core_test_fail_next_steins(int count);
 
 /* Forgets the calls of qorv_serv_exit and qorv_serv_iface_exit recorded so far. */
 QORV_CORE_API void qorv_core_test_clear_recorded_exits(void);

@@ -1,6 +1,7 @@
 // The host LAPACK and BLAS routines that the host library has under the same name: each one forwards its
 // arguments unchanged to the library's Fortran symbol <p><routine>_, resolved once.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <complex>
 #include <cstdint>
@@ -18,6 +19,7 @@
 #include "host_library.hpp"
 #include "host_routines.hpp"
 #include "qorv_core.h"
+#include "qorv_core_test.h"
 
 namespace qorv_core {
 namespace {
@@ -52,13 +54,17 @@ void complete_query(const QORV_INT* info, Pairs... pairs) {
   if (info != nullptr && *info == 0 && is_query(pairs...)) raise_answers(pairs...);
 }
 
-// What a forwarder does after the host routine: nothing, except for the Cholesky factorization.
-enum class after : int { nothing, potrf };
+// What a forwarder does after the host routine: nothing, except for the Cholesky factorization and, for
+// tests, inverse iteration.
+enum class after : int { nothing, potrf, stein };
+constexpr bool same_stem(const char* stem, const char* name) {
+  for (int i = 0;; ++i) {
+    if (stem[i] != name[i]) return false;
+    if (stem[i] == '\0') return true;
+  }
+}
 constexpr after after_of(const char* stem) {
-  const char potrf[] = "potrf";
-  for (int i = 0; i < 6; ++i)
-    if (stem[i] != potrf[i]) return after::nothing;
-  return after::potrf;
+  return same_stem(stem, "potrf") ? after::potrf : same_stem(stem, "stein") ? after::stein : after::nothing;
 }
 
 template <typename T>
@@ -85,9 +91,27 @@ void nan_pivot_info(const char*, const QORV_INT* n, T* a, const QORV_INT* lda, Q
   }
 }
 
+// The calls of stein still to report as not converged (qorv_core_test_fail_next_steins).
+std::atomic<int> failing_steins{0};
+
+// Inverse iteration that gave up, for tests: the vectors stay as computed, and every one of them is
+// reported as stein reports those it could not make converge.
+template <typename R>
+void forced_stein_failure(const QORV_INT*, const R*, const R*, const QORV_INT* m, const R*, const QORV_INT*,
+                          const QORV_INT*, R*, const QORV_INT*, R*, QORV_INT*, QORV_INT* ifail, QORV_INT* info) {
+  for (int pending = failing_steins.load(); pending > 0;) {
+    if (!failing_steins.compare_exchange_weak(pending, pending - 1)) continue;
+    if (*info != 0) return;
+    *info = *m;
+    for (QORV_INT i = 0; i < *m; ++i) ifail[i] = i + 1;
+    return;
+  }
+}
+
 template <after A, typename... Args>
 void after_host(Args... args) {
   if constexpr (A == after::potrf) nan_pivot_info(args...);
+  if constexpr (A == after::stein) forced_stein_failure(args...);
 }
 
 // Cholesky factorizations up to this order are done here (LAPACK's unblocked potf2), not by the host library:
@@ -633,6 +657,8 @@ double work_of(const A&... a) {
 
 QORV_CORE_LAPACK_TABLE(QORV_CORE_FORWARD_LAPACK)
 QORV_CORE_BLAS_TABLE(QORV_CORE_FORWARD_BLAS)
+
+void qorv_core_test_fail_next_steins(int count) { ::qorv_core::failing_steins.store(count > 0 ? count : 0); }
 
 #undef QORV_CORE_FORWARD_BLAS
 #undef QORV_CORE_FORWARD_LAPACK
