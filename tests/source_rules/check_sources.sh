@@ -39,13 +39,15 @@ run_tidy() {
   raw=$(mktemp)
   units=$(mktemp -d)
   $commands lists "$here"
+  # What the build's own preprocessor keeps of each unit, which the parse compares with what it skips.
+  $commands kept "$db" "$root"
   # The rules' options name the root, the build's folder and the allowlists; exception-escape's own list of
   # functions that must not throw is left as it is (destructors, moves, swap, main, and every noexcept
   # function). Each unit's parse writes a file of its own: the parses run side by side, and lines that
   # several of them wrote into one file would interleave, a finding cut in two then lost.
   xargs -P "$jobs" -n 1 bash -c '"$@" >"$(mktemp "$0/unit.XXXXXX")" 2>&1' "$units" "$tidy" --quiet --load "$plugin" \
-    -p "$db" --checks='-*,qorv-source-rules,bugprone-exception-escape' --header-filter='.*' --extra-arg=-UNDEBUG \
-    --config="{CheckOptions: [{key: qorv-source-rules.Root, value: '$root'}, {key: qorv-source-rules.Build, value: '$build'}, {key: qorv-source-rules.Lists, value: '$here'}]}" \
+    -p "$db" --checks='-*,qorv-source-rules,bugprone-exception-escape' --header-filter='.*' \
+    --config="{CheckOptions: [{key: qorv-source-rules.Root, value: '$root'}, {key: qorv-source-rules.Build, value: '$build'}, {key: qorv-source-rules.Lists, value: '$here'}, {key: qorv-source-rules.Kept, value: '$db/kept'}]}" \
     <"$list" || status=$?
   find "$units" -name 'unit.*' -exec cat {} + >"$raw"
   rm -rf "$units"
@@ -55,6 +57,8 @@ run_tidy() {
     my ($file, $line, $kind, $what, $check) = ($1, $2, $3, $4, $5);
     $file = realpath($file) // $file;
     if ($kind eq "error") { print "parse: $file:$line: $what\n"; next }
+    # A unit the parse does not read as the build compiles it: its message names the place.
+    if ($what =~ /^parse: ([^:]+:\d+): (.*)$/) { print "$1: parse: $2\n"; next }
     # An include of a file the build writes, or one forced on the command line, is judged where it is made.
     if ($what =~ /^layers: /) {
       if (substr($file, 0, length $build) eq $build) { print "build/" . substr($file, length $build) . ":$line: $what\n"; next }
@@ -79,6 +83,7 @@ report() {
   while IFS= read -r line; do
     case $line in
       parse:*) echo "FAIL: $line"; failed=$((failed + 1)); continue ;;
+      *": parse: "*) echo "FAIL: parse: ${line/": parse: "/": "}"; failed=$((failed + 1)); continue ;;
     esac
     for rule in ${rules//,/ }; do
       case $line in
@@ -86,14 +91,14 @@ report() {
       esac
     done
   done <"$findings"
-  echo "$(grep -vc '^parse:' "$findings" || true) findings of every rule, $failed of $rules"
+  echo "$(grep -vc -e '^parse:' -e ': parse: ' "$findings" || true) findings of every rule, $failed of $rules"
   if ((failed)); then echo "0 passed, 1 failed"; exit 1; fi
   echo "1 passed, 0 failed"
 }
 
 case ${1:-} in
   parse)
-    build=$(realpath "$2") root=$(realpath "$3") plugin=$4 out=$5
+    build=$(realpath "$2") root=$(realpath "$3") plugin=$4 out=$(realpath -m "$5")
     db=$(dirname "$out")/db
     rm -rf "$db"
     if ! $commands parse "$build/compile_commands.json" "$db" "$root" >"$out"; then
