@@ -244,7 +244,9 @@ def lists(folder):
             for number, line in enumerate(f, 1):
                 entry, sep, why = line.partition("#")
                 if entry.strip() and not why.strip():
-                    print(f"parse: {name}:{number}: an entry without its reason: {entry.strip()}")
+                    print(f"parse: {name}:{number}: an entry without its reason: {entry.strip()} (each entry is "
+                          "one line, '<entry>  # <reason>', the entry a name or a pattern whose * stands for any "
+                          "text)")
     return 0
 
 
