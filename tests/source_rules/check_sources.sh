@@ -1,21 +1,24 @@
 #!/usr/bin/env bash
 # The source checks' one parse: clang-tidy over the library's translation units, with the build's own flags
-# (its compile_commands.json, read as JSON by commands.py, so that any flag the build passes parses) and
-# NDEBUG undefined (an assert is a call like any other), running the library's rules (source_rules.cpp,
-# loaded as a plugin, with the allowlists beside it) and bugprone-exception-escape in the same parse.
-# The library's translation units are those of its objects (qorv_lapack_objects, qorv_lapack_kernels): the
-# unity files, which include each source by its path, so that every source and header is read in the file
-# it sits in and judged by that file's path; and one unit of every public header, which the sources include
-# only in part. The precompiled header is left out: clang cannot read GCC's, and every library file includes
-# what it uses.
+# and definitions (its compile_commands.json, read as JSON by commands.py, so that any flag the build passes
+# parses), running the library's rules (source_rules.cpp, loaded as a plugin, with the allowlists beside it)
+# and bugprone-exception-escape in the same parse. The library's translation units are those of the targets
+# the shared library is made of (qorv_library_targets.txt, beside the compile_commands.json): the unity files,
+# which include each source by its path, so that every source and header is read in the file it sits in and
+# judged by that file's path, any unit of the targets' own; and one unit of every public header, which the
+# sources include only in part. The precompiled header is left out: clang cannot read GCC's, and every library
+# file includes what it uses. Each unit's own build command also runs through GCC's preprocessor (commands.py
+# kept): a library line it keeps that the parse skips is a finding of the parse, which fails every check.
 #
 #   check_sources.sh parse <build folder> <source root> <plugin> <findings file>
 #     parses every library translation unit once and writes the findings, one per line:
 #     "<path under the root>:<line>: <rule>: <what>", or "parse: ..." for a unit that did not compile or a
-#     compile_commands.json that holds no library unit.
+#     compile_commands.json that holds no library unit ("<path>:<line>: parse: ..." for a line the build
+#     compiles and the parse skips).
 #   check_sources.sh fixture <build folder> <fixture root> <plugin> <rule>[,<rule>...]
-#     parses every .cpp under the fixture root with a library unit's flags (and the fixture's include/ first)
-#     and reports those rules' findings; the fixture's build/ stands for the files the build writes.
+#     parses every .cpp under the fixture root with a library unit's flags (the fixture's include/ first, its
+#     compile_flags.txt last) and reports those rules' findings; the fixture's build/ stands for the files the
+#     build writes.
 #   check_sources.sh report <findings file> <rule>[,<rule>...]
 #     prints one FAIL line per finding of the rules (and per unit that did not parse) and the verdict.
 #   check_sources.sh sources <compile_commands.json> <source root>
@@ -53,6 +56,8 @@ run_tidy() {
   rm -rf "$units"
   perl -MCwd=realpath -ne '
     BEGIN { $root = shift @ARGV; $root .= "/" unless $root =~ m{/$}; $build = shift @ARGV; $build .= "/" unless $build =~ m{/$} }
+    # An include forced on the command line has a place in no file: clang-tidy prints it without one.
+    if (/^warning: (layers: .*?) \[qorv-source-rules\]$/) { print "command line:1: $1\n"; next }
     next unless /^(\S+?):(\d+):\d+: (warning|error): (.*?) \[([\w.-]+)\]$/;
     my ($file, $line, $kind, $what, $check) = ($1, $2, $3, $4, $5);
     $file = realpath($file) // $file;

@@ -15,7 +15,8 @@
   commands.py kept <out folder> <root>
     preprocesses every unit of <out folder>/build.json as the build compiles it and writes, for each, the
     lines of the library's files under the root that the build's preprocessor keeps (<out folder>/kept/,
-    one file per unit, which the parse compares with the lines it skips).
+    one file per unit, which the parse compares with the lines it skips); orders <out folder>/units by the
+    size of each unit's preprocessed text, largest first.
   commands.py sources <compile_commands.json> <root>
     prints one line per C or C++ source of the library's folders that no library unit compiles, and per
     source outside them that one does.
@@ -119,8 +120,7 @@ def kept_lines(args, directory, root):
     """The lines of the library's files that the build's preprocessor keeps in one unit: its own command with
     -E (directives only, so that macros stay as written; defines and includes kept), read by its line
     markers. A line that comes out blank counts as none: the preprocessor fills small skipped runs so."""
-    command = [a for a in args]
-    run = subprocess.run(command + ["-E", "-fdirectives-only", "-dD", "-dI", "-o", "-"], cwd=directory,
+    run = subprocess.run(list(args) + ["-E", "-fdirectives-only", "-dD", "-dI", "-o", "-"], cwd=directory,
                          stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     if run.returncode != 0:
         return None, run.stderr.decode(errors="replace").strip().splitlines()[:3]
@@ -144,7 +144,7 @@ def kept_lines(args, directory, root):
             if text.strip():
                 lines.add(line)
             line += 1
-    return kept, None
+    return kept, len(data)
 
 
 def ranges(lines):
@@ -158,15 +158,18 @@ def ranges(lines):
 
 
 def kept_one(job):
+    """Writes one unit's kept lines; returns the size of its preprocessed text, which its parse costs about
+    in proportion to."""
     entry, root, folder = job
-    kept, error = kept_lines(entry["arguments"], entry["directory"], root)
+    kept, size = kept_lines(entry["arguments"], entry["directory"], root)
     with open(os.path.join(folder, unit_key(entry["file"])), "w") as f:
         if kept is None:
-            f.write("error\t" + " / ".join(error) + "\n")
-            return
+            f.write("error\t" + " / ".join(size) + "\n")
+            return 0
         for path in sorted(kept):
             if kept[path]:
                 f.write(f"{path}\t{ranges(kept[path])}\n")
+    return size
 
 
 def kept(out, root):
@@ -178,7 +181,11 @@ def kept(out, root):
     root = os.path.realpath(root)
     jobs = int(os.environ.get("QORV_JOBS") or os.cpu_count() or 1)
     with multiprocessing.Pool(max(1, min(jobs, len(units)))) as pool:
-        pool.map(kept_one, [(u, root, folder) for u in units], chunksize=1)
+        sizes = pool.map(kept_one, [(u, root, folder) for u in units], chunksize=1)
+    # The parse takes the largest units first, so that few cores do not end it on one large unit alone.
+    with open(os.path.join(out, "units"), "w") as f:
+        for _, path in sorted(zip(sizes, [u["file"] for u in units]), key=lambda p: -p[0]):
+            f.write(path + "\n")
     return 0
 
 

@@ -369,7 +369,8 @@ class SourceRulesCheck : public tidy::ClangTidyCheck {
 
 void Preprocessing::MacroExpands(const Token& name, const MacroDefinition& md, SourceRange range, const MacroArgs*) {
   SourceLocation at = range.getBegin();
-  if (!at.isFileID()) return;
+  // Only a statement of a library file is judged by the macro that wrote it.
+  if (!at.isFileID() || check_.relative(sm_.getFileID(at), sm_).empty()) return;
   const MacroInfo* info = md.getMacroInfo();
   SourceLocation defined = info ? info->getDefinitionLoc() : SourceLocation();
   if (defined.isValid() && check_.relative(sm_.getFileID(defined), sm_).empty()) defined = SourceLocation();
