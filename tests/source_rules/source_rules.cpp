@@ -725,8 +725,8 @@ class Walk : public RecursiveASTVisitor<Walk> {
     defined(f);
     return true;
   }
-  // The function an argument hands on (a function named or its address, a lambda or its conversion to a
-  // pointer), which what it is handed to runs: refused unless its type is noexcept.
+  // The function an argument hands on (a function named or its address, a lambda, kept or not, or its
+  // conversion to a pointer), which what it is handed to runs: refused unless its type is noexcept.
   void handed(const Expr* arg, const std::string& to) {
     const Expr* e = arg;
     for (const Expr* last = nullptr; e && e != last;) {
@@ -742,13 +742,17 @@ class Walk : public RecursiveASTVisitor<Walk> {
     if (const auto* d = dyn_cast_or_null<DeclRefExpr>(e)) {
       f = dyn_cast<FunctionDecl>(d->getDecl());
       if (f) name = "the function " + f->getQualifiedNameAsString();
+      // A lambda kept in a variable.
+      if (const auto* r = d->getType()->getAsCXXRecordDecl(); !f && r && r->isLambda())
+        f = r->getLambdaCallOperator(), name = "a lambda";
     } else if (const auto* l = dyn_cast_or_null<LambdaExpr>(e)) {
       f = l->getCallOperator(), name = "a lambda";
     }
     if (!f || nothrow(f)) return;
     auto [at, rel] = judged(arg->getBeginLoc());
     if (rel.empty()) return;
-    check_.report(at, "c-noexcept", name + ", handed to " + to + ", which runs it where no caller can catch what it throws, is not noexcept");
+    check_.report(at, "c-noexcept",
+                  name + ", handed to " + to + ", which runs it where no caller can catch what it throws, is not noexcept");
   }
   // A statement of a function body: one a block holds, or the body of a condition, a loop or a label.
   bool VisitCompoundStmt(CompoundStmt* s) {
@@ -796,7 +800,8 @@ class Walk : public RecursiveASTVisitor<Walk> {
         what = "a device question through plan code (" + u.callee->getNameAsString() + ")";
       }
       check_.report(u.at, "device-questions",
-                    what + " in a front's file, in a body that builds no plan, which is no front (device_questions.allow)");
+                    what + " in a front's file, in a body that builds no plan, which is no front " +
+                        "(device_questions.allow)");
     }
   }
 

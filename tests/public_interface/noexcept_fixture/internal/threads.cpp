@@ -16,6 +16,8 @@ void threads(pthread_t* t, pthread_key_t* k, int* values) {
   pthread_key_create(k, &destroy);
   std::qsort(values, 4, sizeof(int), compare);
   std::thread([] {}).detach();
+  const auto kept = [](void*) {};
+  pthread_key_create(k, kept);
   pthread_create(t, nullptr, &start_kept, nullptr);
   pthread_create(t, nullptr, [](void*) noexcept -> void* { return nullptr; }, nullptr);
   pthread_key_create(k, +[](void* p) noexcept { std::free(p); });
