@@ -113,21 +113,30 @@ def unit_key(path):
     return os.path.realpath(path).replace("/", "%")
 
 
-MARKER = re.compile(rb'^# (\d+) "((?:[^"\\]|\\.)*)"[ 0-9]*\n', re.M)
+MARKER = re.compile(rb'# (\d+) "((?:[^"\\]|\\.)*)"[ 0-9]*\n')
 
 
 def kept_lines(args, directory, root):
     """The lines of the library's files that the build's preprocessor keeps in one unit: its own command with
     -E (directives only, so that macros stay as written; defines and includes kept), read by its line
     markers. A line that comes out blank counts as none: the preprocessor fills small skipped runs so."""
-    run = subprocess.run(list(args) + ["-E", "-fdirectives-only", "-dD", "-dI", "-o", "-"], cwd=directory,
-                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    command = list(args) + ["-E", "-fdirectives-only", "-dD", "-dI", "-o", "-"]
+    # One pipe read to its end (two would be polled in turn); the errors of a failure are asked for again.
+    run = subprocess.run(command, cwd=directory, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
     if run.returncode != 0:
-        return None, run.stderr.decode(errors="replace").strip().splitlines()[:3]
+        failed = subprocess.run(command, cwd=directory, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        return None, failed.stderr.decode(errors="replace").strip().splitlines()[:3]
     data = run.stdout
     real = {}
     kept = {}
-    marks = list(MARKER.finditer(data))
+    # The markers, by a plain search for their lines' start: a pattern anchored at every line would read all of
+    # the C++ library's text as slowly as the markers.
+    starts = [0] if data.startswith(b"# ") else []
+    at = data.find(b"\n# ")
+    while at >= 0:
+        starts.append(at + 1)
+        at = data.find(b"\n# ", at + 1)
+    marks = [m for m in (MARKER.match(data, p) for p in starts) if m]
     for i, m in enumerate(marks):
         name = m.group(2).decode(errors="replace")
         path = real.get(name)
