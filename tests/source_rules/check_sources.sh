@@ -44,12 +44,13 @@ run_tidy() {
   $commands lists "$here"
   # What the build's own preprocessor keeps of each unit, which the parse compares with what it skips.
   $commands kept "$db" "$root"
-  # The rules' options name the root, the build's folder and the allowlists; exception-escape's own list of
-  # functions that must not throw is left as it is (destructors, moves, swap, main, and every noexcept
-  # function). Each unit's parse writes a file of its own: the parses run side by side, and lines that
-  # several of them wrote into one file would interleave, a finding cut in two then lost.
+  # The rules' options name the root, the build's folder, the allowlists and the lines the build compiles;
+  # exception-escape's own list of functions that must not throw is left as it is (destructors, moves, swap,
+  # main, and every noexcept function). The compiler's warnings, which no check reads, are not worked out (-w).
+  # Each unit's parse writes a file of its own: the parses run side by side, and lines that several of them
+  # wrote into one file would interleave, a finding cut in two then lost.
   xargs -P "$jobs" -n 1 bash -c '"$@" >"$(mktemp "$0/unit.XXXXXX")" 2>&1' "$units" "$tidy" --quiet --load "$plugin" \
-    -p "$db" --checks='-*,qorv-source-rules,bugprone-exception-escape' --header-filter='.*' \
+    -p "$db" --checks='-*,qorv-source-rules,bugprone-exception-escape' --header-filter='.*' --extra-arg=-w \
     --config="{CheckOptions: [{key: qorv-source-rules.Root, value: '$root'}, {key: qorv-source-rules.Build, value: '$build'}, {key: qorv-source-rules.Lists, value: '$here'}, {key: qorv-source-rules.Kept, value: '$db/kept'}]}" \
     <"$list" || status=$?
   find "$units" -name 'unit.*' -exec cat {} + >"$raw"

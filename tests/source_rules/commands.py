@@ -119,7 +119,8 @@ MARKER = re.compile(rb'# (\d+) "((?:[^"\\]|\\.)*)"[ 0-9]*\n')
 def kept_lines(args, directory, root):
     """The lines of the library's files that the build's preprocessor keeps in one unit: its own command with
     -E (directives only, so that macros stay as written; defines and includes kept), read by its line
-    markers. A line that comes out blank counts as none: the preprocessor fills small skipped runs so."""
+    markers. A line that comes out blank counts as none: the preprocessor fills small skipped runs so.
+    Returns them by file, with the size of the preprocessed text; or None, with the first of its errors."""
     command = list(args) + ["-E", "-fdirectives-only", "-dD", "-dI", "-o", "-"]
     # One pipe read to its end (two would be polled in turn); the errors of a failure are asked for again.
     run = subprocess.run(command, cwd=directory, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
@@ -128,7 +129,7 @@ def kept_lines(args, directory, root):
         return None, failed.stderr.decode(errors="replace").strip().splitlines()[:3]
     data = run.stdout
     real = {}
-    kept = {}
+    kept_by_file = {}
     # The markers, by a plain search for their lines' start: a pattern anchored at every line would read all of
     # the C++ library's text as slowly as the markers.
     starts = [0] if data.startswith(b"# ") else []
@@ -148,12 +149,12 @@ def kept_lines(args, directory, root):
             continue
         end = marks[i + 1].start() if i + 1 < len(marks) else len(data)
         line = int(m.group(1))
-        lines = kept.setdefault(path, set())
+        lines = kept_by_file.setdefault(path, set())
         for text in data[m.end():end].split(b"\n")[: data.count(b"\n", m.end(), end)]:
             if text.strip():
                 lines.add(line)
             line += 1
-    return kept, len(data)
+    return kept_by_file, len(data)
 
 
 def ranges(lines):
