@@ -571,7 +571,7 @@ void register_all() {
       {routine::getrf, "getrf"}, {routine::potrf, "potrf"}, {routine::getrs, "getrs"}, {routine::potrs, "potrs"},
       {routine::getrfnp, "getrfnp"}, {routine::potri, "potri"}};
   for (const auto& [r, name] : routines) {
-    for (std::int64_t n : {256, 1024, 2048, 4096, 8192}) {
+    for (std::int64_t n : {256, 512, 1024, 2048, 4096, 8192}) {
       // The factorizations' curve goes on to 8192, where their speed on a large matrix shows.
       if (n == 8192 && ((r != routine::getrf && r != routine::potrf) || !memory_holds(n))) continue;
       for (road w : {road::gpu, road::gpu6, road::openblas, road::cpu}) {

@@ -9,6 +9,7 @@
 #include <new>
 #include <optional>
 #include <type_traits>
+#include <string>
 #include <utility>
 
 #include <qorv/compact_ld.hpp>
@@ -52,13 +53,15 @@ void complete_query(const QORV_INT* info, Pairs... pairs) {
   if (info != nullptr && *info == 0 && is_query(pairs...)) raise_answers(pairs...);
 }
 
-// What a forwarder does after the host routine: nothing, except for the Cholesky factorization.
-enum class after : int { nothing, potrf };
+// What a forwarder does before or after the host routine: nothing, except for the Cholesky factorization (small
+// ones inline, a NaN pivot reported) and the triangular solve (one right-hand side by the vector solve).
+enum class after : int { nothing, potrf, trsm };
+constexpr bool same(const char* a, const char* b) {
+  while (*a != 0 && *a == *b) ++a, ++b;
+  return *a == *b;
+}
 constexpr after after_of(const char* stem) {
-  const char potrf[] = "potrf";
-  for (int i = 0; i < 6; ++i)
-    if (stem[i] != potrf[i]) return after::nothing;
-  return after::potrf;
+  return same(stem, "potrf") ? after::potrf : same(stem, "trsm") ? after::trsm : after::nothing;
 }
 
 template <typename T>
@@ -159,10 +162,44 @@ bool small_potrf(const char* uplo, const QORV_INT* n, T* matrix, const QORV_INT*
   return true;
 }
 
+// A left-side trsm with a single right-hand side (B is m x 1) by the host library's trsv, after scaling B by
+// alpha as trsm does; false (nothing done) for any other call, or for arguments that are not legal, which trsm
+// then refuses. The host library's trsm packs the whole triangle for its blocked kernels however few columns B
+// has: with one column that costs about five times the solve (306 us against 56 us for the two solves of an LU
+// of order 512 on one core), and every solve of a single system pays it.
+template <typename T>
+bool single_column_trsm(const char* side, const char* uplo, const char* transa, const char* diag, const QORV_INT* m,
+                        const QORV_INT* n, const T* alpha, const T* a, const QORV_INT* lda, T* b, const QORV_INT* ldb,
+                        size_t, size_t, size_t, size_t) {
+  if (side == nullptr || uplo == nullptr || transa == nullptr || diag == nullptr || m == nullptr || n == nullptr ||
+      alpha == nullptr || lda == nullptr || ldb == nullptr || *n != 1 || *m < 1)
+    return false;
+  const auto lower = [](const char* c) { return static_cast<char>(*c | 0x20); };
+  const char s = lower(side), u = lower(uplo), t = lower(transa), d = lower(diag);
+  if (s != 'l' || (u != 'u' && u != 'l') || (t != 'n' && t != 't' && t != 'c') || (d != 'u' && d != 'n') ||
+      *lda < *m || *ldb < *m || a == nullptr || b == nullptr)
+    return false;
+  using A = arithmetic_t<T>;
+  const A scale = *arithmetic(alpha);
+  if (scale == A(0)) return false;  // trsm sets B to zero without reading A
+  if (scale != A(1)) {
+    A* x = arithmetic(b);
+    for (QORV_INT i = 0; i < *m; ++i) x[i] *= scale;
+  }
+  using trsv_routine = void (*)(const char*, const char*, const char*, const QORV_INT*, const T*, const QORV_INT*, T*,
+                                const QORV_INT*, size_t, size_t, size_t);
+  static const auto trsv = host_function<trsv_routine>((std::string(host<T>::letter) + "trsv_").c_str());
+  const QORV_INT one = 1;
+  trsv(uplo, transa, diag, m, a, lda, b, &one, 1, 1, 1);
+  return true;
+}
+
 template <after A, typename... Args>
 bool done_inline(Args... args) {
   if constexpr (A == after::potrf) {
     return small_potrf(args...);
+  } else if constexpr (A == after::trsm) {
+    return single_column_trsm(args...);
   } else {
     return false;
   }
@@ -183,10 +220,6 @@ enum class shape : int {
   syev, syevd, syevx, sygvd, sygvx               // eigen-solvers
 };
 
-constexpr bool same(const char* a, const char* b) {
-  while (*a != 0 && *a == *b) ++a, ++b;
-  return *a == *b;
-}
 constexpr shape shape_of(const char* stem) {
   struct entry {
     const char* stem;
@@ -612,7 +645,7 @@ double work_of(const A&... a) {
 #define QORV_Q(...) ::qorv_core::complete_query(info, __VA_ARGS__);
 // A routine with a shape may run in the host library's threaded copy, when the process's budget of cores
 // lets it (call_threads.hpp).
-#define QORV_CORE_FORWARD(prefix, p, stem, params, args, query)                                                \
+#define QORV_CORE_FORWARD(prefix, least, p, stem, params, args, query)                                         \
   extern "C" void prefix##p##stem params {                                                                   \
     using F = decltype(&prefix##p##stem);                                                                    \
     constexpr auto shape = ::qorv_core::shape_of(#stem);                                                     \
@@ -622,14 +655,15 @@ double work_of(const A&... a) {
                                  : ::qorv_core::team_function_or_null<F>(#p #stem "_");                      \
     if (::qorv_core::done_inline<::qorv_core::after_of(#stem)> args) return;                                 \
     const ::qorv_core::core_lease lease(team != nullptr ? ::qorv_core::work_of<shape> args : 0.0,            \
-                                        team != nullptr);                                                    \
+                                        team != nullptr, least);                                             \
     ::qorv_core::with_room<::qorv_core::reads_past_of(#stem)>(lease.team() ? team : host) args;             \
     query                                                                                                    \
     ::qorv_core::after_host<::qorv_core::after_of(#stem)> args;                                              \
   }
 #define QORV_CORE_FORWARD_LAPACK(p, stem, params, args, query)                                                 \
-  QORV_CORE_FORWARD(qorv_lapack_, p, stem, params, args, query)
-#define QORV_CORE_FORWARD_BLAS(p, stem, params, args, query) QORV_CORE_FORWARD(qorv_blas_, p, stem, params, args, query)
+  QORV_CORE_FORWARD(qorv_lapack_, ::qorv_core::team_routine_work, p, stem, params, args, query)
+#define QORV_CORE_FORWARD_BLAS(p, stem, params, args, query) \
+  QORV_CORE_FORWARD(qorv_blas_, ::qorv_core::team_work, p, stem, params, args, query)
 
 QORV_CORE_LAPACK_TABLE(QORV_CORE_FORWARD_LAPACK)
 QORV_CORE_BLAS_TABLE(QORV_CORE_FORWARD_BLAS)
