@@ -139,8 +139,10 @@ struct tile_grid {
   i64 row_block = 1, col_block = 1;
   std::size_t count = 1;     // 1: run the operation as one call
 
-  // Multiply-adds below which a call is cheaper than waking the workers (about a tenth of a millisecond).
-  static constexpr double least_work = 2.0 * 1024 * 1024;
+  // Multiply-adds below which a call is cheaper than spreading it (some 30 us on one core): the steps of a blocked
+  // factorization follow each other on the workers, which spin for a while after each and take the next tiles
+  // without a wake-up.
+  static constexpr double least_work = 512.0 * 1024;
   // Tiles per worker: enough that tiles of unequal cost still finish together.
   static constexpr i64 per_worker = 8;
   // No block side below this: a host BLAS call on smaller blocks loses its efficiency.
@@ -199,9 +201,12 @@ struct tile_grid {
     if (double(extent) * double(line_work) < least_work || workers() == 1) return g;
     i64 side = std::max<i64>(std::min<i64>(least_side / 2, extent), blocks(extent, slices_per_worker * workers()));
     // Where the narrowest slice leaves fewer than two a worker, as many whole rounds as it allows, evenly: 12 slices
-    // of 64 on 8 workers take two rounds of 64, 8 slices of 96 one round of 96.
+    // of 64 on 8 workers take two rounds of 64, 8 slices of 96 one round of 96; and fewer slices than workers go
+    // down to a quarter of least_side, one a worker (4 slices of 64 of a solve with a triangle of 128 took 59 us
+    // each on one core, 8 of 32 take 34 us).
     const i64 rounds = blocks(extent, side) / workers();
     if (rounds >= 1 && rounds < slices_per_worker) side = blocks(extent, rounds * workers());
+    if (rounds == 0) side = std::max<i64>(std::min<i64>(least_side / 4, extent), blocks(extent, workers()));
     (dim == 0 ? g.row_block : g.col_block) = side;
     (dim == 0 ? g.col_block : g.row_block) = std::max<i64>(across, 1);
     g.count = static_cast<std::size_t>(blocks(extent, side));
@@ -215,6 +220,9 @@ struct tile_grid {
     i64 side = 512;
     auto pairs = [](i64 b) { return b * (b + 1) / 2; };
     while (side > least_side && pairs(blocks(n, side)) < per_worker * workers()) side /= 2;
+    // A triangle too small for a block of least_side on every worker (the updates of a Cholesky factorization's
+    // next block row, 256 wide, went in 3) takes narrower blocks until every worker has one.
+    while (side > least_side / 4 && pairs(blocks(n, side)) < workers()) side /= 2;
     g.row_block = g.col_block = std::min(side, std::max<i64>(n, 1));
     g.count = static_cast<std::size_t>(pairs(blocks(n, g.row_block)));
     return g;
