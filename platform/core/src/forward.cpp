@@ -54,14 +54,18 @@ void complete_query(const QORV_INT* info, Pairs... pairs) {
 }
 
 // What a forwarder does before or after the host routine: nothing, except for the Cholesky factorization (small
-// ones inline, a NaN pivot reported) and the triangular solve (one right-hand side by the vector solve).
-enum class after : int { nothing, potrf, trsm };
+// ones inline, a NaN pivot reported), the triangular solve and the product (one column of B by the host library's
+// vector routines).
+enum class after : int { nothing, potrf, trsm, gemm };
 constexpr bool same(const char* a, const char* b) {
   while (*a != 0 && *a == *b) ++a, ++b;
   return *a == *b;
 }
 constexpr after after_of(const char* stem) {
-  return same(stem, "potrf") ? after::potrf : same(stem, "trsm") ? after::trsm : after::nothing;
+  return same(stem, "potrf")  ? after::potrf
+         : same(stem, "trsm") ? after::trsm
+         : same(stem, "gemm") ? after::gemm
+                              : after::nothing;
 }
 
 template <typename T>
@@ -194,12 +198,38 @@ bool single_column_trsm(const char* side, const char* uplo, const char* transa, 
   return true;
 }
 
+// A product C := alpha op(A) op(B) + beta C of one column (n = 1) by the host library's gemv, op(B) being a column
+// of B (transb 'N') or a row of it (transb 'T'); false (nothing done) for any other call or for arguments that are
+// not legal, which gemm then refuses. gemm packs A for its blocked kernels, which for one column costs more than the
+// product: the blocked triangular solves of one right-hand side on the emulated GPU update their columns so.
+template <typename T>
+bool single_column_gemm(const char* transa, const char* transb, const QORV_INT* m, const QORV_INT* n,
+                        const QORV_INT* k, const T* alpha, const T* a, const QORV_INT* lda, const T* b,
+                        const QORV_INT* ldb, const T* beta, T* c, const QORV_INT* ldc, size_t, size_t) {
+  if (transa == nullptr || transb == nullptr || m == nullptr || n == nullptr || k == nullptr || alpha == nullptr ||
+      beta == nullptr || lda == nullptr || ldb == nullptr || ldc == nullptr || a == nullptr || b == nullptr ||
+      c == nullptr || *n != 1 || *m < 1 || *k < 1)
+    return false;
+  const char ta = static_cast<char>(*transa | 0x20), tb = static_cast<char>(*transb | 0x20);
+  if ((ta != 'n' && ta != 't' && ta != 'c') || (tb != 'n' && tb != 't') || *ldc < *m) return false;
+  const QORV_INT rows = ta == 'n' ? *m : *k, cols = ta == 'n' ? *k : *m;
+  if (*lda < rows || *ldb < (tb == 'n' ? *k : 1)) return false;
+  using gemv_routine = void (*)(const char*, const QORV_INT*, const QORV_INT*, const T*, const T*, const QORV_INT*,
+                                const T*, const QORV_INT*, const T*, T*, const QORV_INT*, size_t);
+  static const auto gemv = host_function<gemv_routine>((std::string(host<T>::letter) + "gemv_").c_str());
+  const QORV_INT incx = tb == 'n' ? 1 : *ldb, one = 1;
+  gemv(transa, &rows, &cols, alpha, a, lda, b, &incx, beta, c, &one, 1);
+  return true;
+}
+
 template <after A, typename... Args>
 bool done_inline(Args... args) {
   if constexpr (A == after::potrf) {
     return small_potrf(args...);
   } else if constexpr (A == after::trsm) {
     return single_column_trsm(args...);
+  } else if constexpr (A == after::gemm) {
+    return single_column_gemm(args...);
   } else {
     return false;
   }

@@ -336,8 +336,43 @@ struct trxm_op {
   }
   void operator()(const T* a, T* b) const {
     const T al = alpha.get();
+    if (Solve && side == 'L' && n == 1 && m >= column_solve_from && al != T(0) && tile_grid::workers() > 1)
+      return column_solve(al, a, b);
     const auto host_routine = Solve ? core<T>::trsm : core<T>::trmm;
     host_routine(&side, &uplo, &trans, &diag, &m, &n, &al, a, &lda, b, &ldb, 1, 1, 1, 1);
+  }
+
+  // The solve of a single column (the solve of one system of getrs, potrs or trtrs), which has no slices, spread
+  // over the workers as a GPU spreads it over its compute units: by blocks of column_block rows in the order the
+  // triangle allows, each diagonal block solved by one call and the rows still to come updated by its panel, their
+  // rows split over the workers. On one core the two solves of an LU of order 2048 took 1.9 ms, bound by the
+  // speed at which one core reads the triangle; spread, getrs of one system of that order took 1.4 ms in all. At
+  // order 1024, whose triangle the shared cache holds, the steps' hand-overs cost more than they gain.
+  static constexpr i64 column_solve_from = 2048;
+  static constexpr i64 column_block = 256;
+  void column_solve(const T& al, const T* a, T* b) const {
+    if (al != T(1))
+      for (i64 i = 0; i < m; ++i) b[i] *= al;
+    // Top to bottom for a lower triangle and for the transpose of an upper one; bottom to top otherwise.
+    const bool forward = (uplo == 'L') == (trans == 'N');
+    const i64 count = tile_grid::blocks(m, column_block), one = 1;
+    const T unit(1), minus(-1);
+    for (i64 s = 0; s < count; ++s) {
+      const i64 first = (forward ? s : count - 1 - s) * column_block, size = std::min(column_block, m - first);
+      core<T>::trsm(&side, &uplo, &trans, &diag, &size, &one, &unit, a + first + first * lda, &lda, b + first, &ldb,
+                    1, 1, 1, 1);
+      // The rows the block's panel updates: A(rest, block) x(block), or its transpose A(block, rest)^T.
+      const i64 lo = forward ? first + size : 0, hi = forward ? m : first;
+      if (hi <= lo) continue;
+      const i64 chunk = std::max<i64>(tile_grid::least_side / 2, tile_grid::blocks(hi - lo, tile_grid::workers()));
+      const char no = 'N';
+      on_workers(static_cast<std::size_t>(tile_grid::blocks(hi - lo, chunk)), [&](std::size_t t) {
+        const i64 row = lo + static_cast<i64>(t) * chunk, rows = std::min(chunk, hi - row);
+        const T* panel = trans == 'N' ? a + row + first * lda : a + first + row * lda;
+        core<T>::gemm(&trans, &no, &rows, &one, &size, &minus, panel, &lda, b + first, &ldb, &unit, b + row, &ldb, 1,
+                      1);
+      });
+    }
   }
 
   // Slices of B that the triangle acts on independently: columns when it acts from the left, rows from the
