@@ -1,6 +1,7 @@
 // The QR, least-squares, eigen, singular value and inverse families of the whole-machine run, at n = 512 to 4096:
 // geqrf of n, ormqr (left, transposed) of n x n with n reflectors, gels of n x n/2 with 16 right-hand sides,
-// syevd with vectors of n/2, gesvd (jobu = jobvt = 'S') of n/4 and getri of n, through the public USM routines on both devices, next to the system's multi-threaded
+// syevd with vectors of n/2, gesvd (jobu = jobvt = 'S') of n/4 and getri of n, through the public USM routines on
+// both devices, next to the system's multi-threaded
 // OpenBLAS (opened privately, as in whole_machine_bench.cpp) on the same data. Each iteration restores its inputs
 // outside the timed region.
 #include <benchmark/benchmark.h>

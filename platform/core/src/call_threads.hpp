@@ -27,10 +27,10 @@ namespace qorv_core {
 // stay below it: the threaded copy's pool spins for a while after each call, against the device's workers that
 // run the next update.
 constexpr double team_work = 64.0 * 1024 * 1024;
-// Multiply-adds from which a whole LAPACK routine is worth it: about 1 ms on one core. Such a call is a problem of its own
-// (a CPU device's host task, a host copy's routine), with nothing beside it that the pool's spinning would slow;
-// on one core the Cholesky factorization of order 512 (n^3/3 = 45 Mi by work_of) took 1.5 ms against 0.9 ms on
-// eight, and its inverse 5.0 ms against 2.0 ms.
+// Multiply-adds from which a whole LAPACK routine is worth it: about 1 ms on one core. Such a call is a problem of
+// its own (a CPU device's host task, a host copy's routine), with nothing beside it that the pool's spinning would
+// slow; on one core the Cholesky factorization of order 512 (n^3/3 = 45 Mi by work_of) took 1.5 ms against 0.9 ms
+// on eight, and its inverse 5.0 ms against 2.0 ms.
 constexpr double team_routine_work = 16.0 * 1024 * 1024;
 
 // The processors this process may run on (its affinity mask; every processor of the machine when the mask cannot be

@@ -673,8 +673,8 @@ double work_of(const A&... a) {
 
 #define QORV_NOQ
 #define QORV_Q(...) ::qorv_core::complete_query(info, __VA_ARGS__);
-// A routine with a shape may run in the host library's threaded copy, when the process's budget of cores
-// lets it (call_threads.hpp).
+// A routine with a shape may run in the host library's threaded copy from `least` multiply-adds on (a level-3
+// BLAS call's threshold or a LAPACK routine's), when the process's budget of cores lets it (call_threads.hpp).
 #define QORV_CORE_FORWARD(prefix, least, p, stem, params, args, query)                                         \
   extern "C" void prefix##p##stem params {                                                                   \
     using F = decltype(&prefix##p##stem);                                                                    \

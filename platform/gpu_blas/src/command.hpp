@@ -167,7 +167,7 @@ struct tile_grid {
   }
   // An output too small for per_worker tiles of least_side on every worker (the trailing matrices of a
   // factorization of order 512 to 2048) takes the blocks no larger than least_side that finish soonest: 9 blocks of
-  // 128 on 8 workers take two rounds, and 4 leave half of them idle, where 8 blocks of 96 x 64 take one. A block's
+  // 128 on 8 workers take two rounds, and 4 leave half of them idle, where 8 blocks of 96 x 192 take one. A block's
   // time is its elements over the host BLAS's speed on it, which falls off below sides of some 64 (measured on one
   // core for a product of depth 128: 15.5 G multiply-adds a second at 64 x 64, 17.8 at 96, 18.4 at 128). Larger
   // blocks are no faster: eight threads at once on blocks of 448 x 224 ran the product of order 896 at half the
