@@ -82,17 +82,23 @@ function(qorv_pch_holder name)
   target_precompile_headers(${name} PRIVATE ${H_HEADERS})
 endfunction()
 
-# _qorv_scan_preloads(): at the end of the current folder, records its tests whose environment or command sets
-# LD_PRELOAD (for qorv_one_library_copy, which runs when every folder is done: a test's properties can be read
-# only in its own folder). Called by the helpers that register tests, once per folder.
-function(_qorv_scan_preloads)
-  get_property(scanned DIRECTORY PROPERTY QORV_PRELOADS_SCANNED)
+# _qorv_scan_tests(): at the end of the current folder, reads its tests (a test's properties can be read and set
+# only in its own folder): records those whose environment or command sets LD_PRELOAD, for qorv_one_library_copy,
+# which runs when every folder is done; and gives each test labelled once or simulated a COST from its time-out.
+# CTest starts the costliest tests first, by what it measured of their earlier runs in the build folder, and a
+# test it has not measured costs nothing and starts last: in run.sh's shuffle pass, on a cold run, those are the
+# suites that run in that pass alone, the longest of them (the simulated suites) ending a two-core run by
+# themselves. Their cost is a tenth of their time-out (a suite's time-out is a few times its length); the
+# others keep CTest's measure (a COST set wins over it). Called by the helpers that register tests, once per
+# folder.
+function(_qorv_scan_tests)
+  get_property(scanned DIRECTORY PROPERTY QORV_TESTS_SCANNED)
   if(NOT scanned)
-    set_property(DIRECTORY PROPERTY QORV_PRELOADS_SCANNED TRUE)
-    cmake_language(DEFER CALL _qorv_preloads)
+    set_property(DIRECTORY PROPERTY QORV_TESTS_SCANNED TRUE)
+    cmake_language(DEFER CALL _qorv_folder_tests)
   endif()
 endfunction()
-function(_qorv_preloads)
+function(_qorv_folder_tests)
   get_property(tests DIRECTORY PROPERTY TESTS)
   foreach(test ${tests})
     get_test_property(${test} ENVIRONMENT environment)
@@ -100,6 +106,13 @@ function(_qorv_preloads)
     if("${environment};${command}" MATCHES "LD_PRELOAD")
       set_property(GLOBAL APPEND PROPERTY QORV_PRELOADING_TESTS ${test})
       set_property(GLOBAL PROPERTY QORV_PRELOAD_${test} "${environment};${command}")
+    endif()
+    get_test_property(${test} COST cost)
+    get_test_property(${test} TIMEOUT timeout)
+    get_test_property(${test} LABELS labels)
+    if(NOT cost AND timeout AND ("once" IN_LIST labels OR "simulated" IN_LIST labels))
+      math(EXPR cost "${timeout} / 10")
+      set_tests_properties(${test} PROPERTIES COST ${cost})
     endif()
   endforeach()
 endfunction()
@@ -140,7 +153,7 @@ endfunction()
 function(qorv_add_test_run name)
   cmake_parse_arguments(T "" "PROGRAM;TIMEOUT" "LABELS;ENV" ${ARGN})
   add_test(NAME ${name} COMMAND ${T_PROGRAM})
-  _qorv_scan_preloads()
+  _qorv_scan_tests()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 600)
   endif()
@@ -171,7 +184,7 @@ endfunction()
 # device and scheduling. They carry the label `once`; qorv_add_test(... LABELS once) gives it as well.
 function(qorv_run_once)
   set_property(TEST ${ARGN} APPEND PROPERTY LABELS once)
-  _qorv_scan_preloads()
+  _qorv_scan_tests()
 endfunction()
 
 # qorv_one_library_copy(<folder>... [KEPT_BY_FILE <kept list>]): fails the configuration when a program or library
@@ -186,7 +199,7 @@ endfunction()
 # And the shared library reaches a program only through its target: a program or library that names its file
 # (linked by path or -l, through an imported target whose location it is, in a compile definition or option, in
 # a source, as a dlopen would) or a test that preloads it (one registered by the helpers below, whose folder
-# _qorv_scan_preloads reads) is refused, unless the kept list (one name a line, its reason after " # ") keeps it;
+# _qorv_scan_tests reads) is refused, unless the kept list (one name a line, its reason after " # ") keeps it;
 # a kept one still counts as holding the shared library, and an entry that no longer names the file is refused.
 function(qorv_one_library_copy)
   cmake_parse_arguments(C "" "KEPT_BY_FILE" "" ${ARGN})
@@ -292,7 +305,7 @@ function(qorv_one_library_copy)
       math(EXPR refused "${refused} + 1")
     endif()
   endforeach()
-  # The tests that preload something, as _qorv_preloads recorded them at the end of their folders.
+  # The tests that preload something, as _qorv_folder_tests recorded them at the end of their folders.
   get_property(preloads GLOBAL PROPERTY QORV_PRELOADING_TESTS)
   foreach(test ${preloads})
     get_property(text GLOBAL PROPERTY QORV_PRELOAD_${test})

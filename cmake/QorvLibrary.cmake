@@ -219,6 +219,40 @@ target_link_libraries(qorv_sycl_lapack
 # it stays mapped once loaded, or a thread that ends after a dlclose would call into nothing.
 target_link_options(qorv_sycl_lapack PRIVATE LINKER:-z,nodelete)
 
+# The targets whose objects the shared library is made of, for the source checks (tests/source_rules/commands.py
+# reads every unit of theirs): the shared library itself, the object libraries whose objects its sources take,
+# and the static, object and interface libraries of the build it links, to any depth (a shared library it
+# links is a module of its own). Written once the whole configuration is read, so that a source any folder
+# adds to one of them later counts.
+function(_qorv_library_targets)
+  set(targets)
+  set(pending qorv_sycl_lapack)
+  while(pending)
+    list(POP_FRONT pending target)
+    if(NOT TARGET ${target})
+      continue()
+    endif()
+    get_target_property(aliased ${target} ALIASED_TARGET)
+    if(aliased)
+      set(target ${aliased})
+    endif()
+    get_target_property(imported ${target} IMPORTED)
+    get_target_property(type ${target} TYPE)
+    if(imported OR target IN_LIST targets OR
+       (NOT target STREQUAL "qorv_sycl_lapack" AND NOT type MATCHES "^(STATIC|OBJECT|INTERFACE)_LIBRARY$"))
+      continue()
+    endif()
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      list(APPEND targets ${target})
+      _qorv_link_items(pending ${target} SOURCES LINK_LIBRARIES)
+    endif()
+    _qorv_link_items(pending ${target} INTERFACE_SOURCES INTERFACE_LINK_LIBRARIES)
+  endwhile()
+  list(JOIN targets "\n" text)
+  file(WRITE ${PROJECT_BINARY_DIR}/qorv_library_targets.txt "${text}\n")
+endfunction()
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL _qorv_library_targets)
+
 # The library's code for a test program that drives its inner layers (an extern template instance, a
 # layer below the public routines), which the shared library no longer exports: the program links the
 # library's objects in place of the shared library, never beside it (qorv_one_library_copy refuses a process

@@ -7,7 +7,8 @@ namespace tavrin::qorv::vemit {
 
 namespace {
 
-const std::string local_size_names[3] = {"__local_size0", "__local_size1", "__local_size2"};
+// Names, not strings, so that loading the library makes no object that could fail.
+const char* const local_size_names[3] = {"__local_size0", "__local_size1", "__local_size2"};
 
 // An invalid register that still carries the argument's type.
 RegData unplaced(DataType type) { return RegData(0x8000008000000200ull).setType(type); }

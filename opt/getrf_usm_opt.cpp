@@ -13,6 +13,7 @@
 // 35 ms to 10-20 ms.
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include <sycl/sycl.hpp>
@@ -76,13 +77,17 @@ sycl::event getrf(const getrf_plan<T>& plan, sycl::queue& queue, I m, I n, T* a,
     return usm::copy(queue, static_cast<const T*>(scratchpad + (panel % 2) * half), host_work + (panel % 2) * half,
                      (m - row) * columns, {after});
   };
-  sycl::event x = send(0, 0, width(0), stage(0, 0, 0, width(0), e0)), u, l, p;
+  sycl::event x = send(0, 0, width(0), stage(0, 0, 0, width(0), e0)), u, p;
   I acc = 0;
   // The previous panel: width, rows, host diagonal block and host pivots.
   I jb_prev = 0, t_prev = 0;
   T* diag_prev = nullptr;
   const std::int64_t* piv_prev = nullptr;
   I o = 0, r = 0, o_last = 0, jb_last = 0;
+  // Each panel's first column and width, for the interchanges of the panels after it (at the end), and the
+  // events of every panel's columns and pivots written back (each step's uploads wait for nothing on the device).
+  std::vector<std::pair<I, I>> panels;
+  std::vector<sycl::event> written;
   // The host's steps run while the device updates the trailing matrix.
   const host::single_core_calls one_core;
   for (I k = 0; o < k_all; ++k) {
@@ -94,7 +99,6 @@ sycl::event getrf(const getrf_plan<T>& plan, sycl::queue& queue, I m, I n, T* a,
     std::int64_t* const dev_piv = half_pivots(dev, t, jb);
     std::int64_t* const host_piv = half_pivots(host, t, jb);
 
-    if (r > 0) l = usm::laswp<T, I, R>(plan.swaps, queue, r, a, lda, r + 1, o, ipiv, I(1), {p, u, l});
     // The previous panel's update of columns [c, c + s): its interchanges, solve and product.
     const auto update = [&](I c, I s, const std::vector<sycl::event>& after) {
       sycl::event e = usm::laswp<T, I, R>(plan.swaps, queue, s, a + c * lda, lda, r + 1, o, ipiv, I(1), after);
@@ -144,9 +148,21 @@ sycl::event getrf(const getrf_plan<T>& plan, sycl::queue& queue, I m, I n, T* a,
     p = usm::copy(queue, t, jb, static_cast<const T*>(dev), t, a + r + o * lda, lda, {p});
     x = next;
     o_last = o, jb_last = jb;
+    panels.emplace_back(o, jb);
+    written.push_back(p);
     o += jb;
   }
-  if (o_last > 0) l = usm::laswp<T, I, R>(plan.swaps, queue, o_last, a, lda, o_last + 1, k_all, ipiv, I(1), {p, u, l});
+  // The columns of each panel take the interchanges of all the panels after it in one pass, where every step
+  // would walk all the columns left of its panel again for its own (a tenth of the LU's processor time at order
+  // 2048 went to interchanges): nothing reads a panel's columns after the update that follows it, which read them
+  // in the order the trailing columns then had, and each column's exchanges keep their order.
+  written.push_back(u);
+  std::vector<sycl::event> left = written;
+  for (const auto& [first, columns] : panels)
+    if (first + columns < k_all)
+      left.push_back(usm::laswp<T, I, R>(plan.swaps, queue, columns, a + first * lda, lda, first + columns + 1, k_all,
+                                         ipiv, I(1), written));
+  const sycl::event l = usm::coalesce(queue, left);
   if (n > m) {
     u = usm::laswp<T, I, R>(plan.swaps, queue, n - m, a + m * lda, lda, o_last + 1, m, ipiv, I(1), {p, u});
     u = blas3::trsm(queue, plan.blas, side::left, uplo::lower, nt, diag::unit, jb_last, n - m, T(1),

@@ -1,7 +1,7 @@
-// The QR, least-squares, eigen, singular value and inverse families of the whole-machine run: geqrf of 4096,
-// ormqr (left, transposed) of 4096 x 4096 with 4096 reflectors, gels of 4096 x 2048 with 16 right-hand sides,
-// syevd with vectors of 2048, gesvd (jobu = jobvt = 'S') of 1024 at leading dimension 1024 (a multiple of 4 KiB)
-// and getri of 4096, through the public USM routines on both devices, next to the system's multi-threaded
+// The QR, least-squares, eigen, singular value and inverse families of the whole-machine run, at n = 512 to 4096:
+// geqrf of n, ormqr (left, transposed) of n x n with n reflectors, gels of n x n/2 with 16 right-hand sides,
+// syevd with vectors of n/2, gesvd (jobu = jobvt = 'S') of n/4 and getri of n, through the public USM routines on
+// both devices, next to the system's multi-threaded
 // OpenBLAS (opened privately, as in whole_machine_bench.cpp) on the same data. Each iteration restores its inputs
 // outside the timed region.
 #include <benchmark/benchmark.h>
@@ -71,11 +71,34 @@ struct problem {
   const char* name;
   std::int64_t m, n, k, ld;
 };
-const problem problems[] = {
-    {family::geqrf, "geqrf/4096", 4096, 4096, 0, 4096},   {family::ormqr, "ormqr_LT/4096", 4096, 4096, 4096, 4096},
-    {family::gels, "gels/4096x2048", 4096, 2048, 16, 4096}, {family::syevd, "syevd/2048", 2048, 2048, 0, 2048},
-    {family::gesvd, "gesvd_SS/1024_ld1024", 1024, 1024, 0, 1024}, {family::getri, "getri/4096", 4096, 4096, 0, 4096},
+// Each family at the orders n = 512, 1024, 2048 and 4096, its shape scaled with n: geqrf, ormqr and getri of n,
+// gels of n x n/2, syevd of n/2 and gesvd of n/4 (its leading dimension a multiple of 4 KiB from n = 2048 on).
+struct problem_list {
+  std::vector<problem> rows;
+  std::vector<std::string> names;  // kept beside the rows, which point into it
+  problem_list() {
+    names.reserve(4 * 6);
+    for (std::int64_t n : {512, 1024, 2048, 4096}) {
+      const std::string at = std::to_string(n), half = std::to_string(n / 2), quarter = std::to_string(n / 4);
+      const auto add = [&](family f, std::string name, std::int64_t m, std::int64_t cols, std::int64_t k,
+                           std::int64_t ld) {
+        names.push_back(std::move(name));
+        rows.push_back({f, nullptr, m, cols, k, ld});
+      };
+      add(family::geqrf, "geqrf/" + at, n, n, 0, n);
+      add(family::ormqr, "ormqr_LT/" + at, n, n, n, n);
+      add(family::gels, "gels/" + at + "x" + half, n, n / 2, 16, n);
+      add(family::syevd, "syevd/" + half, n / 2, n / 2, 0, n / 2);
+      add(family::gesvd, "gesvd_SS/" + quarter + "_ld" + quarter, n / 4, n / 4, 0, n / 4);
+      add(family::getri, "getri/" + at, n, n, 0, n);
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i) rows[i].name = names[i].c_str();
+  }
 };
+const std::vector<problem>& problems() {
+  static const problem_list list;
+  return list.rows;
+}
 
 std::vector<double> random_values(std::size_t count, unsigned seed) {
   std::mt19937 gen(seed);
@@ -227,7 +250,7 @@ void device_road(benchmark::State& state, const problem& p, where w) {
 }  // namespace
 
 void register_families(std::vector<std::pair<std::string, std::string>>& pairs) {
-  for (const problem& p : problems) {
+  for (const problem& p : problems()) {
     for (where w : {where::gpu, where::openblas, where::cpu}) {
       const std::string name = std::string(p.name) + "/" + where_name(w);
       auto* b = benchmark::RegisterBenchmark(name.c_str(), [&p, w](benchmark::State& s) {
@@ -235,7 +258,7 @@ void register_families(std::vector<std::pair<std::string, std::string>>& pairs) 
       });
       b->UseManualTime()->Unit(benchmark::kMillisecond);
       // One decomposition at leading dimension 1024 takes the reference several seconds.
-      if (p.f == family::gesvd) {
+      if (p.f == family::gesvd && p.n >= 1024) {
         b->Iterations(1);
       } else {
         b->MinTime(1.0);

@@ -377,9 +377,9 @@ void crowd_getrf(benchmark::State& state, road where) {
 
 enum class blas_op { gemm, trsm, syrk };
 
-// Square (k = n) or the trailing-update shape of a blocked factorization (k = 256): gemm C(n x n) -= A(n x k) B(k
-// x n), syrk C(n x n) -= A(n x k) A^T, trsm solves with a unit lower k x k triangle for a k x n block (and for an
-// n x n block when k = n).
+// Square (k = n) or the trailing-update shape of a blocked factorization (k = 256 or 128): gemm C(n x n) -=
+// A(n x k) B(k x n), syrk C(n x n) -= A(n x k) A^T, trsm solves with a unit lower k x k triangle for a k x n block
+// (and for an n x n block when k = n).
 void blas_road(benchmark::State& state, blas_op op, bool stand_in) {
   const std::int64_t n = state.range(0), k = state.range(1);
   sycl::queue q(sycl::gpu_selector_v);
@@ -571,7 +571,7 @@ void register_all() {
       {routine::getrf, "getrf"}, {routine::potrf, "potrf"}, {routine::getrs, "getrs"}, {routine::potrs, "potrs"},
       {routine::getrfnp, "getrfnp"}, {routine::potri, "potri"}};
   for (const auto& [r, name] : routines) {
-    for (std::int64_t n : {256, 1024, 2048, 4096, 8192}) {
+    for (std::int64_t n : {256, 512, 1024, 2048, 4096, 8192}) {
       // The factorizations' curve goes on to 8192, where their speed on a large matrix shows.
       if (n == 8192 && ((r != routine::getrf && r != routine::potrf) || !memory_holds(n))) continue;
       for (road w : {road::gpu, road::gpu6, road::openblas, road::cpu}) {
@@ -619,13 +619,17 @@ void register_all() {
   const std::pair<blas_op, const char*> ops[] = {
       {blas_op::gemm, "dgemm"}, {blas_op::trsm, "dtrsm"}, {blas_op::syrk, "dsyrk"}};
   for (const auto& [op, name] : ops) {
-    for (std::int64_t k : {4096, 256}) {
-      const std::string shape = "/4096/" + std::to_string(k);
+    // Beside the square and panel shapes of order 4096, the trailing updates of the blocked factorizations at the
+    // medium orders (a 128-wide panel beside 256 to 1920 rows).
+    const std::pair<std::int64_t, std::int64_t> shapes[] = {{4096, 4096}, {4096, 256}, {256, 128}, {384, 128},
+                                                            {640, 128},   {896, 128},  {1920, 128}};
+    for (const auto& [n, k] : shapes) {
+      const std::string shape = "/" + std::to_string(n) + "/" + std::to_string(k);
       const std::string mine = std::string(name) + "/stand_in" + shape, theirs = std::string(name) + "/openblas" + shape;
       benchmark::RegisterBenchmark(mine.c_str(), [op = op](benchmark::State& s) { blas_road(s, op, true); })
-          ->Args({4096, k})->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+          ->Args({n, k})->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
       benchmark::RegisterBenchmark(theirs.c_str(), [op = op](benchmark::State& s) { blas_road(s, op, false); })
-          ->Args({4096, k})->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+          ->Args({n, k})->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
       pairs.emplace_back(mine, theirs);
     }
   }

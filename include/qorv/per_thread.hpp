@@ -45,7 +45,9 @@ class per_thread {
     // A failure leaves the initialization undone, so that the next call tries again.
     static const pthread_key_t made = [] {
       pthread_key_t k;
-      if (pthread_key_create(&k, [](void* mine) { delete static_cast<T*>(mine); }) != 0) throw std::bad_alloc();
+      // C code runs the key's destructor: nothing may leave it.
+      const auto destroy = [](void* mine) noexcept { delete static_cast<T*>(mine); };
+      if (pthread_key_create(&k, destroy) != 0) throw std::bad_alloc();
       return k;
     }();
     return made;

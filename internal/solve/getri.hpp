@@ -4,6 +4,7 @@
 // model each.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -23,11 +24,14 @@
 namespace tavrin::qorv::lapack::internal {
 namespace solve {
 
-// Work-items of a column-interchange launch: the rows rounded up to whole groups of 32.
-constexpr std::size_t laswp_col_group = 32;
+// Work-items of a column-interchange launch: one for each chunk of laswp_col_rows rows, in work-groups of one.
+// A work-item applies every exchange to its rows, so an exchange moves two segments of a chunk's length down
+// contiguous columns: with one work-item a row, each of its steps read one element of a cache line out of two
+// columns an order apart, and the interchanges of an inverse of order 2048 took a sixth of its processor time.
+constexpr std::int64_t laswp_col_rows = 16;
 inline sycl::nd_range<1> laswp_col_range(std::int64_t n) {
-  const std::size_t rows = n <= 0 ? 0 : static_cast<std::size_t>(n);
-  return {(rows + laswp_col_group - 1) / laswp_col_group * laswp_col_group, laswp_col_group};
+  const std::size_t chunks = n <= 0 ? 0 : static_cast<std::size_t>((n + laswp_col_rows - 1) / laswp_col_rows);
+  return {chunks, 1};
 }
 
 }  // namespace solve
@@ -35,7 +39,7 @@ inline sycl::nd_range<1> laswp_col_range(std::int64_t n) {
 namespace solve {
 
 // For j = k2 down to k1 (incx < 0; otherwise k1 up to k2), columns j and ipiv[j-1] of the n-row
-// matrix are exchanged. One work-item per row applies every exchange to its row in order. The
+// matrix are exchanged. One work-item per chunk of rows applies every exchange to its rows in order. The
 // pivots are the caller's: one naming no column of the n x n matrix is skipped, as in laswp.
 template <typename T, typename I, typename SA, typename SP>
 sycl::event laswp_col(sycl::queue& queue, I n, operand<SA> a, I lda, I k1, I k2, operand<SP> ipiv, I incx,
@@ -47,15 +51,17 @@ sycl::event laswp_col(sycl::queue& queue, I n, operand<SA> a, I lda, I k1, I k2,
     auto acc_a = step::write_handle(h, a);
     auto acc_p = step::read_handle(h, ipiv);
     h.parallel_for(laswp_col_range(n), [=](sycl::nd_item<1> it) {
-      const I i = static_cast<I>(it.get_global_id(0));
-      if (i >= n) return;
+      const I first = static_cast<I>(it.get_global_id(0)) * I(laswp_col_rows);
+      const I end = std::min<I>(n, first + I(laswp_col_rows));
       for (I s = 0; s <= k2 - k1; ++s) {
         const I j = incx < 0 ? k2 - s : k1 + s;
         const I p = acc_p[p_at + j - 1];
         if (p == j || !lu_scalar::names_row(p, columns)) continue;
-        const T t = acc_a[a_at + i + (j - 1) * lda];
-        acc_a[a_at + i + (j - 1) * lda] = acc_a[a_at + i + (p - 1) * lda];
-        acc_a[a_at + i + (p - 1) * lda] = t;
+        for (I i = first; i < end; ++i) {
+          const T t = acc_a[a_at + i + (j - 1) * lda];
+          acc_a[a_at + i + (j - 1) * lda] = acc_a[a_at + i + (p - 1) * lda];
+          acc_a[a_at + i + (p - 1) * lda] = t;
+        }
       }
     });
   });

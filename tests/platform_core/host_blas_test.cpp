@@ -10,12 +10,13 @@ template <typename T>
 class HostBlas : public ::testing::Test {};
 TYPED_TEST_SUITE(HostBlas, element_types);
 
-// Shapes (m, n, k) of the operands, including empty ones and k = 0 (which still scales C by beta).
+// Shapes (m, n, k) of the operands, including empty ones, k = 0 (which still scales C by beta) and one column of B
+// and C (n = 1, which the core hands to the vector product and the vector solve).
 struct sizes {
   int64_t m, n, k;
   std::string name() const { return std::to_string(m) + "x" + std::to_string(n) + "x" + std::to_string(k); }
 };
-const std::vector<sizes> blas_sizes = {{0, 0, 0}, {1, 1, 1}, {4, 3, 0}, {5, 3, 4}, {3, 6, 2}};
+const std::vector<sizes> blas_sizes = {{0, 0, 0}, {1, 1, 1}, {4, 3, 0}, {5, 3, 4}, {3, 6, 2}, {7, 1, 5}};
 
 // Options are compared without regard to case.
 const std::vector<char> transposes = {'N', 'T', 'C', 'c'};

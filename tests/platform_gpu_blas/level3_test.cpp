@@ -68,13 +68,26 @@ const triangular_case triangular_cases[] = {
     {141, 122, 111, 131, 0, 3, 0, 0, 0, 0}, {142, 121, 111, 131, 3, 0, 0, 0, 0, 0},
     // Large enough to run as slices of B on the workers: columns from the left, rows from the right.
     {141, 122, 112, 132, 150, 260, 1, 2, 3, 4}, {142, 121, 113, 131, 270, 140, 0, 1, 0, 2},
+    // One column of an order past the blocked single-column solve's threshold (solves of double only: the fixture
+    // compares every element of the triangle, seconds a type), not a multiple of its blocks: downwards with the
+    // panels below the diagonal, upwards with the transposed rows beside it (the core's own test checks its
+    // conjugated vector products).
+    {141, 122, 111, 131, 2100, 1, 1, 0, 2, 1}, {141, 122, 113, 131, 2100, 1, 0, 3, 1, 0},
 };
+
+// Orders from which a single column takes the blocked solve; trmm has no such road.
+constexpr i64 column_solve_order = 2048;
+template <typename T, bool Solve>
+bool checks_order(i64 m) {
+  return m < column_solve_order || (Solve && std::is_same_v<T, double>);
+}
 
 // trsm (Solve) or trmm over the table.
 template <typename T, bool Solve>
 void check_triangular() {
   const T alpha = scalar<T>(1.3, 0.6);
   for (const triangular_case& c : triangular_cases) {
+    if (!checks_order<T, Solve>(c.m)) continue;
     const char side = side_of(c.side), uplo = uplo_of(c.uplo), trans = trans_of(c.trans, is_complex_v<T>),
                diag = diag_of(c.diag);
     const i64 na = side == 'L' ? c.m : c.n;

@@ -1,21 +1,24 @@
 #!/usr/bin/env bash
 # The source checks' one parse: clang-tidy over the library's translation units, with the build's own flags
-# (its compile_commands.json, read as JSON by commands.py, so that any flag the build passes parses) and
-# NDEBUG undefined (an assert is a call like any other), running the library's rules (source_rules.cpp,
-# loaded as a plugin, with the allowlists beside it) and bugprone-exception-escape in the same parse.
-# The library's translation units are those of its objects (qorv_lapack_objects, qorv_lapack_kernels): the
-# unity files, which include each source by its path, so that every source and header is read in the file
-# it sits in and judged by that file's path; and one unit of every public header, which the sources include
-# only in part. The precompiled header is left out: clang cannot read GCC's, and every library file includes
-# what it uses.
+# and definitions (its compile_commands.json, read as JSON by commands.py, so that any flag the build passes
+# parses), running the library's rules (source_rules.cpp, loaded as a plugin, with the allowlists beside it)
+# and bugprone-exception-escape in the same parse. The library's translation units are those of the targets
+# the shared library is made of (qorv_library_targets.txt, beside the compile_commands.json): the unity files,
+# which include each source by its path, so that every source and header is read in the file it sits in and
+# judged by that file's path, any unit of the targets' own; and one unit of every public header, which the
+# sources include only in part. The precompiled header is left out: clang cannot read GCC's, and every library
+# file includes what it uses. Each unit's own build command also runs through GCC's preprocessor (commands.py
+# kept): a library line it keeps that the parse skips is a finding of the parse, which fails every check.
 #
 #   check_sources.sh parse <build folder> <source root> <plugin> <findings file>
 #     parses every library translation unit once and writes the findings, one per line:
 #     "<path under the root>:<line>: <rule>: <what>", or "parse: ..." for a unit that did not compile or a
-#     compile_commands.json that holds no library unit.
+#     compile_commands.json that holds no library unit ("<path>:<line>: parse: ..." for a line the build
+#     compiles and the parse skips).
 #   check_sources.sh fixture <build folder> <fixture root> <plugin> <rule>[,<rule>...]
-#     parses every .cpp under the fixture root with a library unit's flags (and the fixture's include/ first)
-#     and reports those rules' findings; the fixture's build/ stands for the files the build writes.
+#     parses every .cpp under the fixture root with a library unit's flags (the fixture's include/ first, its
+#     compile_flags.txt last) and reports those rules' findings; the fixture's build/ stands for the files the
+#     build writes.
 #   check_sources.sh report <findings file> <rule>[,<rule>...]
 #     prints one FAIL line per finding of the rules (and per unit that did not parse) and the verdict.
 #   check_sources.sh sources <compile_commands.json> <source root>
@@ -39,22 +42,29 @@ run_tidy() {
   raw=$(mktemp)
   units=$(mktemp -d)
   $commands lists "$here"
-  # The rules' options name the root, the build's folder and the allowlists; exception-escape's own list of
-  # functions that must not throw is left as it is (destructors, moves, swap, main, and every noexcept
-  # function). Each unit's parse writes a file of its own: the parses run side by side, and lines that
-  # several of them wrote into one file would interleave, a finding cut in two then lost.
+  # What the build's own preprocessor keeps of each unit, which the parse compares with what it skips.
+  $commands kept "$db" "$root"
+  # The rules' options name the root, the build's folder, the allowlists and the lines the build compiles;
+  # exception-escape's own list of functions that must not throw is left as it is (destructors, moves, swap,
+  # main, and every noexcept function). The compiler's warnings, which no check reads, are not worked out (-w).
+  # Each unit's parse writes a file of its own: the parses run side by side, and lines that several of them
+  # wrote into one file would interleave, a finding cut in two then lost.
   xargs -P "$jobs" -n 1 bash -c '"$@" >"$(mktemp "$0/unit.XXXXXX")" 2>&1' "$units" "$tidy" --quiet --load "$plugin" \
-    -p "$db" --checks='-*,qorv-source-rules,bugprone-exception-escape' --header-filter='.*' --extra-arg=-UNDEBUG \
-    --config="{CheckOptions: [{key: qorv-source-rules.Root, value: '$root'}, {key: qorv-source-rules.Build, value: '$build'}, {key: qorv-source-rules.Lists, value: '$here'}]}" \
+    -p "$db" --checks='-*,qorv-source-rules,bugprone-exception-escape' --header-filter='.*' --extra-arg=-w \
+    --config="{CheckOptions: [{key: qorv-source-rules.Root, value: '$root'}, {key: qorv-source-rules.Build, value: '$build'}, {key: qorv-source-rules.Lists, value: '$here'}, {key: qorv-source-rules.Kept, value: '$db/kept'}]}" \
     <"$list" || status=$?
   find "$units" -name 'unit.*' -exec cat {} + >"$raw"
   rm -rf "$units"
   perl -MCwd=realpath -ne '
     BEGIN { $root = shift @ARGV; $root .= "/" unless $root =~ m{/$}; $build = shift @ARGV; $build .= "/" unless $build =~ m{/$} }
+    # An include forced on the command line has a place in no file: clang-tidy prints it without one.
+    if (/^warning: (layers: .*?) \[qorv-source-rules\]$/) { print "command line:1: $1\n"; next }
     next unless /^(\S+?):(\d+):\d+: (warning|error): (.*?) \[([\w.-]+)\]$/;
     my ($file, $line, $kind, $what, $check) = ($1, $2, $3, $4, $5);
     $file = realpath($file) // $file;
     if ($kind eq "error") { print "parse: $file:$line: $what\n"; next }
+    # A unit the parse does not read as the build compiles it: its message names the place.
+    if ($what =~ /^parse: ([^:]+:\d+): (.*)$/) { print "$1: parse: $2\n"; next }
     # An include of a file the build writes, or one forced on the command line, is judged where it is made.
     if ($what =~ /^layers: /) {
       if (substr($file, 0, length $build) eq $build) { print "build/" . substr($file, length $build) . ":$line: $what\n"; next }
@@ -79,6 +89,7 @@ report() {
   while IFS= read -r line; do
     case $line in
       parse:*) echo "FAIL: $line"; failed=$((failed + 1)); continue ;;
+      *": parse: "*) echo "FAIL: parse: ${line/": parse: "/": "}"; failed=$((failed + 1)); continue ;;
     esac
     for rule in ${rules//,/ }; do
       case $line in
@@ -86,14 +97,14 @@ report() {
       esac
     done
   done <"$findings"
-  echo "$(grep -vc '^parse:' "$findings" || true) findings of every rule, $failed of $rules"
+  echo "$(grep -vc -e '^parse:' -e ': parse: ' "$findings" || true) findings of every rule, $failed of $rules"
   if ((failed)); then echo "0 passed, 1 failed"; exit 1; fi
   echo "1 passed, 0 failed"
 }
 
 case ${1:-} in
   parse)
-    build=$(realpath "$2") root=$(realpath "$3") plugin=$4 out=$5
+    build=$(realpath "$2") root=$(realpath "$3") plugin=$4 out=$(realpath -m "$5")
     db=$(dirname "$out")/db
     rm -rf "$db"
     if ! $commands parse "$build/compile_commands.json" "$db" "$root" >"$out"; then

@@ -238,10 +238,17 @@ class Preprocessing : public PPCallbacks {
   void InclusionDirective(SourceLocation hash, const Token&, StringRef file_name, bool angled, CharSourceRange,
                           const FileEntry* file, StringRef, StringRef, const Module*,
                           SrcMgr::CharacteristicKind) override;
+  void FileChanged(SourceLocation loc, FileChangeReason reason, SrcMgr::CharacteristicKind, FileID) override;
+  void SourceRangeSkipped(SourceRange range, SourceLocation) override;
+  void EndOfMainFile() override;
 
  private:
   SourceRulesCheck& check_;
   const SourceManager& sm_;
+  // Each library file's inclusions in this unit, and the lines each inclusion skipped (a condition's
+  // lines between its directives).
+  std::map<std::string, std::vector<FileID>> entered_;
+  std::map<FileID, std::vector<std::pair<unsigned, unsigned>>> skipped_;
 };
 
 class SourceRulesCheck : public tidy::ClangTidyCheck {
@@ -250,7 +257,8 @@ class SourceRulesCheck : public tidy::ClangTidyCheck {
       : ClangTidyCheck(name, context),
         root_(folder(Options.get("Root", ""))),
         build_(folder(Options.get("Build", ""))),
-        lists_(Options.get("Lists", "")) {
+        lists_(Options.get("Lists", "")),
+        kept_(Options.get("Kept", "")) {
     device_.read(lists_, "device_questions.allow");
     roads_.read(lists_, "road_uses.allow");
     macros_.read(lists_, "macro_statements.allow");
@@ -262,6 +270,7 @@ class SourceRulesCheck : public tidy::ClangTidyCheck {
     Options.store(opts, "Root", root_);
     Options.store(opts, "Build", build_);
     Options.store(opts, "Lists", lists_);
+    Options.store(opts, "Kept", kept_);
   }
   void registerPPCallbacks(const SourceManager& sm, Preprocessor* pp, Preprocessor*) override {
     pp->addPPCallbacks(std::make_unique<Preprocessing>(*this, sm));
@@ -332,6 +341,15 @@ class SourceRulesCheck : public tidy::ClangTidyCheck {
     SourceLocation defined;  // where a library file defines the macro; invalid for any other's
   };
   std::map<SourceLocation, Expansion> expansions_;  // by the file location of the outermost macro's name
+  // The file of the lines the build's preprocessor keeps in this unit (commands.py kept), "" for none.
+  std::string kept_file(const SourceManager& sm) const {
+    const FileEntry* main = sm.getFileEntryForID(sm.getMainFileID());
+    if (kept_.empty() || !main) return "";
+    std::string key = real_path(main);
+    for (char& c : key)
+      if (c == '/') c = '%';
+    return kept_ + "/" + key;
+  }
 
   Allowlist device_, roads_, macros_, layers_, process_, noexcept_;
 
@@ -342,15 +360,17 @@ class SourceRulesCheck : public tidy::ClangTidyCheck {
     if (!path.empty() && path.back() != '/') path += '/';
     return path;
   }
-  std::string root_, build_, lists_;
+  std::string root_, build_, lists_, kept_;
   std::map<FileID, std::string> paths_;
   std::set<std::pair<unsigned, std::string>> reported_;
   friend class Walk;
+  friend class Preprocessing;
 };
 
 void Preprocessing::MacroExpands(const Token& name, const MacroDefinition& md, SourceRange range, const MacroArgs*) {
   SourceLocation at = range.getBegin();
-  if (!at.isFileID()) return;
+  // Only a statement of a library file is judged by the macro that wrote it.
+  if (!at.isFileID() || check_.relative(sm_.getFileID(at), sm_).empty()) return;
   const MacroInfo* info = md.getMacroInfo();
   SourceLocation defined = info ? info->getDefinitionLoc() : SourceLocation();
   if (defined.isValid() && check_.relative(sm_.getFileID(defined), sm_).empty()) defined = SourceLocation();
@@ -399,6 +419,80 @@ void Preprocessing::InclusionDirective(SourceLocation hash, const Token&, String
   if (!why.empty()) check_.report(hash, "layers", "#include " + written + " -> " + to + ": " + why);
 }
 
+// The parse reads the unit as the build compiles it: every line of a library file that the build's
+// preprocessor keeps (commands.py kept, from the build's own command) is one this parse did not skip in every
+// inclusion of the file. A condition the two compilers answer differently (the compiler's name or version, a
+// definition only one of them makes) would else hide code from every rule.
+void Preprocessing::FileChanged(SourceLocation loc, FileChangeReason reason, SrcMgr::CharacteristicKind, FileID) {
+  if (reason != EnterFile || loc.isInvalid()) return;
+  FileID id = sm_.getFileID(loc);
+  if (const FileEntry* f = sm_.getFileEntryForID(id))
+    if (!check_.relative(f).empty()) entered_[SourceRulesCheck::real_path(f)].push_back(id);
+}
+void Preprocessing::SourceRangeSkipped(SourceRange range, SourceLocation) {
+  SourceLocation b = range.getBegin(), e = range.getEnd();
+  if (!b.isFileID() || !e.isFileID()) return;
+  FileID id = sm_.getFileID(b);
+  if (sm_.getFileID(e) != id) return;
+  unsigned first = sm_.getSpellingLineNumber(b) + 1, last = sm_.getSpellingLineNumber(e);
+  if (last > first) skipped_[id].push_back({first, last - 1});
+}
+void Preprocessing::EndOfMainFile() {
+  std::string path = check_.kept_file(sm_);
+  if (path.empty()) return;
+  SourceLocation unit = sm_.getLocForStartOfFile(sm_.getMainFileID());
+  auto say = [&](const std::string& what) { check_.report(unit, "parse", what); };
+  auto buffer = llvm::MemoryBuffer::getFile(path);
+  if (!buffer) {
+    say("no record of the lines the build compiles in this unit (" + path + ")");
+    return;
+  }
+  llvm::SmallVector<llvm::StringRef, 64> lines;
+  (*buffer)->getBuffer().split(lines, '\n', -1, false);
+  for (llvm::StringRef line : lines) {
+    auto [file, kept] = line.split('\t');
+    if (file == "error") {
+      say("the build's preprocessor failed on this unit: " + kept.str());
+      continue;
+    }
+    std::string rel = file.str();
+    if (starts(rel, check_.root_)) rel = rel.substr(check_.root_.size());
+    auto inclusions = entered_.find(file.str());
+    llvm::SmallVector<llvm::StringRef, 16> runs;
+    kept.split(runs, ',', -1, false);
+    if (inclusions == entered_.end()) {
+      say(rel + ":" + runs.front().split('-').first.str() +
+          ": the build compiles this file in this unit, which the parse never opens (a condition the parse's "
+          "compiler and the build's answer differently)");
+      continue;
+    }
+    // A line is unread when every inclusion skipped it.
+    auto unread = [&](unsigned n) {
+      for (FileID id : inclusions->second) {
+        bool skipped = false;
+        for (const auto& [a, b] : skipped_[id])
+          if (a <= n && n <= b) skipped = true;
+        if (!skipped) return false;
+      }
+      return true;
+    };
+    for (llvm::StringRef run : runs) {
+      unsigned a = 0, b = 0;
+      auto [from, to] = run.split('-');
+      if (from.getAsInteger(10, a) || to.getAsInteger(10, b)) continue;
+      for (unsigned n = a; n <= b; ++n) {
+        if (!unread(n)) continue;
+        unsigned end = n;
+        while (end < b && unread(end + 1)) ++end;
+        say(rel + ":" + std::to_string(n) + ": the build compiles " +
+            (end > n ? "lines " + std::to_string(n) + "-" + std::to_string(end) : std::string("this line")) +
+            ", which the parse skips (a condition the parse's compiler and the build's answer differently)");
+        n = end;
+      }
+    }
+  }
+}
+
 // The one walk of a translation unit's AST: what is written in the library's files (templates as written,
 // not their instances; no implicit code).
 class Walk : public RecursiveASTVisitor<Walk> {
@@ -427,6 +521,13 @@ class Walk : public RecursiveASTVisitor<Walk> {
     return ok;
   }
   bool TraverseLambdaExpr(LambdaExpr* e) {
+    // A lambda's call operator is walked as its body alone: a noexcept one is held as a noexcept function.
+    if (const CXXMethodDecl* op = e->getCallOperator(); op && !op->isDependentContext() && op->hasBody()) {
+      const auto* proto = op->getType()->getAs<FunctionProtoType>();
+      if (proto && proto->isNothrow(false) && op->getExceptionSpecSourceRange().isValid() &&
+          !judged(op->getLocation()).second.empty())
+        noexcept_body(op);
+    }
     lambdas_.push_back(e);
     bool ok = RecursiveASTVisitor::TraverseLambdaExpr(e);
     lambdas_.pop_back();
@@ -463,6 +564,11 @@ class Walk : public RecursiveASTVisitor<Walk> {
     const FunctionDecl* f = e->getDirectCallee();
     if (!f) return true;
     planned_call(f, e);
+    // A function handed to C code as a function pointer (a thread's start, a key's destructor, a runtime's
+    // callback): C code calls it, as it calls a C entry.
+    if (f->isExternC())
+      for (unsigned i = 0; i < e->getNumArgs() && i < f->getNumParams(); ++i)
+        if (f->getParamDecl(i)->getType()->isFunctionPointerType()) handed(e->getArg(i), f->getNameAsString());
     // A selector called on a device: a function of sycl's that scores one device.
     if (in_sycl(f) && f->getNumParams() == 1 && f->getReturnType()->isIntegerType()) {
       QualType p = f->getParamDecl(0)->getType().getNonReferenceType();
@@ -486,6 +592,11 @@ class Walk : public RecursiveASTVisitor<Walk> {
   bool VisitCXXConstructExpr(CXXConstructExpr* e) {
     const CXXConstructorDecl* c = e->getConstructor();
     if (!c) return true;
+    // A thread's start: what std::thread runs ends the process when it throws.
+    if (const CXXRecordDecl* r = c->getParent(); r->getIdentifier() && in_std(r) &&
+                                                 (r->getName() == "thread" || r->getName() == "jthread") &&
+                                                 !c->isCopyOrMoveConstructor() && e->getNumArgs() > 0)
+      handed(e->getArg(0), "std::" + r->getNameAsString());
     if (const char* key = surface_class(c->getParent()))
       question(e->getBeginLoc(), std::string(key) + "::" + (c->isCopyOrMoveConstructor() ? "(copy)" : key),
                std::string("a device question (") + key + "::" + key + ", one made)");
@@ -565,8 +676,26 @@ class Walk : public RecursiveASTVisitor<Walk> {
     if (const FunctionDecl* f = first_function(e)) made_by_std(f, e->template_arguments(), e->getNameLoc(), e);
     return true;
   }
-  // A plan built into a variable of a type that depends on a template parameter (getrf_plan<T> x(...), x{...}).
   bool VisitVarDecl(VarDecl* v) {
+    loaded(v);
+    return planned_variable(v);
+  }
+  // A variable of namespace scope or a class's static member whose initializer runs code: the loader runs
+  // it, before any caller could catch what it throws, so no exception may leave it (a function's static is
+  // made on its first call, under its caller).
+  void loaded(const VarDecl* v) {
+    if (!v->hasGlobalStorage() || v->isStaticLocal() || v->getTLSKind() != VarDecl::TLS_None) return;
+    if (!v->isThisDeclarationADefinition() || v->getDeclContext()->isDependentContext()) return;
+    const Expr* init = v->getInit();
+    if (!init || init->isValueDependent() || init->isTypeDependent() || v->getType()->isDependentType()) return;
+    if (v->hasConstantInitialization()) return;
+    auto [at, rel] = judged(v->getLocation());
+    if (rel.empty()) return;
+    const std::string name = v->getQualifiedNameAsString();
+    nothing_leaves(init, name, "the initializer of " + name + ", which the loader runs,");
+  }
+  // A plan built into a variable of a type that depends on a template parameter (getrf_plan<T> x(...), x{...}).
+  bool planned_variable(VarDecl* v) {
     const Expr* init = v->getInit();
     if (!init || !(isa<ParenListExpr>(init) || isa<InitListExpr>(init))) return true;
     unsigned count =
@@ -595,6 +724,35 @@ class Walk : public RecursiveASTVisitor<Walk> {
     if (nothrow && !f->isImplicit() && f->getExceptionSpecSourceRange().isValid()) noexcept_body(f);
     defined(f);
     return true;
+  }
+  // The function an argument hands on (a function named or its address, a lambda, kept or not, or its
+  // conversion to a pointer), which what it is handed to runs: refused unless its type is noexcept.
+  void handed(const Expr* arg, const std::string& to) {
+    const Expr* e = arg;
+    for (const Expr* last = nullptr; e && e != last;) {
+      last = e;
+      e = e->IgnoreImplicit()->IgnoreParenCasts();
+      if (const auto* u = dyn_cast<UnaryOperator>(e); u && (u->getOpcode() == UO_AddrOf || u->getOpcode() == UO_Plus))
+        e = u->getSubExpr();
+      else if (const auto* m = dyn_cast<CXXMemberCallExpr>(e); m && isa<CXXConversionDecl>(m->getMethodDecl()))
+        e = m->getImplicitObjectArgument();
+    }
+    const FunctionDecl* f = nullptr;
+    std::string name;
+    if (const auto* d = dyn_cast_or_null<DeclRefExpr>(e)) {
+      f = dyn_cast<FunctionDecl>(d->getDecl());
+      if (f) name = "the function " + f->getQualifiedNameAsString();
+      // A lambda kept in a variable.
+      if (const auto* r = d->getType()->getAsCXXRecordDecl(); !f && r && r->isLambda())
+        f = r->getLambdaCallOperator(), name = "a lambda";
+    } else if (const auto* l = dyn_cast_or_null<LambdaExpr>(e)) {
+      f = l->getCallOperator(), name = "a lambda";
+    }
+    if (!f || nothrow(f)) return;
+    auto [at, rel] = judged(arg->getBeginLoc());
+    if (rel.empty()) return;
+    check_.report(at, "c-noexcept",
+                  name + ", handed to " + to + ", which runs it where no caller can catch what it throws, is not noexcept");
   }
   // A statement of a function body: one a block holds, or the body of a condition, a loop or a label.
   bool VisitCompoundStmt(CompoundStmt* s) {
@@ -633,6 +791,18 @@ class Walk : public RecursiveASTVisitor<Walk> {
                       "a device question through plan code (" + callee->getNameAsString() +
                           ") outside plan code and the fronts");
       }
+    // A front's file holds its fronts, the bodies that build their plans, and other code, which is no front.
+    for (const FrontUse& u : front_uses_) {
+      if (u.function && fronts_.count(u.function)) continue;
+      std::string what = u.what;
+      if (u.callee) {
+        if (!asking.count(u.callee) && !takes_surface(u.callee)) continue;
+        what = "a device question through plan code (" + u.callee->getNameAsString() + ")";
+      }
+      check_.report(u.at, "device-questions",
+                    what + " in a front's file, in a body that builds no plan, which is no front " +
+                        "(device_questions.allow)");
+    }
   }
 
  private:
@@ -773,11 +943,6 @@ class Walk : public RecursiveASTVisitor<Walk> {
     if (starts(key, "gpu::"))
       for (const Decl* r : d->redecls())
         if (!judged(r->getLocation()).second.empty()) return;
-    // The forwarders themselves pass a caller's own OpenCL queries on.
-    if (starts(key, "opencl::")) {
-      const std::string rel = judged(loc).second;
-      if (rel == "include/qorv/cl_loader.h" || rel == "internal/qorv_cl_wrappers.cpp") return;
-    }
     question(loc, key, "a device question (" + key + ")");
   }
   // A device question, asked anywhere but in plan code and at the fronts (which build their plans), of what
@@ -786,7 +951,11 @@ class Walk : public RecursiveASTVisitor<Walk> {
     if (check_.device_.allows(key)) return;
     auto [at, rel] = judged(loc);
     if (!rel.empty() && check_.device_.allows(key + " @ " + rel)) return;
-    if (rel.empty() || front(rel)) return;
+    if (rel.empty()) return;
+    if (front(rel)) {
+      front_uses_.push_back({at, current(), what, nullptr});
+      return;
+    }
     if (plan_code(rel)) {
       if (!functions_.empty() && functions_.back()) asking_.insert(functions_.back());
       return;
@@ -814,7 +983,14 @@ class Walk : public RecursiveASTVisitor<Walk> {
     }
     if (starts(decl_path(f), "include/qorv/plans/") && takes_surface(f)) return;
     auto [at, rel] = judged(loc);
-    if (rel.empty() || front(rel)) return;
+    if (rel.empty()) return;
+    if (front(rel)) {
+      // A body that asks a family's plan code for its road (the raw-OpenCL entries' questions of their
+      // queue) builds its plan so.
+      if (starts(decl_path(f), "include/qorv/plans/")) builds_plan();
+      front_uses_.push_back({at, current(), "", f});
+      return;
+    }
     if (plan_code(rel)) {
       if (!functions_.empty() && functions_.back()) plan_calls_.insert({functions_.back(), f});
       return;
@@ -1080,6 +1256,7 @@ class Walk : public RecursiveASTVisitor<Walk> {
       const CXXRecordDecl* r = p->getType().getNonReferenceType()->getAsCXXRecordDecl();
       if (r && in_sycl(r) && (r->getName() == "queue" || r->getName() == "device")) {
         auto [at, rel] = judged(e->getBeginLoc());
+        if (!rel.empty() && front(rel)) builds_plan();
         if (!rel.empty() && !plan_code(rel) && !front(rel) && !plan_free_form(e))
           check_.report(at, "plans", "a plan built outside its front (" + f->getNameAsString() + ")");
         return;
@@ -1092,10 +1269,14 @@ class Walk : public RecursiveASTVisitor<Walk> {
     bool plan = plan_class(r), piece = !plan && piece_class(r);
     if (!plan && !piece) return;
     auto [at, rel] = judged(loc);
-    if (rel.empty() || plan_code(rel) || front(rel)) return;
+    if (rel.empty() || plan_code(rel)) return;
     if (piece) {
       question(loc, "plan::" + pattern(r)->getNameAsString(),
                "a device question under another name (a plan piece, " + pattern(r)->getNameAsString() + ", built)");
+      return;
+    }
+    if (front(rel)) {
+      builds_plan();
       return;
     }
     if (e && plan_free_form(e)) return;
@@ -1188,7 +1369,7 @@ class Walk : public RecursiveASTVisitor<Walk> {
     return f->getIdentifier() || isa<CXXMethodDecl>(f) ? check_.noexcept_.allows(f->getQualifiedNameAsString())
                                                         : false;
   }
-  void open_parts(const Stmt* s, const FunctionDecl* owner, std::vector<Open>& out) {
+  void open_parts(const Stmt* s, const std::string& owner, std::vector<Open>& out) {
     if (!s) return;
     if (const auto* t = dyn_cast<CXXTryStmt>(s)) {
       if (!catches_all(t)) open_parts(t->getTryBlock(), owner, out);
@@ -1206,10 +1387,8 @@ class Walk : public RecursiveASTVisitor<Walk> {
         QualType t = c->getCallee()->getType();
         if (t->isPointerType() || t->isReferenceType()) t = t->getPointeeType();
         const auto* proto = t->getAs<FunctionProtoType>();
-        if ((!proto || !proto->isNothrow(false)) &&
-            !check_.noexcept_.allows("pointer in " + owner->getQualifiedNameAsString()))
-          out.push_back({c->getExprLoc(), nullptr,
-                         "a call through a pointer (pointer in " + owner->getQualifiedNameAsString() + ")"});
+        if ((!proto || !proto->isNothrow(false)) && !check_.noexcept_.allows("pointer in " + owner))
+          out.push_back({c->getExprLoc(), nullptr, "a call through a pointer (pointer in " + owner + ")"});
       }
     } else if (const auto* c = dyn_cast<CXXConstructExpr>(s)) {
       open(c->getBeginLoc(), c->getConstructor());
@@ -1244,7 +1423,7 @@ class Walk : public RecursiveASTVisitor<Walk> {
     effects_[def] = {};  // a call back into it while it is read adds nothing
     Effect e;
     std::vector<Open> parts;
-    open_parts(f->getBody(), f, parts);
+    open_parts(f->getBody(), f->getQualifiedNameAsString(), parts);
     for (const Open& o : parts) {
       if (!o.callee) {
         e.throws = true, e.why = o.what;
@@ -1265,12 +1444,18 @@ class Walk : public RecursiveASTVisitor<Walk> {
   // to throw: here when this unit holds them, else by the facts each unit gives of its definitions
   // (noexcept-defines) and the calls waiting on them (noexcept-needs), which check_sources.sh joins.
   void noexcept_body(const FunctionDecl* f) {
+    const std::string name = f->getQualifiedNameAsString();
+    nothing_leaves(f->getBody(), name, "the noexcept function " + name);
+  }
+  // What no exception may leave (a noexcept function's body, an initializer the loader runs): each of its
+  // calls, throws and allocations outside a try block that catches everything; who names it in the findings,
+  // owner in the entries of noexcept_calls.allow.
+  void nothing_leaves(const Stmt* body, const std::string& owner, const std::string& who) {
     std::vector<Open> parts;
-    open_parts(f->getBody(), f, parts);
+    open_parts(body, owner, parts);
     for (const Open& o : parts) {
       auto [at, rel] = judged(o.at);
       if (rel.empty()) continue;
-      std::string who = "the noexcept function " + f->getQualifiedNameAsString();
       if (!o.callee) {
         check_.report(at, "noexcept-calls", who + " makes " + o.what + " outside a try block that catches everything");
         continue;
@@ -1383,6 +1568,20 @@ class Walk : public RecursiveASTVisitor<Walk> {
   std::set<const FunctionDecl*> asking_;        // the plan-code functions that ask the device themselves
   std::set<std::pair<const FunctionDecl*, const FunctionDecl*>> plan_calls_;  // within plan code
   std::vector<std::pair<SourceLocation, const FunctionDecl*>> plan_uses_;     // outside it
+  // In a front's file: the functions that build a plan there (its fronts), and the questions asked and the
+  // plan-code functions named there, each with the function it is in (null at namespace scope).
+  struct FrontUse {
+    SourceLocation at;
+    const FunctionDecl* function;
+    std::string what;
+    const FunctionDecl* callee;  // a plan-code function named, a question when it asks the device
+  };
+  std::set<const FunctionDecl*> fronts_;
+  std::vector<FrontUse> front_uses_;
+  const FunctionDecl* current() const { return functions_.empty() ? nullptr : functions_.back(); }
+  void builds_plan() {
+    if (const FunctionDecl* f = current()) fronts_.insert(f);
+  }
   std::map<const FunctionDecl*, Effect> effects_;
   std::unique_ptr<MangleContext> mangler_;
 };

@@ -10,6 +10,7 @@
 #include <new>
 #include <optional>
 #include <type_traits>
+#include <string>
 #include <utility>
 
 #include <qorv/compact_ld.hpp>
@@ -54,17 +55,20 @@ void complete_query(const QORV_INT* info, Pairs... pairs) {
   if (info != nullptr && *info == 0 && is_query(pairs...)) raise_answers(pairs...);
 }
 
-// What a forwarder does after the host routine: nothing, except for the Cholesky factorization and, for
-// tests, inverse iteration.
-enum class after : int { nothing, potrf, stein };
-constexpr bool same_stem(const char* stem, const char* name) {
-  for (int i = 0;; ++i) {
-    if (stem[i] != name[i]) return false;
-    if (stem[i] == '\0') return true;
-  }
+// What a forwarder does before or after the host routine: nothing, except for the Cholesky factorization (small
+// ones inline, a NaN pivot reported), the triangular solve and the product (one column of B by the host library's
+// vector routines) and, for tests, inverse iteration.
+enum class after : int { nothing, potrf, trsm, gemm, stein };
+constexpr bool same(const char* a, const char* b) {
+  while (*a != 0 && *a == *b) ++a, ++b;
+  return *a == *b;
 }
 constexpr after after_of(const char* stem) {
-  return same_stem(stem, "potrf") ? after::potrf : same_stem(stem, "stein") ? after::stein : after::nothing;
+  return same(stem, "potrf")   ? after::potrf
+         : same(stem, "trsm")  ? after::trsm
+         : same(stem, "gemm")  ? after::gemm
+         : same(stem, "stein") ? after::stein
+                               : after::nothing;
 }
 
 template <typename T>
@@ -183,10 +187,70 @@ bool small_potrf(const char* uplo, const QORV_INT* n, T* matrix, const QORV_INT*
   return true;
 }
 
+// A left-side trsm with a single right-hand side (B is m x 1) by the host library's trsv, after scaling B by
+// alpha as trsm does; false (nothing done) for any other call, or for arguments that are not legal, which trsm
+// then refuses. The host library's trsm packs the whole triangle for its blocked kernels however few columns B
+// has: with one column that costs about five times the solve (306 us against 56 us for the two solves of an LU
+// of order 512 on one core), and every solve of a single system pays it.
+template <typename T>
+bool single_column_trsm(const char* side, const char* uplo, const char* transa, const char* diag, const QORV_INT* m,
+                        const QORV_INT* n, const T* alpha, const T* a, const QORV_INT* lda, T* b, const QORV_INT* ldb,
+                        size_t, size_t, size_t, size_t) {
+  if (side == nullptr || uplo == nullptr || transa == nullptr || diag == nullptr || m == nullptr || n == nullptr ||
+      alpha == nullptr || lda == nullptr || ldb == nullptr || *n != 1 || *m < 1)
+    return false;
+  const auto lower = [](const char* c) { return static_cast<char>(*c | 0x20); };
+  const char s = lower(side), u = lower(uplo), t = lower(transa), d = lower(diag);
+  if (s != 'l' || (u != 'u' && u != 'l') || (t != 'n' && t != 't' && t != 'c') || (d != 'u' && d != 'n') ||
+      *lda < *m || *ldb < *m || a == nullptr || b == nullptr)
+    return false;
+  using A = arithmetic_t<T>;
+  const A scale = *arithmetic(alpha);
+  if (scale == A(0)) return false;  // trsm sets B to zero without reading A
+  if (scale != A(1)) {
+    A* x = arithmetic(b);
+    for (QORV_INT i = 0; i < *m; ++i) x[i] *= scale;
+  }
+  using trsv_routine = void (*)(const char*, const char*, const char*, const QORV_INT*, const T*, const QORV_INT*, T*,
+                                const QORV_INT*, size_t, size_t, size_t);
+  static const auto trsv = host_function<trsv_routine>((std::string(host<T>::letter) + "trsv_").c_str());
+  const QORV_INT one = 1;
+  trsv(uplo, transa, diag, m, a, lda, b, &one, 1, 1, 1);
+  return true;
+}
+
+// A product C := alpha op(A) op(B) + beta C of one column (n = 1) by the host library's gemv, op(B) being a column
+// of B (transb 'N') or a row of it (transb 'T'); false (nothing done) for any other call or for arguments that are
+// not legal, which gemm then refuses. gemm packs A for its blocked kernels, which for one column costs more than the
+// product: the blocked triangular solves of one right-hand side on the emulated GPU update their columns so.
+template <typename T>
+bool single_column_gemm(const char* transa, const char* transb, const QORV_INT* m, const QORV_INT* n,
+                        const QORV_INT* k, const T* alpha, const T* a, const QORV_INT* lda, const T* b,
+                        const QORV_INT* ldb, const T* beta, T* c, const QORV_INT* ldc, size_t, size_t) {
+  if (transa == nullptr || transb == nullptr || m == nullptr || n == nullptr || k == nullptr || alpha == nullptr ||
+      beta == nullptr || lda == nullptr || ldb == nullptr || ldc == nullptr || a == nullptr || b == nullptr ||
+      c == nullptr || *n != 1 || *m < 1 || *k < 1)
+    return false;
+  const char ta = static_cast<char>(*transa | 0x20), tb = static_cast<char>(*transb | 0x20);
+  if ((ta != 'n' && ta != 't' && ta != 'c') || (tb != 'n' && tb != 't') || *ldc < *m) return false;
+  const QORV_INT rows = ta == 'n' ? *m : *k, cols = ta == 'n' ? *k : *m;
+  if (*lda < rows || *ldb < (tb == 'n' ? *k : 1)) return false;
+  using gemv_routine = void (*)(const char*, const QORV_INT*, const QORV_INT*, const T*, const T*, const QORV_INT*,
+                                const T*, const QORV_INT*, const T*, T*, const QORV_INT*, size_t);
+  static const auto gemv = host_function<gemv_routine>((std::string(host<T>::letter) + "gemv_").c_str());
+  const QORV_INT incx = tb == 'n' ? 1 : *ldb, one = 1;
+  gemv(transa, &rows, &cols, alpha, a, lda, b, &incx, beta, c, &one, 1);
+  return true;
+}
+
 template <after A, typename... Args>
 bool done_inline(Args... args) {
   if constexpr (A == after::potrf) {
     return small_potrf(args...);
+  } else if constexpr (A == after::trsm) {
+    return single_column_trsm(args...);
+  } else if constexpr (A == after::gemm) {
+    return single_column_gemm(args...);
   } else {
     return false;
   }
@@ -207,10 +271,6 @@ enum class shape : int {
   syev, syevd, syevx, sygvd, sygvx               // eigen-solvers
 };
 
-constexpr bool same(const char* a, const char* b) {
-  while (*a != 0 && *a == *b) ++a, ++b;
-  return *a == *b;
-}
 constexpr shape shape_of(const char* stem) {
   struct entry {
     const char* stem;
@@ -634,9 +694,9 @@ double work_of(const A&... a) {
 
 #define QORV_NOQ
 #define QORV_Q(...) ::qorv_core::complete_query(info, __VA_ARGS__);
-// A routine with a shape may run in the host library's threaded copy, when the process's budget of cores
-// lets it (call_threads.hpp).
-#define QORV_CORE_FORWARD(prefix, p, stem, params, args, query)                                                \
+// A routine with a shape may run in the host library's threaded copy from `least` multiply-adds on (a level-3
+// BLAS call's threshold or a LAPACK routine's), when the process's budget of cores lets it (call_threads.hpp).
+#define QORV_CORE_FORWARD(prefix, least, p, stem, params, args, query)                                         \
   extern "C" void prefix##p##stem params {                                                                   \
     using F = decltype(&prefix##p##stem);                                                                    \
     constexpr auto shape = ::qorv_core::shape_of(#stem);                                                     \
@@ -646,14 +706,15 @@ double work_of(const A&... a) {
                                  : ::qorv_core::team_function_or_null<F>(#p #stem "_");                      \
     if (::qorv_core::done_inline<::qorv_core::after_of(#stem)> args) return;                                 \
     const ::qorv_core::core_lease lease(team != nullptr ? ::qorv_core::work_of<shape> args : 0.0,            \
-                                        team != nullptr);                                                    \
+                                        team != nullptr, least);                                             \
     ::qorv_core::with_room<::qorv_core::reads_past_of(#stem)>(lease.team() ? team : host) args;             \
     query                                                                                                    \
     ::qorv_core::after_host<::qorv_core::after_of(#stem)> args;                                              \
   }
 #define QORV_CORE_FORWARD_LAPACK(p, stem, params, args, query)                                                 \
-  QORV_CORE_FORWARD(qorv_lapack_, p, stem, params, args, query)
-#define QORV_CORE_FORWARD_BLAS(p, stem, params, args, query) QORV_CORE_FORWARD(qorv_blas_, p, stem, params, args, query)
+  QORV_CORE_FORWARD(qorv_lapack_, ::qorv_core::team_routine_work, p, stem, params, args, query)
+#define QORV_CORE_FORWARD_BLAS(p, stem, params, args, query) \
+  QORV_CORE_FORWARD(qorv_blas_, ::qorv_core::team_work, p, stem, params, args, query)
 
 QORV_CORE_LAPACK_TABLE(QORV_CORE_FORWARD_LAPACK)
 QORV_CORE_BLAS_TABLE(QORV_CORE_FORWARD_BLAS)

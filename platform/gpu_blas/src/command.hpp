@@ -139,8 +139,10 @@ struct tile_grid {
   i64 row_block = 1, col_block = 1;
   std::size_t count = 1;     // 1: run the operation as one call
 
-  // Multiply-adds below which a call is cheaper than waking the workers (about a tenth of a millisecond).
-  static constexpr double least_work = 2.0 * 1024 * 1024;
+  // Multiply-adds below which a call is cheaper than spreading it (some 30 us on one core): the steps of a blocked
+  // factorization follow each other on the workers, which spin for a while after each and take the next tiles
+  // without a wake-up.
+  static constexpr double least_work = 512.0 * 1024;
   // Tiles per worker: enough that tiles of unequal cost still finish together.
   static constexpr i64 per_worker = 8;
   // No block side below this: a host BLAS call on smaller blocks loses its efficiency.
@@ -159,8 +161,32 @@ struct tile_grid {
     while (side > least_side && blocks(m, side) * blocks(n, side) < per_worker * workers()) side /= 2;
     g.row_block = std::min(side, std::max<i64>(m, 1));
     g.col_block = std::min(side, std::max<i64>(n, 1));
+    if (blocks(m, g.row_block) * blocks(n, g.col_block) < per_worker * workers()) balance(g);
     g.count = static_cast<std::size_t>(blocks(m, g.row_block) * blocks(n, g.col_block));
     return g;
+  }
+  // An output too small for per_worker tiles of least_side on every worker (the trailing matrices of a
+  // factorization of order 512 to 2048) takes the blocks no larger than least_side that finish soonest: 9 blocks of
+  // 128 on 8 workers take two rounds, and 4 leave half of them idle, where 8 blocks of 96 x 192 take one. A block's
+  // time is its elements over the host BLAS's speed on it, which falls off below sides of some 64 (measured on one
+  // core for a product of depth 128: 15.5 G multiply-adds a second at 64 x 64, 17.8 at 96, 18.4 at 128). Larger
+  // blocks are no faster: eight threads at once on blocks of 448 x 224 ran the product of order 896 at half the
+  // speed of 49 blocks of 128.
+  static void balance(tile_grid& g) {
+    const i64 w = workers();
+    const auto cost = [&](i64 rb, i64 cb) {
+      const double rounds = double((blocks(g.rows, rb) * blocks(g.cols, cb) + w - 1) / w);
+      const double narrow = double(std::min(rb, cb));
+      return rounds * double(rb) * double(cb) * (narrow + least_side / 8) / narrow;
+    };
+    double best = cost(g.row_block, g.col_block);
+    for (i64 r = blocks(g.rows, least_side); r <= per_worker * w && g.rows / r >= least_side / 4; ++r) {
+      for (i64 c = blocks(g.cols, least_side); r * c <= per_worker * w && g.cols / c >= least_side / 4; ++c) {
+        const i64 rb = blocks(g.rows, r), cb = blocks(g.cols, c);
+        const double t = cost(rb, cb);
+        if (t < best) best = t, g.row_block = rb, g.col_block = cb;
+      }
+    }
   }
   // Slices per worker: slices cost the same, so two are enough to even out a worker that starts late, and every
   // slice packs the whole triangle again (a host call of its own), which narrow slices pay for many times over.
@@ -173,8 +199,14 @@ struct tile_grid {
     g.rows = dim == 0 ? extent : across;
     g.cols = dim == 0 ? across : extent;
     if (double(extent) * double(line_work) < least_work || workers() == 1) return g;
-    const i64 side =
-        std::max<i64>(std::min<i64>(least_side / 2, extent), blocks(extent, slices_per_worker * workers()));
+    i64 side = std::max<i64>(std::min<i64>(least_side / 2, extent), blocks(extent, slices_per_worker * workers()));
+    // Where the narrowest slice leaves fewer than two a worker, as many whole rounds as it allows, evenly: 12 slices
+    // of 64 on 8 workers take two rounds of 64, 8 slices of 96 one round of 96; and fewer slices than workers go
+    // down to a quarter of least_side, one a worker (4 slices of 64 of a solve with a triangle of 128 took 59 us
+    // each on one core, 8 of 32 take 34 us).
+    const i64 rounds = blocks(extent, side) / workers();
+    if (rounds >= 1 && rounds < slices_per_worker) side = blocks(extent, rounds * workers());
+    if (rounds == 0) side = std::max<i64>(std::min<i64>(least_side / 4, extent), blocks(extent, workers()));
     (dim == 0 ? g.row_block : g.col_block) = side;
     (dim == 0 ? g.col_block : g.row_block) = std::max<i64>(across, 1);
     g.count = static_cast<std::size_t>(blocks(extent, side));
@@ -188,6 +220,9 @@ struct tile_grid {
     i64 side = 512;
     auto pairs = [](i64 b) { return b * (b + 1) / 2; };
     while (side > least_side && pairs(blocks(n, side)) < per_worker * workers()) side /= 2;
+    // A triangle too small for a block of least_side on every worker (the updates of a Cholesky factorization's
+    // next block row, 256 wide, went in 3) takes narrower blocks until every worker has one.
+    while (side > least_side / 4 && pairs(blocks(n, side)) < workers()) side /= 2;
     g.row_block = g.col_block = std::min(side, std::max<i64>(n, 1));
     g.count = static_cast<std::size_t>(pairs(blocks(n, g.row_block)));
     return g;
@@ -301,8 +336,43 @@ struct trxm_op {
   }
   void operator()(const T* a, T* b) const {
     const T al = alpha.get();
+    if (Solve && side == 'L' && n == 1 && m >= column_solve_from && al != T(0) && tile_grid::workers() > 1)
+      return column_solve(al, a, b);
     const auto host_routine = Solve ? core<T>::trsm : core<T>::trmm;
     host_routine(&side, &uplo, &trans, &diag, &m, &n, &al, a, &lda, b, &ldb, 1, 1, 1, 1);
+  }
+
+  // The solve of a single column (the solve of one system of getrs, potrs or trtrs), which has no slices, spread
+  // over the workers as a GPU spreads it over its compute units: by blocks of column_block rows in the order the
+  // triangle allows, each diagonal block solved by one call and the rows still to come updated by its panel, their
+  // rows split over the workers. On one core the two solves of an LU of order 2048 took 1.9 ms, bound by the
+  // speed at which one core reads the triangle; spread, getrs of one system of that order took 1.4 ms in all. At
+  // order 1024, whose triangle the shared cache holds, the steps' hand-overs cost more than they gain.
+  static constexpr i64 column_solve_from = 2048;
+  static constexpr i64 column_block = 256;
+  void column_solve(const T& al, const T* a, T* b) const {
+    if (al != T(1))
+      for (i64 i = 0; i < m; ++i) b[i] *= al;
+    // Top to bottom for a lower triangle and for the transpose of an upper one; bottom to top otherwise.
+    const bool forward = (uplo == 'L') == (trans == 'N');
+    const i64 count = tile_grid::blocks(m, column_block), one = 1;
+    const T unit(1), minus(-1);
+    for (i64 s = 0; s < count; ++s) {
+      const i64 first = (forward ? s : count - 1 - s) * column_block, size = std::min(column_block, m - first);
+      core<T>::trsm(&side, &uplo, &trans, &diag, &size, &one, &unit, a + first + first * lda, &lda, b + first, &ldb,
+                    1, 1, 1, 1);
+      // The rows the block's panel updates: A(rest, block) x(block), or its transpose A(block, rest)^T.
+      const i64 lo = forward ? first + size : 0, hi = forward ? m : first;
+      if (hi <= lo) continue;
+      const i64 chunk = std::max<i64>(tile_grid::least_side / 2, tile_grid::blocks(hi - lo, tile_grid::workers()));
+      const char no = 'N';
+      on_workers(static_cast<std::size_t>(tile_grid::blocks(hi - lo, chunk)), [&](std::size_t t) {
+        const i64 row = lo + static_cast<i64>(t) * chunk, rows = std::min(chunk, hi - row);
+        const T* panel = trans == 'N' ? a + row + first * lda : a + first + row * lda;
+        core<T>::gemm(&trans, &no, &rows, &one, &size, &minus, panel, &lda, b + first, &ldb, &unit, b + row, &ldb, 1,
+                      1);
+      });
+    }
   }
 
   // Slices of B that the triangle acts on independently: columns when it acts from the left, rows from the

@@ -1,0 +1,1 @@
+// A unit of the shared library outside the library's folders.
