@@ -96,8 +96,10 @@ inline sycl::event bisect(const data_centre_plan& device, sycl::queue& queue, in
   const long passes = (R + step - 1) / step;
   long* pos = cs;
   long* cnt = cs + n;
-  // Closed at the width the passes guarantee, or at two ulps of the ends, which no pass narrows further.
-  const double asked = std::ldexp(gu - gl, static_cast<int>(-nbits));
+  // Closed at the width the passes guarantee, (gu - gl) 2^-nbits (by halvings), or at two ulps of the ends,
+  // which no pass narrows further.
+  double asked = gu - gl;
+  for (long b = 0; b < nbits; ++b) asked *= 0.5;
   const bracket_slots slots{alo, ahi, clo, chi, glo, ghi, mode, tlo, thi, K, asked, 2 * lamch('P')};
   const double h = (gu - gl) / static_cast<double>(P + 1);
   sycl::event ev = launch_generated(queue, sturm0, one_per_group(P / 8), deps, n, P / 8, d, e2, gl, h, pivmin, xs, cnt);
