@@ -134,7 +134,9 @@ void customGenerator<core, T>::sturm0_kernel(std::vector<Subregister> const& a) 
   this->allocator.release(g);
 }
 
-// Kind 4: L points per work-item on the grid of npt interior points of each of nint intervals.
+// Kind 4: L points per work-item on the grid of npt interior points of each of nint intervals. A
+// work-item whose intervals all have zero width (brackets the bisection has closed) stores its points but
+// counts nothing, so that the count of a pass follows the brackets still open.
 template <vemit::Core core, typename T>
 void customGenerator<core, T>::sturm1_kernel(std::vector<Subregister> const& a) {
   const Subregister n = a[0], m = a[1], nint = low_int(a[2]), npt = low_int(a[3]),
@@ -146,8 +148,16 @@ void customGenerator<core, T>::sturm1_kernel(std::vector<Subregister> const& a) 
   this->axpy(8 * L, g, nc, nc, 1);
   vemit::Label end;
   range_test(g, low_int(m), end);
-  std::vector<GRFRange> X = interior_pt_cont(g, nint, npt, rnpt, rnpt1, lo, hi, c);
+  Subregister open = this->alloc_sub(DataType::d);
+  std::vector<GRFRange> X = interior_pt_cont(g, nint, npt, rnpt, rnpt1, lo, hi, c, open);
+  FlagRegister f = take_flag();
+  this->opX(Opcode::cmp, DataType::d, cond(vemit::isa::cond_eq, 1) | f, this->null, open, Immediate::w(0));
+  this->allocator.release(open);
+  vemit::Label skip;
+  this->jmpi(exec(1) | f, skip);
+  give_flag(f);
   sturm(n, d, e2, pmin, X, nc);
+  this->mark(skip);
   this->allocator.release(X[0]);
   this->mark(end);
   this->allocator.release(g);
@@ -160,7 +170,8 @@ template <vemit::Core core, typename T>
 std::vector<vemit::GRFRange> customGenerator<core, T>::interior_pt_cont(Subregister g, Subregister nint,
                                                                         Subregister npt, Subregister rnpt,
                                                                         Subregister rnpt1, Subregister a,
-                                                                        Subregister b, Subregister c) {
+                                                                        Subregister b, Subregister c,
+                                                                        Subregister open) {
   const int w = param[4];
   const auto one = exec(1);
   constexpr DataType d32 = DataType::d;
@@ -181,6 +192,7 @@ std::vector<vemit::GRFRange> customGenerator<core, T>::interior_pt_cont(Subregis
               tmp = this->alloc_sub(d32), k2 = this->alloc_sub(d32);
   this->mov(one, rem, Immediate::w(int16_t(w)));
   this->mov(one, k, Immediate::w(0));
+  this->mov(one, open, Immediate::w(0));
   this->scal(w, RegData(g).setType(d32), p0, 1);
   // q = p0 / npt: a multiply-high by the reciprocal and a shift, or a shift alone for a power of two.
   Subregister bits = this->alloc_sub(d32), s = this->alloc_sub(d32);
@@ -222,6 +234,8 @@ std::vector<vemit::GRFRange> customGenerator<core, T>::interior_pt_cont(Subregis
     block_advance(8, 1, ha);
     block_advance(8, 1, hb);
     this->opX(Opcode::add, df, one, len, B, -A);
+    this->opX(Opcode::cmp, df, cond(vemit::isa::cond_ne, 1) | E, this->null, B, A);
+    this->mov(one | E, open, Immediate::w(1));
     this->opX(Opcode::mov, df, one, tau, tmp);
     this->opX(Opcode::add, df, exec(w), y, y, tau);
     this->opX(Opcode::mul, df, exec(w), y, y, len);
@@ -824,7 +838,7 @@ template void customGenerator<vemit::Core::Gen7, double>::scatter_access<1>(int,
                                                                            regMat const&, vemit::FlagRegister const&);
 template std::vector<vemit::GRFRange> customGenerator<vemit::Core::Gen7, double>::interior_pt_cont(
     vemit::Subregister, vemit::Subregister, vemit::Subregister, vemit::Subregister, vemit::Subregister,
-    vemit::Subregister, vemit::Subregister, vemit::Subregister);
+    vemit::Subregister, vemit::Subregister, vemit::Subregister, vemit::Subregister);
 template void customGenerator<vemit::Core::Gen7, double>::place_points(vemit::Subregister,
                                                                       std::vector<vemit::GRFRange> const&,
                                                                       vemit::Subregister, vemit::Subregister);

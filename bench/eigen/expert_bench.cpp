@@ -3,8 +3,10 @@
 // instruction-set simulator) and answering its default code (the host LAPACK on a pinned copy), side by
 // side in one run. Each iteration solves a fresh copy of one random Hermitian matrix, with vectors, for
 // the lowest tenth of the spectrum (range I) or all of it (range V around the whole spectrum, so that the
-// expert road computes every vector). The counter "simulated" is the share of the time the simulator ran
-// generated code; its speed is the simulator's, not the library's.
+// expert road computes every vector), with the absolute tolerance 0 or, for the code-6 road, 2 safmin (the
+// most accurate eigenvalues, whose bisection takes about 1,000 bits where the brackets still open ask
+// them). The counter "simulated" is the share of the time the simulator ran generated code; its speed is
+// the simulator's, not the library's.
 #include <benchmark/benchmark.h>
 
 #include <tavrin/qorv/lapack.hpp>
@@ -15,6 +17,7 @@
 #include <chrono>
 #include <complex>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <type_traits>
 #include <vector>
@@ -32,7 +35,7 @@ namespace {
 using eigen_bench::hermitian;
 
 template <typename T>
-void solve(benchmark::State& state, int arch, bool tenth) {
+void solve(benchmark::State& state, int arch, bool tenth, double abstol = 0) {
   const std::int64_t n = state.range(0), iu = n / 10;
   const rangev range = tenth ? rangev::indices : rangev::values;
   // Gershgorin bounds of a matrix of entries in [-1, 1] lie within +-n (+-2n for the complex ones).
@@ -46,9 +49,9 @@ void solve(benchmark::State& state, int arch, bool tenth) {
   std::int64_t* m = sycl::malloc_device<std::int64_t>(1, q);
   std::int64_t size = 0;
   if constexpr (std::is_same_v<T, double>)
-    size = lapack::syevx_scratchpad_size<T>(q, compz::vectors, range, uplo::lower, n, n, vl, vu, 1, iu, 0, n);
+    size = lapack::syevx_scratchpad_size<T>(q, compz::vectors, range, uplo::lower, n, n, vl, vu, 1, iu, abstol, n);
   else
-    size = lapack::heevx_scratchpad_size<T>(q, compz::vectors, range, uplo::lower, n, n, vl, vu, 1, iu, 0, n);
+    size = lapack::heevx_scratchpad_size<T>(q, compz::vectors, range, uplo::lower, n, n, vl, vu, 1, iu, abstol, n);
   T* scratch = sycl::malloc_device<T>(size, q);
   double simulated = 0, total = 0;
   for (auto _ : state) {
@@ -58,10 +61,10 @@ void solve(benchmark::State& state, int arch, bool tenth) {
     const auto start = std::chrono::steady_clock::now();
     state.ResumeTiming();
     if constexpr (std::is_same_v<T, double>)
-      lapack::syevx(q, compz::vectors, range, uplo::lower, n, a, n, vl, vu, 1, iu, 0.0, m, w, z, n, scratch, size)
+      lapack::syevx(q, compz::vectors, range, uplo::lower, n, a, n, vl, vu, 1, iu, abstol, m, w, z, n, scratch, size)
           .wait_and_throw();
     else
-      lapack::heevx(q, compz::vectors, range, uplo::lower, n, a, n, vl, vu, 1, iu, 0.0, m, w, z, n, scratch, size)
+      lapack::heevx(q, compz::vectors, range, uplo::lower, n, a, n, vl, vu, 1, iu, abstol, m, w, z, n, scratch, size)
           .wait_and_throw();
     state.PauseTiming();
     total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -78,6 +81,9 @@ void solve(benchmark::State& state, int arch, bool tenth) {
 }
 
 void dsyevx_tenth_code6(benchmark::State& s) { solve<double>(s, 6, true); }
+void dsyevx_tenth_code6_abstol_safmin(benchmark::State& s) {
+  solve<double>(s, 6, true, 2 * std::numeric_limits<double>::min());
+}
 void dsyevx_tenth_host_copy(benchmark::State& s) { solve<double>(s, 4, true); }
 void dsyevx_all_code6(benchmark::State& s) { solve<double>(s, 6, false); }
 void dsyevx_all_host_copy(benchmark::State& s) { solve<double>(s, 4, false); }
@@ -92,6 +98,7 @@ void zheevx_all_host_copy(benchmark::State& s) { solve<std::complex<double>>(s, 
 #define QORV_EXPERT_BENCH(f) \
   BENCHMARK(f)->Arg(513)->Arg(1024)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)
 QORV_EXPERT_BENCH(dsyevx_tenth_code6);
+QORV_EXPERT_BENCH(dsyevx_tenth_code6_abstol_safmin);
 QORV_EXPERT_BENCH(dsyevx_tenth_host_copy);
 QORV_EXPERT_BENCH(dsyevx_all_code6);
 QORV_EXPERT_BENCH(dsyevx_all_host_copy);

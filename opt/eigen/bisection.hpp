@@ -38,21 +38,35 @@ inline sycl::nd_range<1> one_per_group(long items) {
   return sycl::nd_range<1>(sycl::range<1>(static_cast<std::size_t>(std::max(items, 0L))), sycl::range<1>(1));
 }
 
+inline double lamch(char what) { return host::guarded<&::qorv_lapack_dlamch>::call(&what); }
+
 // The bracket slots of a multisection and how a found bracket is stored into them. Mode 0 (index
 // search): slot 0 takes the bracket of count tlo, slot 1 that of thi. Mode 1 (eigenvalue search): slot
 // j takes the bracket of the eigenvalue of index tlo + j + 1; slots outside the K kept are never
-// written, whatever the counts say.
+// written, whatever the counts say. glo and ghi are the ends the next pass lays its points between: the
+// slot's own while it is open, its midpoint twice once it is as narrow as asked (atol) or as double
+// precision resolves (rtol max(|lo|, |hi|), the host bisection's relative tolerance), so that a closed
+// slot takes no further points. They may be alo and ahi themselves: a closed slot is then its midpoint.
 struct bracket_slots {
   double* alo;
   double* ahi;
   long* clo;
   long* chi;
+  double* glo;
+  double* ghi;
   int mode;
   long tlo, thi, K;
+  double atol, rtol;
 
+  bool closed(long k) const { return glo[k] == ghi[k]; }
   void put(long k, double lo, double hi, long cl, long cu) const {
     alo[k] = lo, ahi[k] = hi, clo[k] = cl, chi[k] = cu;
+    const bool narrow = hi - lo < std::max(atol, rtol * std::max(std::fabs(lo), std::fabs(hi)));
+    glo[k] = narrow ? (lo + hi) * 0.5 : lo;
+    ghi[k] = narrow ? glo[k] : hi;
   }
+  // The count that slot k is the bracket of.
+  long target(long k) const { return mode == 0 ? (k == 0 ? tlo : thi) : tlo + k; }
   void store(double lo, double hi, long cl, long cu) const {
     if (mode == 0) {
       if (cl <= tlo && tlo < cu) put(0, lo, hi, cl, cu);
@@ -66,12 +80,14 @@ struct bracket_slots {
 
 // Narrows brackets around eigenvalues of the tridiagonal (d, e2) of order n by multisection: a first grid
 // of P points over (gl, gu] (counts nlo and nhi taken at its ends), then passes of S points inside each
-// of the K brackets, as many as nbits asks. xs holds P points, cs the positions (cs[0, K)) and the
-// counts (cs[n, n + P)). The host never waits; the event completes when the slots are final.
+// of the K brackets, as many as nbits asks; a bracket narrowed by nbits bits, or to two ulps of its
+// ends, is closed and takes no further points. xs holds P points, cs the positions (cs[0, K)) and the
+// counts (cs[n, n + P)); glo and ghi the grid ends of the slots (see bracket_slots). The host never
+// waits; the event completes when the slots are final.
 inline sycl::event bisect(const data_centre_plan& device, sycl::queue& queue, int mode, long nbits, long n,
-                          const double* d, const double* e2, double pivmin, double gl, double gu, long nlo, long nhi,
-                          long tlo, long thi, double* alo, double* ahi, long* clo, long* chi, double* xs, long* cs,
-                          const std::vector<sycl::event>& deps) {
+                          const double* d, const double* e2, double pivmin, double gl, double gu, long nlo,
+                          long nhi, long tlo, long thi, double* alo, double* ahi, long* clo, long* chi, double* glo,
+                          double* ghi, double* xs, long* cs, const std::vector<sycl::event>& deps) {
   sycl::kernel* sturm0 = get_stevx<double>(device, queue, "sturm0", stevx_records::sturm0);
   sycl::kernel* sturm1 = get_stevx<double>(device, queue, "sturm1", stevx_records::sturm1);
   const long P = bisection_points(n), K = mode != 0 ? nhi - nlo : 2, S = P / K;
@@ -80,7 +96,11 @@ inline sycl::event bisect(const data_centre_plan& device, sycl::queue& queue, in
   const long passes = (R + step - 1) / step;
   long* pos = cs;
   long* cnt = cs + n;
-  const bracket_slots slots{alo, ahi, clo, chi, mode, tlo, thi, K};
+  // Closed at the width the passes guarantee, (gu - gl) 2^-nbits (by halvings), or at two ulps of the ends,
+  // which no pass narrows further.
+  double asked = gu - gl;
+  for (long b = 0; b < nbits; ++b) asked *= 0.5;
+  const bracket_slots slots{alo, ahi, clo, chi, glo, ghi, mode, tlo, thi, K, asked, 2 * lamch('P')};
   const double h = (gu - gl) / static_cast<double>(P + 1);
   sycl::event ev = launch_generated(queue, sturm0, one_per_group(P / 8), deps, n, P / 8, d, e2, gl, h, pivmin, xs, cnt);
   ev = queue.submit([&](sycl::handler& hd) {
@@ -96,34 +116,31 @@ inline sycl::event bisect(const data_centre_plan& device, sycl::queue& queue, in
                              static_cast<std::uint64_t>(S);
   const double rnpt1 = 1.0 / static_cast<double>(S + 1);
   for (long pass = 0; pass < passes; ++pass) {
+    // The generated kernel counts nothing for a work-item whose points all lie in closed slots.
     ev = launch_generated(queue, sturm1, one_per_group((K * S + 7) / 8), {ev}, n, K * S, K, S,
-                          static_cast<long>(rnpt), rnpt1, d, e2, pivmin, static_cast<const double*>(alo),
-                          static_cast<const double*>(ahi), xs, cnt);
-    // The sub-interval of each slot that holds its eigenvalue (or, index search, its target count).
+                          static_cast<long>(rnpt), rnpt1, d, e2, pivmin, static_cast<const double*>(glo),
+                          static_cast<const double*>(ghi), xs, cnt);
+    // The sub-interval of each open slot that holds its target count. Each slot reads its own points and
+    // writes only its own position and bracket, so that slots sharing a bracket never race.
     ev = queue.submit([&](sycl::handler& hd) {
       hd.depends_on(ev);
       hd.parallel_for(launch_2d(K, S + 1), [=](sycl::nd_item<2> it) {
         const long k = static_cast<long>(it.get_global_id(0)), i = static_cast<long>(it.get_global_id(1));
-        if (i > S) return;
-        const long base = k * S;
+        if (i > S || slots.closed(k)) return;
+        const long base = k * S, t = slots.target(k);
         const long cl = i == 0 ? slots.clo[k] : cnt[base + i - 1], cu = i == S ? slots.chi[k] : cnt[base + i];
-        if (mode == 0) {
-          if (cl <= tlo && tlo < cu) pos[0] = i;
-          if (cl <= thi && thi < cu) pos[1] = i;
-        } else if (tlo <= cl && cl < cu) {
-          for (long j = cl - tlo, end = std::min(cu - tlo, K); j < end; ++j) pos[j] = i;
-        }
+        if (cl <= t && t < cu) pos[k] = i;
       });
     });
     ev = queue.submit([&](sycl::handler& hd) {
       hd.depends_on(ev);
       hd.parallel_for(launch_1d(K), [=](sycl::nd_item<1> it) {
         const long k = static_cast<long>(it.get_global_id(0));
-        if (k >= K) return;
+        if (k >= K || slots.closed(k)) return;
         const long p = pos[k], base = k * S;
         const double lo = p == 0 ? slots.alo[k] : xs[base + p - 1], hi = p == S ? slots.ahi[k] : xs[base + p];
         const long cl = p == 0 ? slots.clo[k] : cnt[base + p - 1], cu = p == S ? slots.chi[k] : cnt[base + p];
-        slots.store(lo, hi, cl, cu);
+        slots.put(k, lo, hi, cl, cu);
       });
     });
   }
@@ -139,8 +156,6 @@ inline sycl::event compute_index_range(const data_centre_plan& device, sycl::que
                           pivmin, wl, wu, nc);
 }
 
-inline double lamch(char what) { return host::guarded<&::qorv_lapack_dlamch>::call(&what); }
-
 // Gershgorin bounds of rows r0 .. r1 - 1 of the tridiagonal (d, e).
 inline void gershgorin(const double* d, const double* e, long r0, long r1, double& gl, double& gu) {
   gl = gu = d[r0];
@@ -155,12 +170,12 @@ inline void gershgorin(const double* d, const double* e, long r0, long r1, doubl
   gl = std::min(gl, d[r1 - 1] - t0);
 }
 
-// Selected eigenvalues of the tridiagonal (d, e) of order n >= 2 (device d, host copies d_host and e_host):
-// range A all, V those in (vl, vu], I those of indices il .. iu (not trimmed: the eigenvalues of 0-based
-// indices nwl .. nwu - 1 are computed). w receives them block by block, ascending in each block; nsplit,
-// isplit (exclusive block ends) and blkcnt (eigenvalues per block) are final on return, w when the event
-// completes. Device work: 3n + W doubles and 3n + W integers (W = bisection_points(n)); host: n + 4
-// doubles and 4 integers.
+// Selected eigenvalues of the tridiagonal (d, e) of order n >= 2, n >= 4 for range I (device d, host
+// copies d_host and e_host): range A all, V those in (vl, vu], I those of indices il .. iu (not trimmed:
+// the eigenvalues of 0-based indices nwl .. nwu - 1 are computed). w receives them block by block,
+// ascending in each block; nsplit, isplit (exclusive block ends) and blkcnt (eigenvalues per block) are
+// final on return, w when the event completes. Device work: 3n + W doubles and 3n + W integers
+// (W = bisection_points(n)); host: n + 4 doubles and 4 integers.
 inline sycl::event stebz(const data_centre_plan& device, sycl::queue& queue, char range, long n, const double* d,
                          const double* d_host, const double* e_host, double vl, double vu, long il, long iu,
                          double abstol, long* nwl, long* nwu, double* w, long* nsplit, long* isplit, long* blkcnt,
@@ -196,8 +211,10 @@ inline sycl::event stebz(const data_centre_plan& device, sycl::queue& queue, cha
     wl = GL, wu = GU;
     if (r == 'I') {
       const double bits = std::log2((std::max(std::fabs(GL), std::fabs(GU)) + pivmin) / std::max(pivmin, atol));
+      // The grid ends of the two slots behind them: the slots keep their brackets and counts when closed.
       ev = bisect(device, queue, 0, static_cast<long>(bits) + 2, n, d, work, pivmin, GL, GU, 0, n, il - 1, iu - 1,
-                  work + n, work + n + 2, iwork, iwork + 2, work + 3 * n, iwork + 2 * n, {ev});
+                  work + n, work + n + 2, iwork, iwork + 2, work + n + 4, work + n + 6, work + 3 * n, iwork + 2 * n,
+                  {ev});
       ev = queue.memcpy(hwork + n, work + n, 4 * sizeof(double), ev);
       queue.memcpy(hcnt, iwork, 4 * sizeof(long), ev).wait_and_throw();
       wl = hwork[n], wu = hwork[n + 3];
@@ -224,8 +241,9 @@ inline sycl::event stebz(const data_centre_plan& device, sycl::queue& queue, cha
     *nwl += nlo, *nwu += nhi;
     if (c > 0) {
       const long nbits = floor_log2((upper + pivmin - lower) / std::max(pivmin, atol)) + 2;
-      ev = bisect(device, queue, 1, nbits, m, d + ibeg, work + ibeg, pivmin, lower, upper, nlo, nhi, nlo, nhi, work + n,
-                  work + 2 * n, iwork, iwork + n, work + 3 * n, iwork + 2 * n, {ev});
+      // Only the midpoints are kept: a closed slot may become its midpoint.
+      ev = bisect(device, queue, 1, nbits, m, d + ibeg, work + ibeg, pivmin, lower, upper, nlo, nhi, nlo, nhi,
+                  work + n, work + 2 * n, iwork, iwork + n, work + n, work + 2 * n, work + 3 * n, iwork + 2 * n, {ev});
       const double* lo = work + n;
       const double* hi = work + 2 * n;
       ev = queue.submit([&](sycl::handler& h) {

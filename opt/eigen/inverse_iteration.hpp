@@ -350,20 +350,22 @@ inline sycl::event residual_test(sycl::queue& queue, long n, const double* d, co
 
 // After stein over the blocks of the tridiagonal (as there: n, d, e and host copies, isplit, mblk, w,
 // hw, z): every column passes the residual test with tol = max(abstol, 0) + sqrt(n) ulp ||T||_1, or its
-// whole cluster (stein's clusters, in its block) is computed again by the host core's inverse iteration
-// and written over the device's columns. Sound vectors come out of the sweeps within about ulp ||T||_1 of
-// their eigenvalue's bracket; one further off is not orthogonal to its neighbours in other clusters to
-// the host library's level, though it may still look like an eigenvector. fail (host,
-// m integers) ends with 1 for every column that the host core reports as not converged or that fails the
-// test again, 0 for the others; returns their count. bad: m device integers. The one host wait of the
-// common case reads the test's result; each cluster done again, and the second test, add their own. ev:
-// in, the sweeps' event; out, when z is final.
+// whole cluster (stein's clusters, in its block) is computed again by the host core's inverse iteration,
+// written over the device's columns and tested again with n ulp ||T||_1 in place of sqrt(n) ulp ||T||_1.
+// Sound vectors come out of the sweeps within about ulp ||T||_1 of their eigenvalue's bracket; one
+// further off is not orthogonal to its neighbours in other clusters to the host library's level, though
+// it may still look like an eigenvector. fail (host, m integers) ends with 1 for every column that the
+// host core reports as not converged or that fails the test again, 0 for the others; returns their
+// count. bad: m device integers. The one host wait of the common case reads the test's result; each
+// cluster done again, and the second test, add their own. ev: in, the sweeps' event; out, when z is
+// final.
 inline long finish_vectors(sycl::queue& queue, long n, const double* d, const double* hd, const double* e,
                            const double* he, long m, long nsplit, const long* isplit, const long* mblk,
                            const double* w, const double* hw, double abstol, double* z, long ldz, long* bad,
                            long* fail, sycl::event& ev) {
   if (m < 1) return 0;
-  const double tol = std::max(abstol, 0.0) + std::sqrt(double(n)) * lamch('P') * tridiagonal_norm1(n, hd, he);
+  const double unit = lamch('P') * tridiagonal_norm1(n, hd, he);
+  const double tol = std::max(abstol, 0.0) + std::sqrt(double(n)) * unit;
   ev = residual_test(queue, n, d, e, m, w, z, ldz, tol, bad, {ev});
   ev = usm::copy(queue, static_cast<const long*>(bad), fail, m, {ev});
   ev.wait_and_throw();
@@ -395,9 +397,14 @@ inline long finish_vectors(sycl::queue& queue, long n, const double* d, const do
       ev.wait_and_throw();
     }
   }
-  // The host core's test of convergence is its own: what it returns must pass the residual test too.
+  // The host core's test of convergence is its own: what it returns must pass the residual test too, at
+  // n ulp ||T||_1. At sqrt(n) ulp ||T||_1, ten of its vectors of the whole spectrum of a rotated glued
+  // Wilkinson matrix of order 609 were reported as not converged, with residual and orthogonality ratios
+  // below 1 (LAPACK's tests take 30); the tighter bound is for the device's sweeps, whose vectors can be
+  // that far off and not orthogonal to other clusters.
   hi.assign(static_cast<std::size_t>(m), 0);
-  ev = residual_test(queue, n, d, e, m, w, z, ldz, tol, bad, {ev});
+  const double host_tol = std::max(abstol, 0.0) + double(n) * unit;
+  ev = residual_test(queue, n, d, e, m, w, z, ldz, host_tol, bad, {ev});
   ev = usm::copy(queue, static_cast<const long*>(bad), hi.data(), m, {ev});
   ev.wait_and_throw();
   for (long j = 0; j < m; ++j) fail[j] = fail[j] != 0 || hi[j] != 0 ? 1 : 0;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -123,30 +124,37 @@ TEST(SturmKernels, Sturm0PointsAndCounts) {
 }
 
 // Grid points of a list of intervals, eight per work-item across interval boundaries: the reciprocal
-// path (npt not a power of two), the shift path, and npt = 1 (midpoints).
+// path (npt not a power of two), the shift path, and npt = 1 (midpoints); with the first two intervals
+// closed (zero width), a work-item whose points all lie in closed intervals stores them and counts none.
 TEST(SturmKernels, Sturm1GridPointsAndCounts) {
   generator g("sturm1", opt::stevx_records::sturm1);
   const auto k = eigen_test::image_of(g);
   const int n = 30;
   const tridiagonal t = random_matrix(n, 9);
-  const std::vector<double> lo = {-3.0, -0.5, 0.75, 1.5}, hi = {-1.0, 0.5, 1.25, 4.0};
-  for (int npt : {5, 4, 1, 11}) {
-    const int nint = int(lo.size()), m = npt * nint, items = (m + 7) / 8;
-    int s = 0;
-    while ((2 << s) <= npt) ++s;
-    const int64_t rnpt = int64_t(((uint64_t(1) << (s + 32)) + uint64_t(npt) - 1) / uint64_t(npt));
-    const double rnpt1 = 1.0 / (npt + 1), pmin = 1e-300;
-    std::vector<double> c(size_t(8 * items), -7.0);
-    std::vector<uint64_t> nc(c.size(), 77);
-    const auto report = run(k, {size_t(items), 1, 1}, {1, 1, 1}, int64_t(n), int64_t(m), int64_t(nint), int64_t(npt),
-                            rnpt, rnpt1, t.d.data(), t.e2.data(), pmin, lo.data(), hi.data(), c.data(), nc.data());
-    EXPECT_TRUE(report.hazards.empty()) << report.hazards.front();
-    for (int p = 0; p < 8 * items; ++p) {
-      const double x = p < m ? double(p % npt + 1) * (hi[size_t(p / npt)] - lo[size_t(p / npt)]) * rnpt1 +
-                                   lo[size_t(p / npt)]
-                             : 0.0;
-      EXPECT_EQ(c[size_t(p)], x) << "npt " << npt << " point " << p;
-      EXPECT_EQ(nc[size_t(p)], host_count(t.d, t.e2, pmin, x)) << "npt " << npt << " point " << p;
+  for (const bool closed : {false, true}) {
+    std::vector<double> lo = {-3.0, -0.5, 0.75, 1.5}, hi = {-1.0, 0.5, 1.25, 4.0};
+    if (closed) hi[0] = lo[0], hi[1] = lo[1];
+    for (int npt : {5, 4, 1, 11}) {
+      const int nint = int(lo.size()), m = npt * nint, items = (m + 7) / 8;
+      int s = 0;
+      while ((2 << s) <= npt) ++s;
+      const int64_t rnpt = int64_t(((uint64_t(1) << (s + 32)) + uint64_t(npt) - 1) / uint64_t(npt));
+      const double rnpt1 = 1.0 / (npt + 1), pmin = 1e-300;
+      std::vector<double> c(size_t(8 * items), -7.0);
+      std::vector<uint64_t> nc(c.size(), 77);
+      const auto report = run(k, {size_t(items), 1, 1}, {1, 1, 1}, int64_t(n), int64_t(m), int64_t(nint),
+                              int64_t(npt), rnpt, rnpt1, t.d.data(), t.e2.data(), pmin, lo.data(), hi.data(), c.data(),
+                              nc.data());
+      EXPECT_TRUE(report.hazards.empty()) << report.hazards.front();
+      for (int p = 0; p < 8 * items; ++p) {
+        const size_t i = size_t(std::min(p, m - 1) / npt);
+        const double x = p < m ? double(p % npt + 1) * (hi[i] - lo[i]) * rnpt1 + lo[i] : 0.0;
+        // The last interval the work-item's points reach is the highest one it counts for.
+        const bool counted = !closed || size_t(std::min(8 * (p / 8) + 7, m - 1) / npt) >= 2;
+        EXPECT_EQ(c[size_t(p)], x) << "npt " << npt << " point " << p << " closed " << closed;
+        EXPECT_EQ(nc[size_t(p)], counted ? host_count(t.d, t.e2, pmin, x) : 77u)
+            << "npt " << npt << " point " << p << " closed " << closed;
+      }
     }
   }
 }

@@ -8,6 +8,9 @@
 #include <qorv_core_test.h>
 #include <qorv_sycl_blas_testing.hpp>
 
+#include <cmath>
+#include <limits>
+
 #include "../../opt/eigen/tridiagonal_expert.hpp"
 
 using namespace eigen_test;
@@ -41,13 +44,22 @@ tridiagonal glued_wilkinson(long copies, double glue) {
   return t;
 }
 
-// All eigenvalues, ascending, by the host LAPACK.
-std::vector<double> host_values(const tridiagonal& t) {
+// A graded matrix: d_i = 10^-i, e_i^2 = d_i d_i+1 / 16, whose eigenvalues (near d_i) an absolute
+// tolerance of the order of the underflow threshold gets to working precision of each.
+tridiagonal graded(long n) {
+  tridiagonal t{std::vector<double>(n), std::vector<double>(n, 0.0)};
+  for (long i = 0; i < n; ++i) t.d[i] = std::pow(10.0, -double(i));
+  for (long i = 0; i + 1 < n; ++i) t.e[i] = std::sqrt(t.d[i] * t.d[i + 1]) / 4;
+  return t;
+}
+
+// All eigenvalues, ascending, by the host LAPACK at the absolute tolerance given.
+std::vector<double> host_values(const tridiagonal& t, double abstol) {
   const long n = static_cast<long>(t.d.size());
   std::vector<double> w(n), work(4 * n);
   std::vector<long> iblock(n), isplit(n), iwork(3 * n);
   long m = 0, nsplit = 0, info = 0, il = 0, iu = 0;
-  const double vl = 0, vu = 0, abstol = 0;
+  const double vl = 0, vu = 0;
   qorv_lapack_dstebz("A", "E", &n, &vl, &vu, &il, &iu, &abstol, t.d.data(), t.e.data(), &m, &nsplit, w.data(),
                      iblock.data(), isplit.data(), work.data(), iwork.data(), &info, 1, 1);
   return w;
@@ -76,33 +88,43 @@ struct on_device {
 // range that cuts them, on a matrix whose last copy splits off); the values, the residual ||T Z - Z W||
 // and the orthogonality of Z, and m, info and ifail. In the forced call the host core's inverse iteration
 // reports every vector it computes as not converged: the vectors that the device's sweeps got wrong are
-// then the ones reported, in info and in ifail by their columns after the sort and the trim.
+// then the ones reported, in info and in ifail by their columns after the sort and the trim. With the
+// absolute tolerance 2 safmin, on a graded matrix, every eigenvalue is the host bisection's at that
+// tolerance to a few ulps of its own size.
 TEST(ExpertSteps, TridiagonalSolverMatchesTheHostLapack) {
   sycl::queue q = make_queue(device_kind::gpu);
+  enum class matrix { random, glued, graded };
   struct call {
     const char* what;
     long n;
     char jobz, range;
     long il, iu;  // range I, and the values range V's window holds
     bool split;
-    double glue;  // > 0: glued_wilkinson(n / 21, glue)
+    matrix kind;
+    double glue;  // glued_wilkinson(n / 21, glue)
     bool forced;
+    double abstol;
   };
-  const call calls[] = {{"A N", 24, 'N', 'A', 1, 40, false, 0, false},
-                        {"V V", 24, 'V', 'V', 5, 17, false, 0, false},
-                        {"I V", 24, 'v', 'i', 3, 22, false, 0, false},
-                        {"I N split", 24, 'N', 'I', 2, 20, true, 0, false},
-                        {"V V split", 24, 'V', 'V', 1, 24, true, 0, false},
-                        {"A V split", 24, 'V', 'A', 1, 24, true, 0, false},
-                        {"V V glued", 252, 'V', 'V', 13, 132, false, 1e-10, false},
-                        {"I V glued split, forced", 252, 'V', 'I', 20, 120, true, 1e-14, true}};
+  const double safmin = std::numeric_limits<double>::min();
+  const call calls[] = {{"A N", 24, 'N', 'A', 1, 40, false, matrix::random, 0, false, 0},
+                        {"V V", 24, 'V', 'V', 5, 17, false, matrix::random, 0, false, 0},
+                        {"I V", 24, 'v', 'i', 3, 22, false, matrix::random, 0, false, 0},
+                        {"I N split", 24, 'N', 'I', 2, 20, true, matrix::random, 0, false, 0},
+                        {"V V split", 24, 'V', 'V', 1, 24, true, matrix::random, 0, false, 0},
+                        {"A V split", 24, 'V', 'A', 1, 24, true, matrix::random, 0, false, 0},
+                        {"V V glued", 252, 'V', 'V', 13, 132, false, matrix::glued, 1e-10, false, 0},
+                        {"I V glued split, forced", 252, 'V', 'I', 20, 120, true, matrix::glued, 1e-14, true, 0},
+                        {"I V graded, abstol 2 safmin", 24, 'V', 'I', 2, 22, false, matrix::graded, 0, false,
+                         2 * safmin}};
   for (const call& c : calls) {
     SCOPED_TRACE(c.what);
     const long n = c.n;
-    tridiagonal t = c.glue > 0 ? glued_wilkinson(n / 21, c.glue) : random_tridiagonal(n, 7);
-    if (c.split && c.glue > 0) t.e[n - 22] = 0.0;
-    if (c.split && c.glue == 0) t.e[5] = t.e[15] = 0.0;
-    const std::vector<double> all = host_values(t);
+    tridiagonal t = c.kind == matrix::glued    ? glued_wilkinson(n / 21, c.glue)
+                    : c.kind == matrix::graded ? graded(n)
+                                               : random_tridiagonal(n, 7);
+    if (c.split && c.kind == matrix::glued) t.e[n - 22] = 0.0;
+    if (c.split && c.kind == matrix::random) t.e[5] = t.e[15] = 0.0;
+    const std::vector<double> all = host_values(t, c.abstol);
     const double vl = c.il > 1 ? (all[c.il - 2] + all[c.il - 1]) / 2 : all[0] - 1;
     const double vu = c.iu < n ? (all[c.iu - 1] + all[c.iu]) / 2 : all[n - 1] + 1;
     const long want = (c.range & 0xDF) == 'A' ? n : c.iu - c.il + 1, first = (c.range & 0xDF) == 'A' ? 0 : c.il - 1;
@@ -112,8 +134,8 @@ TEST(ExpertSteps, TridiagonalSolverMatchesTheHostLapack) {
     on_device<long> m(q, std::vector<long>{-1}), info(q, std::vector<long>{-1}), ifail(q, std::vector<long>(n, 9));
     double* hws = sycl::malloc_host<double>(size_t(host), q);
     qorv_core_test_fail_next_steins(c.forced ? 1000 : 0);
-    stage::stevx(li::data_centre_plan(q), q, c.jobz, c.range, n, d.p, e.p, vl, vu, c.il, c.iu, 0.0, m.p, w.p, z.p, n,
-                 work.p, lwork, ifail.p, info.p, hws, {})
+    stage::stevx(li::data_centre_plan(q), q, c.jobz, c.range, n, d.p, e.p, vl, vu, c.il, c.iu, c.abstol, m.p, w.p, z.p,
+                 n, work.p, lwork, ifail.p, info.p, hws, {})
         .wait_and_throw();
     qorv_core_test_fail_next_steins(0);
     sycl::free(hws, q);
@@ -125,7 +147,12 @@ TEST(ExpertSteps, TridiagonalSolverMatchesTheHostLapack) {
       EXPECT_EQ(failed, 0);
     const std::vector<double> got = w.get(size_t(n));
     const double tnorm = std::fabs(all[0]) + std::fabs(all[n - 1]);
-    for (long j = 0; j < want; ++j) EXPECT_NEAR(got[j], all[first + j], 30 * n * lapack_eps<double>() * tnorm) << j;
+    for (long j = 0; j < want; ++j) {
+      // The host bisection's brackets close at two ulps of their ends, which the device's do too.
+      const double tolerance = c.abstol > 0 ? 4 * lapack_eps<double>() * std::fabs(all[first + j])
+                                            : 30 * n * lapack_eps<double>() * tnorm;
+      EXPECT_NEAR(got[j], all[first + j], tolerance) << j;
+    }
     if ((c.jobz & 0xDF) != 'V') continue;
     const std::vector<double> Z = z.get(size_t(n * n));
     const std::vector<long> f = ifail.get(size_t(n));

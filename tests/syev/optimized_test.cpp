@@ -6,6 +6,7 @@
 #include <qorv_core_test.h>
 #include <qorv_sycl_blas_testing.hpp>
 
+#include <limits>
 #include <random>
 
 #include "../../opt/eigen/drivers.hpp"
@@ -311,21 +312,29 @@ TYPED_TEST(TwoStageEigen, ExpertMatchesTheHostLapack) {
 // (25 equal values each, the vectors of each in decoupled parts of the tridiagonal, where the sweeps
 // started on too few of the parts give wrong vectors unless they are tested and done again) and a
 // 100-fold eigenvalue of H D H (H a reflector); an index range that cuts the tie groups and a window of
-// whole ones. The vectors pass the residual and orthogonality ratios beside the host LAPACK's values.
+// whole ones. Ten eigenvalues 1e-13 apart (sorted 385 .. 394), a window that ends between the fifth and
+// the sixth, with the absolute tolerance 2 safmin, whose bisection closes its brackets as narrow as double
+// precision resolves them. The vectors pass the residual and orthogonality ratios beside the host
+// LAPACK's values.
 TYPED_TEST(TwoStageEigen, ExpertOnCloseEigenvalues) {
   using T = TypeParam;
   using R = real_t<T>;
   const long n = 525, ldz = n;
   struct call {
     const char* what;
-    double glue;  // 0: the repeated eigenvalue
+    double glue;  // 0: `ties` eigenvalues from 0.5 on, `spacing` apart
+    long ties;
+    double spacing;
     rangev range;
     long il, iu;  // 1-based: range I, and the values range V's window holds
+    R abstol;
   };
-  std::vector<call> calls = {{"glued 1e-10, window", 1e-10, rangev::values, 26, 275}};
+  std::vector<call> calls = {{"glued 1e-10, window", 1e-10, 0, 0, rangev::values, 26, 275, R(0)}};
   if constexpr (!is_complex_v<T>) {
-    calls.push_back({"glued 1e-14, indices", 1e-14, rangev::indices, 100, 309});
-    calls.push_back({"100-fold, indices", 0, rangev::indices, 250, 360});
+    calls.push_back({"glued 1e-14, indices", 1e-14, 0, 0, rangev::indices, 100, 309, R(0)});
+    calls.push_back({"100-fold, indices", 0, 100, 0, rangev::indices, 250, 360, R(0)});
+    calls.push_back({"cluster 1e-12, window through it, abstol 2 safmin", 0, 10, 1e-13, rangev::values, 300, 389,
+                     2 * std::numeric_limits<R>::min()});
   }
   sycl::queue q = make_queue(device_kind::gpu);
   for (const call& c : calls) {
@@ -335,14 +344,14 @@ TYPED_TEST(TwoStageEigen, ExpertOnCloseEigenvalues) {
       for (long i = 0; i < n; ++i) a0[i + i * n] = T(std::fabs(10.0 - double(i % 21)));
       for (long i = 0; i + 1 < n; ++i) a0[i + 1 + i * n] = a0[i + (i + 1) * n] = T((i + 1) % 21 == 0 ? c.glue : 1.0);
     } else {
-      // H D H with d_i = 0.5 for i < 100 and spread over (-1, 1) behind, H = I - 2 u u^H.
+      // H D H with d_i = 0.5 + i spacing for i < ties and spread over (-1, 1) behind, H = I - 2 u u^H.
       std::mt19937 gen(17);
       std::vector<T> u = qorv_test::random_values<T>(n, gen);
       double unorm = 0;
       for (const T& x : u) unorm += std::norm(x);
       for (T& x : u) x /= R(std::sqrt(unorm));
       std::vector<double> dv(n);
-      for (long i = 0; i < n; ++i) dv[i] = i < 100 ? 0.5 : -1.0 + 2.0 * double(i) / double(n);
+      for (long i = 0; i < n; ++i) dv[i] = i < c.ties ? 0.5 + double(i) * c.spacing : -1.0 + 2.0 * double(i) / double(n);
       T udu = T(0);
       for (long i = 0; i < n; ++i) udu += eigen_test::conj(u[i]) * R(dv[i]) * u[i];
       for (long j = 0; j < n; ++j)
@@ -358,7 +367,7 @@ TYPED_TEST(TwoStageEigen, ExpertOnCloseEigenvalues) {
     std::vector<T> a = a0, z(static_cast<std::size_t>(ldz * n));
     std::vector<long> m(1, -1);
     std::vector<R> w(n);
-    expert_call<T>(q, compz::vectors, c.range, uplo::lower, n, a, n, vl, vu, c.il, c.iu, R(0), m, w, z, ldz);
+    expert_call<T>(q, compz::vectors, c.range, uplo::lower, n, a, n, vl, vu, c.il, c.iu, c.abstol, m, w, z, ldz);
     ASSERT_EQ(m[0], want);
     const std::vector<R> expected(all.begin() + c.il - 1, all.begin() + c.iu);
     EXPECT_LT(eigenvalue_error<T>(n, want, w, expected, anorm), qorv_test::residual_threshold);

@@ -147,11 +147,13 @@ class customGenerator : public commonGenerator<core, T> {
   // q := a / b over n lanes, correctly rounded, through the divide macro.
   void div_ieee(int n, GRF const& a, GRF const& b, GRF const& q);
 
-  // The Sturm-count engine and its point generator.
+  // The Sturm-count engine and its point generator; open (a dword) is set nonzero when one of the
+  // intervals the points lie in has nonzero width.
   void sturm(Subregister n, Subregister d, Subregister e2, Subregister pmin, std::vector<GRFRange> const& x,
              Subregister nc);
   std::vector<GRFRange> interior_pt_cont(Subregister g, Subregister nint, Subregister npt, Subregister rnpt,
-                                         Subregister rnpt1, Subregister a, Subregister b, Subregister c);
+                                         Subregister rnpt1, Subregister a, Subregister b, Subregister c,
+                                         Subregister open);
 
   // A free flag sub-register of the kernel's pool, lowest first, and its return.
   FlagRegister take_flag();
