@@ -39,6 +39,9 @@ void blocking_post(std::shared_ptr<command> c, bool quiet = false) noexcept;
 // it, which then runs it itself); null otherwise.
 std::shared_ptr<command> blocking_take(const command& c);
 
+// Whether the calling thread is one of the host-task threads (which may block, so they may run any command).
+bool on_host_task_thread() noexcept;
+
 // Hands this thread's quietly posted host tasks that nobody has taken to threads of their own at once (for a thread
 // about to block on something it could not run itself).
 void blocking_announce_mine() noexcept;

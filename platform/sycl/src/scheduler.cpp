@@ -174,6 +174,14 @@ bool runs_anywhere(const command& c) {
   return !shuffle_mode() && (c.k == kind::kernel || c.k == kind::memory || c.k == kind::none);
 }
 
+// Whether a command made ready by one that finished on this thread may run here next: one that runs anywhere, or a
+// host task when this thread is a host task's own, which may block. A chain of host tasks (the calls of the GPU
+// BLAS, each a host task, between the kernels of a blocked factorization) then goes on on one thread; a host task
+// handed to another thread waited for a sleeping one to wake, some 10 to 60 us a step here.
+bool runs_here_next(const command& c) {
+  return runs_anywhere(c) || (c.k == command::kind::host_task && !shuffle_mode() && on_host_task_thread());
+}
+
 // Runs the command, then (with `follow`) each successor that its completion made ready, on this thread. An in-order
 // queue whose submissions run ahead of its commands thus runs as a loop on one worker.
 void run(std::shared_ptr<command> c, bool follow = true) {
@@ -378,7 +386,7 @@ std::shared_ptr<command> finish(const std::shared_ptr<command>& c, bool continue
   std::shared_ptr<command> next;
   for (auto& d : released)
     if (d->pending.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-      if (continue_here && !next && runs_anywhere(*d))
+      if (continue_here && !next && runs_here_next(*d))
         next = std::move(d);
       else
         dispatch(d);
