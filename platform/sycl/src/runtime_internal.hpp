@@ -187,6 +187,8 @@ struct command {
   // A memory operation of at most small_memory_bytes: run by the submitting thread when it is ready at
   // submission (as are commands without action).
   bool small = false;
+  // A host task that never blocks (a pool task): it runs where a kernel would.
+  bool on_pool = false;
   std::function<void()> action;
   std::shared_ptr<error_sink> sink;
   // Events named by depends_on (a command that is gone has completed), and its accesses to memory objects, which
