@@ -213,8 +213,6 @@ class stack_pool {
   }
   // Never allocates (there is room in free_ for every stack), so that a fiber may give its stack back as it parks.
   void give(fiber_slot* f) noexcept { free_.push_back(f); }
-  // The one take() returns next, if any.
-  const fiber_slot* peek() const { return free_.empty() ? nullptr : free_.back(); }
 
  private:
   // The room in the lists comes first: a failure then leaves the pool as it was, and once a block is mapped its
@@ -250,16 +248,6 @@ class stack_pool {
   std::vector<fiber_slot*> free_;
   std::vector<std::pair<void*, std::size_t>> maps_;
 };
-
-// Work-items suspended at a collective are resumed one after another, each on its own stack, so their frames are
-// rarely still in the nearest cache; the scheduler asks for the next one's frames while the current one runs.
-constexpr std::size_t prefetched_bytes = 768;
-void prefetch_frames(const fiber_slot* f) {
-  if (!f || !f->ctx) return;
-  const char* p = static_cast<const char*>(f->ctx);
-  const char* end = std::min<const char*>(f->stack_top, p + prefetched_bytes);
-  for (; p < end; p += 64) __builtin_prefetch(p, 1, 3);
-}
 
 // Where the work-items of one barrier or collective scope meet.
 struct meeting {
@@ -474,8 +462,6 @@ class engine final : public wg_exec {
         if (++run_head_ == runs_.size()) run_head_ = 0;
         --run_count_;
       }
-      // The one after it is known already: its frames start on their way to the cache.
-      prefetch_frames(run_count_ ? items_[runs_[run_head_].next].fiber : stacks_.peek());
       return items_[k].fiber;
     }
     if (next_item < group_size) {
@@ -486,10 +472,7 @@ class engine final : public wg_exec {
         fail_with(std::current_exception());
         return &main_;
       }
-      if (f) {
-        prefetch_frames(stacks_.peek());
-        return f;
-      }
+      if (f) return f;
       fail([] { return std::string(out_of_stacks); }, errc::memory_allocation);
       return &main_;
     }
