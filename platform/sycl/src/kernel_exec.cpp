@@ -453,6 +453,8 @@ class engine final : public wg_exec {
   // The work-item to run next: a ready one, else the next not yet started one on a new fiber. With neither, every
   // work-item left waits for one that will never come. Never throws (a parking fiber asks): a failure ends the
   // launch and returns to the thread's own stack.
+  // Resuming a released work-item, the case of every wait but the first of each, is inline in the waits; the rest
+  // is not, so that the path of a collective keeps no frame of its own.
   fiber_slot* next_to_run() noexcept {
     if (run_count_) {
       released_run& r = runs_[run_head_];
@@ -464,6 +466,10 @@ class engine final : public wg_exec {
       }
       return items_[k].fiber;
     }
+    return next_unstarted();
+  }
+
+  [[gnu::noinline]] fiber_slot* next_unstarted() noexcept {
     if (next_item < group_size) {
       fiber_slot* f = nullptr;
       try {
