@@ -66,7 +66,9 @@ struct potrf_kernel {
       if (c == 0) at(info, word) = static_cast<int>(j + k + 1);
     };
     // Entry (l, i) of the tile less the update by column k that is still due: the one of step k + 1.
-    auto due = [&](std::int64_t l, std::int64_t i, std::int64_t k) { return tile[l][i] - conj_of(tile[i][k]) * tile[l][k]; };
+    auto due = [&](std::int64_t l, std::int64_t i, std::int64_t k) {
+      return tile[l][i] - conj_of(tile[i][k]) * tile[l][k];
+    };
     const bool owner = c < n;
 
     if (j == 0) {

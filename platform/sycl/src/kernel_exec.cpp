@@ -452,9 +452,9 @@ class engine final : public wg_exec {
 
   // The work-item to run next: a ready one, else the next not yet started one on a new fiber. With neither, every
   // work-item left waits for one that will never come. Never throws (a parking fiber asks): a failure ends the
-  // launch and returns to the thread's own stack.
-  // Resuming a released work-item, the case of every wait but the first of each, is inline in the waits; the rest
-  // is not, so that the path of a collective keeps no frame of its own.
+  // launch and returns to the thread's own stack. Resuming a released work-item, the case of every wait but the
+  // first of each, is inline in the waits and the rest is not, so that the path of a collective keeps no frame of
+  // its own.
   fiber_slot* next_to_run() noexcept {
     if (run_count_) {
       released_run& r = runs_[run_head_];

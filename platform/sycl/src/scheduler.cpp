@@ -175,9 +175,8 @@ bool runs_anywhere(const command& c) {
 }
 
 // Whether a command made ready by one that finished on this thread may run here next: one that runs anywhere, or a
-// host task when this thread is a host task's own, which may block. A chain of host tasks (the calls of the GPU
-// BLAS, each a host task, between the kernels of a blocked factorization) then goes on on one thread; a host task
-// handed to another thread waited for a sleeping one to wake, some 10 to 60 us a step here.
+// host task when this thread is a host task's own, which may block. A chain of host tasks then goes on on one
+// thread; a host task handed to another thread waited for a sleeping one to wake, some 10 to 60 us a step here.
 bool runs_here_next(const command& c) {
   return runs_anywhere(c) || (c.k == command::kind::host_task && !shuffle_mode() && on_host_task_thread());
 }
