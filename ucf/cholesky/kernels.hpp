@@ -106,7 +106,8 @@ struct potrf_kernel {
         const R rk = sycl::sqrt(t);
         if (c == 0) m(k, k) = T(rk);
         if (owner && c > k) {
-          for (std::int64_t r = k; r <= c; ++r) tile[c][r] -= conj_of(tile[r][k - 1]) * tile[c][k - 1];
+          const T w = tile[c][k - 1];
+          for (std::int64_t r = k; r <= c; ++r) tile[c][r] -= conj_of(tile[r][k - 1]) * w;
           const T y = tile[c][k] / rk;
           m(k, c) = y;
           tile[c][k] = y;
