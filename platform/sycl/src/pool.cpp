@@ -1,9 +1,8 @@
 // Worker pool for kernels and memory operations, and the growable thread set for host tasks.
 //
-// Both keep their idle threads in three states: spinning (for spin_us after a task, on an atomic count of queued
-// tasks, so that the next command of a submit loop starts without a futex round trip), lingering (looking on for
-// linger_us with a yield of the core at each look) and then sleeping. A post wakes a sleeper only when the queued
-// tasks outnumber the spinners (lingering threads count as spinning); helpers of one launch are posted in one step,
+// Both keep their idle threads in two states: spinning (for spin_us after a task, on an atomic count of queued
+// tasks, so that the next command of a submit loop starts without a futex round trip) and then sleeping. A post
+// wakes a sleeper only when the queued tasks outnumber the spinners; helpers of one launch are posted in one step,
 // as many as its work pays the wake-ups of (and any idle spinners), of which the poster wakes one and each woken
 // worker up to two more, and its lanes beyond the idle workers wait for workers that become free. A dependent
 // command mostly never reaches a queue: the thread that finishes its predecessor runs it (see the scheduler).
@@ -104,22 +103,6 @@ unsigned configured_workers() {
   if (quota > 0)
     processors = std::min(processors, std::max(1u, static_cast<unsigned>(std::ceil(quota - 0.01))));
   return processors;
-}
-
-// After its spin, how long an idle thread (a worker, or a host task's) goes on looking for work, giving its core to
-// any other thread that wants it at each look (sched_yield), before it sleeps. The steps of a blocked factorization
-// on the device come some 50 to 300 us apart (a diagonal block's kernels on one thread between the updates spread
-// over the workers), and a sleeping thread cost the next step a wake-up: 10 to 60 us here for each. A lingering
-// thread costs only cores that nothing else asks for.
-constexpr int linger_us = 500;
-template <typename Pred>
-bool linger(Pred done) {
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::microseconds(linger_us);
-  for (;;) {
-    if (done()) return true;
-    sched_yield();
-    if (std::chrono::steady_clock::now() > limit) return done();
-  }
 }
 
 // Ready commands waiting for a thread, first in first out, linked through the commands (command::queued_next),
@@ -344,7 +327,7 @@ class worker_pool {
       std::unique_lock<std::mutex> lock(m_);
       ++spinning_;
       lock.unlock();
-      if (!spin_until([this] { return work_waiting(); }, spin_us)) linger([this] { return work_waiting(); });
+      spin_until([this] { return work_waiting(); }, spin_us);
       lock.lock();
       --spinning_;
       while (commands_.empty() && helpers_.empty() && lanes_.empty()) {
@@ -658,10 +641,9 @@ class blocking_threads {
     std::unique_lock<std::mutex> lock(m_);
     for (;;) {
       if (tasks_.empty()) {
-        // Idle: spin a little for the next host task, linger, then sleep.
+        // Idle: spin a little for the next host task, then sleep.
         lock.unlock();
-        const auto queued = [this] { return queued_.load(std::memory_order_acquire) != 0; };
-        if (!spin_until(queued, spin_us)) linger(queued);
+        spin_until([this] { return queued_.load(std::memory_order_acquire) != 0; }, spin_us);
         lock.lock();
         --spinning_;
         while (tasks_.empty()) {
