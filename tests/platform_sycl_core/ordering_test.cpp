@@ -570,6 +570,62 @@ TEST(Ordering, AWaitRunsTheQueuedCommandsItWaitsForOnItsOwnThread) {
   sycl::free(v, q);
 }
 
+TEST(Ordering, PoolTasksRunWhereKernelsRun) {
+  // Every worker held. A pool task (a host task that never blocks: the GPU BLAS stand-in's calls) between two kernels
+  // follows the first on its thread, as a kernel would, and so does the second: waiting for the last runs all three
+  // on the waiting thread, where a host task would have waited for a thread of its own. It counts as a host task;
+  // its exception reaches the queue's handler.
+  const char* shuffle = std::getenv("SYCL_STANDIN_SHUFFLE");
+  if (shuffle && std::strcmp(shuffle, "0") != 0) GTEST_SKIP() << "the shuffle mode releases every command itself";
+  std::vector<std::string> errors;
+  sycl::queue q{[&](const sycl::exception_list& list) {
+    for (const auto& e : list) {
+      try {
+        std::rethrow_exception(e);
+      } catch (const std::exception& x) {
+        errors.push_back(x.what());
+      }
+    }
+  }};
+  int* v = sycl::malloc_shared<int>(1, q);
+  *v = 1;
+  std::thread::id ran[3];
+  bool workers_held = false;
+  const std::uint64_t tasks_before = sycl::ext::standin::host_tasks_run().everywhere;
+  {
+    held_workers hold(q);
+    auto k = q.single_task([=, &ran] {
+      *v += 1;
+      ran[0] = std::this_thread::get_id();
+    });
+    auto p = q.submit([&](sycl::handler& cgh) {
+      cgh.depends_on(k);
+      sycl::detail::handler_pool_task(cgh, [=, &ran] {
+        *v *= 10;
+        ran[1] = std::this_thread::get_id();
+      });
+    });
+    q.submit([&](sycl::handler& cgh) {
+       cgh.depends_on(p);
+       cgh.single_task([=, &ran] {
+         *v += 3;
+         ran[2] = std::this_thread::get_id();
+       });
+     }).wait();
+    workers_held = hold.still_held();
+  }
+  EXPECT_EQ(*v, 23);
+  EXPECT_TRUE(workers_held);
+  for (const auto& id : ran) EXPECT_EQ(id, std::this_thread::get_id());
+  EXPECT_EQ(sycl::ext::standin::host_tasks_run().everywhere - tasks_before, 1u);
+  q.submit([](sycl::handler& cgh) {
+     sycl::detail::handler_pool_task(cgh, [] { throw std::runtime_error("pool task failed"); });
+   }).wait_and_throw();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], "pool task failed");
+  sycl::free(v, q);
+}
+
 TEST(Ordering, WaitsRunTheQueuedCommandsTheyFollowThroughBuffers) {
   // Every worker held. A kernel that a later kernel follows only through a buffer, and one that a host accessor
   // follows, still run on the waiting thread: the waits return with the workers still held.

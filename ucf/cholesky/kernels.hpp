@@ -37,9 +37,13 @@ real_t<T> real_part(const T& x) {
 using lapack::conj_of;
 using lapack::squared_modulus;
 
-// The portable kernel, any element type, block width n (1 to 32). Right-looking: step k finishes
-// row k of M and applies it to the lines on its right in the tile W (W[l][i] holds the running
-// M(i, l), unscaled); the last two rows are finished without a further pass. A failing pivot ends every lane
+// The portable kernel, any element type, block width n (1 to 32). Right-looking with the update of each column
+// one step late: step k finishes row k of M and scales its lines' entries of column k in the tile W (W[l][i] holds
+// the running M(i, l)), and the step after applies that column to the lines on its right, when every lane's scaled
+// entry can be read. So a step needs one barrier, before the next step reads what this one wrote, and each lane
+// divides once a step (a lane that scaled the other lanes' entries itself divided some n^3/6 times a block, a
+// third of the kernel's time). The pivot of step k is the diagonal entry less its one update still due, which every
+// lane computes alike, and the last two rows are finished without a further pass. A failing pivot ends every lane
 // at the same step (they all test the same value) and leaves rows k and below as they came in.
 template <typename Kind, typename AH, typename IH, typename T>
 struct potrf_kernel {
@@ -61,6 +65,10 @@ struct potrf_kernel {
     auto fail = [&](std::int64_t k) {
       if (c == 0) at(info, word) = static_cast<int>(j + k + 1);
     };
+    // Entry (l, i) of the tile less the update by column k that is still due: the one of step k + 1.
+    auto due = [&](std::int64_t l, std::int64_t i, std::int64_t k) {
+      return tile[l][i] - conj_of(tile[i][k]) * tile[l][k];
+    };
     const bool owner = c < n;
 
     if (j == 0) {
@@ -69,57 +77,49 @@ struct potrf_kernel {
       return;
     }
     const R d = real_part(m(0, 0));
-    // Lane 0 overwrites M(0, 0) below; every lane has read it first.
-    sycl::group_barrier(sg);
-    if (pivot_fails(d)) return fail(0);
+    const bool failed = pivot_fails(d);
     const R s = sycl::sqrt(d);
+    // Each lane stages its own line: the first entry scaled (written back) and the others as they are.
+    if (n >= 3 && !failed && owner && c >= 1) {
+      const T x = m(0, c) / s;
+      m(0, c) = x;
+      tile[c][0] = x;
+      for (std::int64_t r = 1; r <= c; ++r) tile[c][r] = m(r, c);
+    }
+    T p = T(0);
+    R q = R(0);
+    if (n == 2) {
+      p = m(0, 1);
+      q = real_part(m(1, 1));
+    }
+    // Every lane has read M(0, 0) and the info word before lane 0 writes either, and the staged lines are there.
+    sycl::group_barrier(sg);
+    if (failed) return fail(0);
     if (c == 0) m(0, 0) = T(s);
     if (n == 1) return;
 
+    R divisor = s;
     if (n >= 3) {
-      T x = T(0);
-      if (owner && c >= 1) {
-        x = m(0, c) / s;
-        m(0, c) = x;
-        tile[c][0] = x;
-      }
-      sycl::group_barrier(sg);
-      if (owner && c >= 1) {
-        for (std::int64_t r = 1; r <= c; ++r) tile[c][r] = m(r, c) - conj_of(tile[r][0]) * x;
-      }
-      sycl::group_barrier(sg);
-      // Column k of the tile is not read after step k, so it keeps its unscaled values: every lane scales
-      // the entries of the lanes before it itself (the same division, so the same values), and a step needs
-      // one barrier, before the next step reads what this one updated.
       for (std::int64_t k = 1; k < n - 2; ++k) {
-        const R t = real_part(tile[k][k]);
+        const R t = real_part(due(k, k, k - 1));
         if (pivot_fails(t)) return fail(k);
         const R rk = sycl::sqrt(t);
         if (c == 0) m(k, k) = T(rk);
         if (owner && c > k) {
+          const T w = tile[c][k - 1];
+          for (std::int64_t r = k; r <= c; ++r) tile[c][r] -= conj_of(tile[r][k - 1]) * w;
           const T y = tile[c][k] / rk;
           m(k, c) = y;
-          for (std::int64_t r = k + 1; r < c; ++r) tile[c][r] -= conj_of(tile[r][k] / rk) * y;
-          tile[c][c] -= conj_of(y) * y;
+          tile[c][k] = y;
         }
         sycl::group_barrier(sg);
       }
-    }
-
-    // The last two rows, computed alike by every lane and stored by lane 0.
-    R divisor = s;
-    T p;
-    R q;
-    if (n == 2) {
-      p = m(0, 1);
-      q = real_part(m(1, 1));
-      sycl::group_barrier(sg);
-    } else {
-      const R t = real_part(tile[n - 2][n - 2]);
+      // The last two rows, computed alike by every lane from the tile and stored by lane 0.
+      const R t = real_part(due(n - 2, n - 2, n - 3));
       if (pivot_fails(t)) return fail(n - 2);
       divisor = sycl::sqrt(t);
-      p = tile[n - 1][n - 2];
-      q = real_part(tile[n - 1][n - 1]);
+      p = due(n - 1, n - 2, n - 3);
+      q = real_part(due(n - 1, n - 1, n - 3));
     }
     if (c == 0) m(n - 2, n - 2) = T(divisor);
     const T u = p / divisor;

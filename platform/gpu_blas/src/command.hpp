@@ -1,5 +1,7 @@
 // Shared machinery of the level-3 operations: argument decoding, operand footprints, and the one
-// command per call (a host task on the caller's queue that runs the host BLAS of the core).
+// command per call (a host task on the caller's queue that runs the host BLAS of the core: a pool task, which
+// never blocks and so runs on the device's workers and follows the command before it on its thread, as a GPU
+// BLAS kernel follows the kernel before it on the device).
 //
 // An operation is a small functor ("op") built and checked when the call is made. It states
 // whether its output is empty, the footprint of each matrix operand, and runs the host BLAS on
@@ -254,9 +256,10 @@ template <typename Op>
 struct has_tiles<Op, std::void_t<decltype(std::declval<const Op&>().tiles())>> : std::true_type {};
 
 // Runs body(t) for t in [0, count) on the device's workers, each call of the host core capped at one thread. The
-// calling thread (a host task's, not a worker) takes tiles too, so at most workers - 1 helpers join it: the tiles
-// keep as many threads busy as the machine has cores, and one worker stays free for the kernels and copies that
-// other commands of the device run meanwhile (the next step of a factorization that looks ahead).
+// calling thread (the worker that runs the command, or the thread that finished the command before it) takes tiles
+// too, so at most workers - 1 helpers join it: the tiles keep as many threads busy as the device has workers. Calls
+// that run at once (the updates of a factorization that looks ahead) share the workers: a helper that finds a
+// call's tiles all taken leaves it.
 template <typename Body>
 void on_workers(std::size_t count, const Body& body) {
   const std::size_t lanes = std::min<std::size_t>(count, static_cast<std::size_t>(tile_grid::workers()));
@@ -602,7 +605,7 @@ P* at_offset(const routine& r, const char* name, P* pointer, i64 offset) {
   return pointer == nullptr ? nullptr : pointer + offset;
 }
 
-// One host task after deps that runs op on the operand pointers (offsets already applied).
+// One pool task after deps that runs op on the operand pointers (offsets already applied).
 template <typename Op, typename... P>
 sycl::event submit_usm(const routine& r, sycl::queue* queue, const std::vector<sycl::event>& deps, const Op& op,
                        P*... pointers) {
@@ -615,7 +618,7 @@ sycl::event submit_usm(const routine& r, sycl::queue* queue, const std::vector<s
   }
   return queue->submit([&](sycl::handler& cgh) {
     cgh.depends_on(deps);
-    cgh.host_task([op, pointers...] { run_op(op, pointers...); });
+    sycl::detail::handler_pool_task(cgh, [op, pointers...] { run_op(op, pointers...); });
   });
 }
 
@@ -644,7 +647,7 @@ struct bound_operand {
   auto pointer() const { return access.get_pointer() + offset; }
 };
 
-// One host task that accesses the span of every operand's footprint in its buffer (nothing of an empty operand or
+// One pool task that accesses the span of every operand's footprint in its buffer (nothing of an empty operand or
 // of an operation with an empty output), so that the runtime orders it after earlier writers (and before later
 // users) of those elements and lets it run beside commands on other parts of the same buffers; runs op on the
 // operand pointers.
@@ -680,7 +683,8 @@ sycl::event submit_buffers(const routine& r, sycl::queue* queue, const Op& op,
     };
     // A braced list binds the operands in order.
     std::tuple<bound_operand<T, Mode>...> bound{bind(operands)...};
-    cgh.host_task([op, bound] { std::apply([&](const auto&... b) { run_op(op, b.pointer()...); }, bound); });
+    sycl::detail::handler_pool_task(
+        cgh, [op, bound] { std::apply([&](const auto&... b) { run_op(op, b.pointer()...); }, bound); });
   });
 }
 

@@ -213,8 +213,6 @@ class stack_pool {
   }
   // Never allocates (there is room in free_ for every stack), so that a fiber may give its stack back as it parks.
   void give(fiber_slot* f) noexcept { free_.push_back(f); }
-  // The one take() returns next, if any.
-  const fiber_slot* peek() const { return free_.empty() ? nullptr : free_.back(); }
 
  private:
   // The room in the lists comes first: a failure then leaves the pool as it was, and once a block is mapped its
@@ -250,16 +248,6 @@ class stack_pool {
   std::vector<fiber_slot*> free_;
   std::vector<std::pair<void*, std::size_t>> maps_;
 };
-
-// Work-items suspended at a collective are resumed one after another, each on its own stack, so their frames are
-// rarely still in the nearest cache; the scheduler asks for the next one's frames while the current one runs.
-constexpr std::size_t prefetched_bytes = 768;
-void prefetch_frames(const fiber_slot* f) {
-  if (!f || !f->ctx) return;
-  const char* p = static_cast<const char*>(f->ctx);
-  const char* end = std::min<const char*>(f->stack_top, p + prefetched_bytes);
-  for (; p < end; p += 64) __builtin_prefetch(p, 1, 3);
-}
 
 // Where the work-items of one barrier or collective scope meet.
 struct meeting {
@@ -464,7 +452,9 @@ class engine final : public wg_exec {
 
   // The work-item to run next: a ready one, else the next not yet started one on a new fiber. With neither, every
   // work-item left waits for one that will never come. Never throws (a parking fiber asks): a failure ends the
-  // launch and returns to the thread's own stack.
+  // launch and returns to the thread's own stack. Resuming a released work-item, the case of every wait but the
+  // first of each, is inline in the waits and the rest is not, so that the path of a collective keeps no frame of
+  // its own.
   fiber_slot* next_to_run() noexcept {
     if (run_count_) {
       released_run& r = runs_[run_head_];
@@ -474,10 +464,12 @@ class engine final : public wg_exec {
         if (++run_head_ == runs_.size()) run_head_ = 0;
         --run_count_;
       }
-      // The one after it is known already: its frames start on their way to the cache.
-      prefetch_frames(run_count_ ? items_[runs_[run_head_].next].fiber : stacks_.peek());
       return items_[k].fiber;
     }
+    return next_unstarted();
+  }
+
+  [[gnu::noinline]] fiber_slot* next_unstarted() noexcept {
     if (next_item < group_size) {
       fiber_slot* f = nullptr;
       try {
@@ -486,10 +478,7 @@ class engine final : public wg_exec {
         fail_with(std::current_exception());
         return &main_;
       }
-      if (f) {
-        prefetch_frames(stacks_.peek());
-        return f;
-      }
+      if (f) return f;
       fail([] { return std::string(out_of_stacks); }, errc::memory_allocation);
       return &main_;
     }

@@ -3,9 +3,9 @@
 // Both keep their idle threads in two states: spinning (for spin_us after a task, on an atomic count of queued
 // tasks, so that the next command of a submit loop starts without a futex round trip) and then sleeping. A post
 // wakes a sleeper only when the queued tasks outnumber the spinners; helpers of one launch are posted in one step,
-// as many as its work pays the wake-ups of (and any idle spinners), and its lanes beyond the idle workers wait for
-// workers that become free. A dependent command mostly never reaches a queue: the thread that finishes its
-// predecessor runs it (see the scheduler).
+// as many as its work pays the wake-ups of (and any idle spinners), of which the poster wakes one and each woken
+// worker up to two more, and its lanes beyond the idle workers wait for workers that become free. A dependent
+// command mostly never reaches a queue: the thread that finishes its predecessor runs it (see the scheduler).
 #include <sched.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
@@ -203,8 +203,9 @@ struct index_job {
   std::exception_ptr error;
 };
 
-// Set on the pool's own threads.
+// Set on the pool's own threads, and on the threads of host tasks.
 thread_local bool on_pool_worker = false;
+thread_local bool on_host_thread = false;
 
 class worker_pool {
  public:
@@ -243,7 +244,7 @@ class worker_pool {
     return taken;
   }
 
-  // Posts helpers of one launch in one step: one lock, and wake-up calls for only the sleepers needed. `wanted`
+  // Posts helpers of one launch in one step: one lock, and wake-ups for only the sleepers needed. `wanted`
   // are worth waking a sleeper for; workers that spin idle cost no wake-up and join too, up to `most` in all. As
   // many as there are idle workers go to the queue at once; the rest of `wanted` wait as lanes of the launch that a
   // worker takes up when it becomes free and finds no queued task, as a compute unit of a device takes the next
@@ -273,14 +274,13 @@ class worker_pool {
     if (n == 0) return id;
     queued_.store(queued + n, std::memory_order_release);
     const std::size_t wake = n > spinners_free ? std::min<std::size_t>(n - spinners_free, sleeping_) : 0;
-    // Each wake-up costs the poster a futex call and the sleeper's core (an interprocessor interrupt, on a virtual
-    // machine an exit to the host): only the sleepers needed are woken.
-    const bool all = wake != 0 && wake == sleeping_;
+    // Each wake-up costs its caller a futex call of some 2.5 us here (an interprocessor interrupt, on a virtual
+    // machine an exit to the host), and waking six sleepers kept the poster from its own share for 15 us, longer
+    // when a woken worker took its core. So the poster wakes one, and the woken pass the rest on (pass_wakes):
+    // the wake-ups spread as a tree over the workers that are idle anyway.
+    if (wake > 1) owed_wakes_ += wake - 1;
     lock.unlock();
-    if (all)
-      cv_.notify_all();
-    else
-      for (std::size_t i = 0; i < wake; ++i) cv_.notify_one();
+    if (wake != 0) cv_.notify_one();
     return id;
   }
 
@@ -307,6 +307,16 @@ class worker_pool {
     std::uint64_t id;
   };
 
+  // The wake-ups of a post that this worker, about to take a task, makes in its place: two at most, and none that
+  // the queued tasks (beyond the one it takes, and those the spinning workers take) leave nothing for. Under m_.
+  std::size_t pass_wakes() {
+    const std::size_t queued = commands_.size() + helpers_.size();
+    const std::size_t unserved = queued > spinning_ + 1 ? queued - spinning_ - 1 : 0;
+    const std::size_t pass = std::min<std::size_t>({owed_wakes_, unserved, sleeping_, 2});
+    owed_wakes_ = unserved > pass ? owed_wakes_ - pass : 0;
+    return pass;
+  }
+
   bool work_waiting() const {
     return queued_.load(std::memory_order_acquire) != 0 || lanes_queued_.load(std::memory_order_acquire) != 0;
   }
@@ -325,6 +335,7 @@ class worker_pool {
         cv_.wait(lock);
         --sleeping_;
       }
+      const std::size_t pass = pass_wakes();
       // Queued commands and helpers first, in the order they came (a command waits for a worker; a launch's lane
       // only adds to lanes that already run).
       const bool command_first =
@@ -333,6 +344,7 @@ class worker_pool {
         std::shared_ptr<command> c = commands_.pop();
         queued_.store(commands_.size() + helpers_.size(), std::memory_order_release);
         lock.unlock();
+        for (std::size_t i = 0; i < pass; ++i) cv_.notify_one();
         working_.fetch_add(1, std::memory_order_relaxed);
         run_command(std::move(c));
         working_.fetch_sub(1, std::memory_order_relaxed);
@@ -350,6 +362,7 @@ class worker_pool {
           }
         }
         lock.unlock();
+        for (std::size_t i = 0; i < pass; ++i) cv_.notify_one();
         working_.fetch_add(1, std::memory_order_relaxed);
         job->work();
         working_.fetch_sub(1, std::memory_order_relaxed);
@@ -369,6 +382,7 @@ class worker_pool {
   std::uint64_t launches_ = 0;
   unsigned spinning_ = 0;
   unsigned sleeping_ = 0;
+  std::size_t owed_wakes_ = 0;  // wake-ups that posts left for the woken workers to make
   std::atomic<unsigned> working_{0};  // workers running a command or a share of a launch
 };
 
@@ -623,6 +637,7 @@ class blocking_threads {
   }
 
   void run() {
+    on_host_thread = true;
     std::unique_lock<std::mutex> lock(m_);
     for (;;) {
       if (tasks_.empty()) {
@@ -699,6 +714,8 @@ unsigned worker_count() { return pool().size(); }
 unsigned busy_workers() { return pool().working(); }
 
 bool on_worker() { return on_pool_worker; }
+
+bool on_host_task_thread() noexcept { return on_host_thread; }
 
 bool better_inline(std::uint64_t probe_ns, std::size_t probed, std::size_t rest) {
   // About what posting helpers, waking sleeping workers and joining them costs.

@@ -104,6 +104,10 @@ std::size_t handler_register_local(handler& cgh, std::size_t bytes, std::size_t 
   return cgh.locals_.size() - 1;
 }
 
+void handler_pool_task(handler& cgh, std::function<void()> task) {
+  cgh.set_action(command_kind::pool_task, std::move(task));
+}
+
 void handler_require(handler& cgh, const buffer_state& buf, access_mode mode, std::size_t first, std::size_t end) {
   cgh.cmd_->mems.push_back({buf.mem(), mode_writes(mode), first, end});
 }
@@ -143,6 +147,10 @@ void handler::set_action(detail::command_kind kind, std::function<void()> action
   switch (kind) {
     case detail::command_kind::kernel: cmd_->k = detail::command::kind::kernel; break;
     case detail::command_kind::host_task: cmd_->k = detail::command::kind::host_task; break;
+    case detail::command_kind::pool_task:
+      cmd_->k = detail::command::kind::host_task;
+      cmd_->on_pool = true;
+      break;
     default: cmd_->k = detail::command::kind::memory; break;
   }
   cmd_->action = std::move(action);

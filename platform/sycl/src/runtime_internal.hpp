@@ -39,6 +39,9 @@ void blocking_post(std::shared_ptr<command> c, bool quiet = false) noexcept;
 // it, which then runs it itself); null otherwise.
 std::shared_ptr<command> blocking_take(const command& c);
 
+// Whether the calling thread is one of the host-task threads (which may block, so they may run any command).
+bool on_host_task_thread() noexcept;
+
 // Hands this thread's quietly posted host tasks that nobody has taken to threads of their own at once (for a thread
 // about to block on something it could not run itself).
 void blocking_announce_mine() noexcept;
@@ -184,6 +187,8 @@ struct command {
   // A memory operation of at most small_memory_bytes: run by the submitting thread when it is ready at
   // submission (as are commands without action).
   bool small = false;
+  // A host task that never blocks (a pool task): it runs where a kernel would.
+  bool on_pool = false;
   std::function<void()> action;
   std::shared_ptr<error_sink> sink;
   // Events named by depends_on (a command that is gone has completed), and its accesses to memory objects, which

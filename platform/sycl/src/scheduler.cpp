@@ -166,12 +166,19 @@ bool take_failure(command& c) {
 // itself, without a post and a wake-up.
 std::shared_ptr<command> finish(const std::shared_ptr<command>& c, bool continue_here) noexcept;
 
-// Whether a ready command may run on the thread that made it ready: kernels, memory operations and commands
-// without action do not block, so they may follow each other on one thread. Host tasks may block and keep
-// threads of their own; the shuffle mode reorders every command on purpose.
+// Whether a ready command may run on the thread that made it ready: kernels, memory operations, pool tasks and
+// commands without action do not block, so they may follow each other on one thread. Other host tasks may block and
+// keep threads of their own; the shuffle mode reorders every command on purpose.
 bool runs_anywhere(const command& c) {
   using kind = command::kind;
-  return !shuffle_mode() && (c.k == kind::kernel || c.k == kind::memory || c.k == kind::none);
+  return !shuffle_mode() && (c.k == kind::kernel || c.k == kind::memory || c.k == kind::none || c.on_pool);
+}
+
+// Whether a command made ready by one that finished on this thread may run here next: one that runs anywhere, or a
+// host task when this thread is a host task's own, which may block. A chain of host tasks then goes on on one
+// thread; a host task handed to another thread waited for a sleeping one to wake, some 10 to 60 us a step here.
+bool runs_here_next(const command& c) {
+  return runs_anywhere(c) || (c.k == command::kind::host_task && !shuffle_mode() && on_host_task_thread());
 }
 
 // Runs the command, then (with `follow`) each successor that its completion made ready, on this thread. An in-order
@@ -223,7 +230,16 @@ void start(const std::shared_ptr<command>& c, bool submitted) noexcept {
       c->cv.notify_all();
       return;
     }
-    case command::kind::host_task: blocking_post(c, submitted && (tl_long_waits || host_tasks_held())); return;
+    case command::kind::host_task: {
+      // A host task ready at its submission by a thread of long waits is left to that thread for a while (a pool
+      // task too: the waiter runs it where the caller's data is warm); any other pool task goes to the pool.
+      const bool quiet = submitted && (tl_long_waits || host_tasks_held());
+      if (c->on_pool && !quiet && !shuffle_mode())
+        pool_post(c);
+      else
+        blocking_post(c, quiet);
+      return;
+    }
     default: pool_post(c); return;
   }
 }
@@ -378,7 +394,7 @@ std::shared_ptr<command> finish(const std::shared_ptr<command>& c, bool continue
   std::shared_ptr<command> next;
   for (auto& d : released)
     if (d->pending.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-      if (continue_here && !next && runs_anywhere(*d))
+      if (continue_here && !next && runs_here_next(*d))
         next = std::move(d);
       else
         dispatch(d);
@@ -399,12 +415,12 @@ void run_queued(command& c, int depth) {
   if (c.complete() || shuffle_mode()) return;
   if (c.pending.load(std::memory_order_acquire) == 0) {
     std::shared_ptr<command> mine;
-    if (runs_anywhere(c)) {
-      mine = pool_take(c);
-    } else if (c.k == command::kind::host_task) {
-      // A host task for which no thread could be started waits in the worker pool to complete with that error.
+    if (c.k == command::kind::host_task) {
+      // A host task for which no thread could be started, and a pool task, wait in the worker pool.
       mine = blocking_take(c);
       if (!mine) mine = pool_take(c);
+    } else if (runs_anywhere(c)) {
+      mine = pool_take(c);
     }
     if (mine) run(std::move(mine));
     return;

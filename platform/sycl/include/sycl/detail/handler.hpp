@@ -25,8 +25,10 @@ namespace detail {
 struct queue_impl;
 struct command;
 
-// How a command runs: kernels and memory operations on the worker pool, host tasks on threads of their own.
-enum class command_kind : unsigned char { kernel, memory, host_task };
+// How a command runs: kernels and memory operations on the worker pool, host tasks on threads of their own. A pool
+// task is a host task that never blocks (the platform's own device work done by host code: a call of the GPU BLAS
+// stand-in), which therefore runs on the worker pool, and on the thread that made it ready, as a kernel does.
+enum class command_kind : unsigned char { kernel, memory, host_task, pool_task };
 
 // Name given to kernels submitted without one.
 struct auto_name;
@@ -251,6 +253,7 @@ class handler {
 
   friend class queue;
   friend std::size_t detail::handler_register_local(handler&, std::size_t, std::size_t);
+  friend void detail::handler_pool_task(handler&, std::function<void()>);
   friend void detail::handler_require(handler&, const detail::buffer_state&, access_mode, std::size_t, std::size_t);
 
   explicit handler(std::shared_ptr<detail::queue_impl> q);
