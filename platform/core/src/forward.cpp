@@ -694,9 +694,9 @@ double work_of(const A&... a) {
 
 #define QORV_NOQ
 #define QORV_Q(...) ::qorv_core::complete_query(info, __VA_ARGS__);
-// A routine with a shape may run in the host library's threaded copy from `least` multiply-adds on (a level-3
-// BLAS call's threshold or a LAPACK routine's), when the process's budget of cores lets it (call_threads.hpp).
-#define QORV_CORE_FORWARD(prefix, least, p, stem, params, args, query)                                         \
+// A routine with a shape may run in the host library's threaded copy, when the process's budget of cores
+// lets it (call_threads.hpp).
+#define QORV_CORE_FORWARD(prefix, p, stem, params, args, query)                                                \
   extern "C" void prefix##p##stem params {                                                                   \
     using F = decltype(&prefix##p##stem);                                                                    \
     constexpr auto shape = ::qorv_core::shape_of(#stem);                                                     \
@@ -706,15 +706,14 @@ double work_of(const A&... a) {
                                  : ::qorv_core::team_function_or_null<F>(#p #stem "_");                      \
     if (::qorv_core::done_inline<::qorv_core::after_of(#stem)> args) return;                                 \
     const ::qorv_core::core_lease lease(team != nullptr ? ::qorv_core::work_of<shape> args : 0.0,            \
-                                        team != nullptr, least);                                             \
+                                        team != nullptr);                                                    \
     ::qorv_core::with_room<::qorv_core::reads_past_of(#stem)>(lease.team() ? team : host) args;             \
     query                                                                                                    \
     ::qorv_core::after_host<::qorv_core::after_of(#stem)> args;                                              \
   }
 #define QORV_CORE_FORWARD_LAPACK(p, stem, params, args, query)                                                 \
-  QORV_CORE_FORWARD(qorv_lapack_, ::qorv_core::team_routine_work, p, stem, params, args, query)
-#define QORV_CORE_FORWARD_BLAS(p, stem, params, args, query) \
-  QORV_CORE_FORWARD(qorv_blas_, ::qorv_core::team_work, p, stem, params, args, query)
+  QORV_CORE_FORWARD(qorv_lapack_, p, stem, params, args, query)
+#define QORV_CORE_FORWARD_BLAS(p, stem, params, args, query) QORV_CORE_FORWARD(qorv_blas_, p, stem, params, args, query)
 
 QORV_CORE_LAPACK_TABLE(QORV_CORE_FORWARD_LAPACK)
 QORV_CORE_BLAS_TABLE(QORV_CORE_FORWARD_BLAS)
