@@ -424,10 +424,11 @@ bool rows_reach_past(const QORV_INT* m, const QORV_INT* n, const QORV_INT* ld, c
 
 // The leading dimension at which the singular value decomposition works on a matrix of `cols` columns. Its
 // bidiagonal QR rotates pairs of rows of V^H (in vt, or in a for jobvt 'O'); at a leading dimension of a multiple
-// of 4 KiB every element of a row maps to the same few cache sets, and at order 1024 the rotations take five to
-// ten times as long as one cache line further apart, where the matrix then runs.
+// of 512 bytes the elements of a row map to a few of the cache sets only, and the rotations take longer than one
+// cache line further apart, where the matrix then runs: at order 1024 (8 KiB) five to ten times as long; with
+// vectors at orders 64, 128, 192, 256 and 384 (double) 1.4, 1.6, 1.6, 5 and 1.7 times (320: the same).
 QORV_INT svd_ld(QORV_INT ld, QORV_INT cols, std::size_t element) {
-  constexpr QORV_INT set_stride = 4096, line = 64, ways = 8;
+  constexpr QORV_INT set_stride = 512, line = 64, ways = 8;
   return cols > ways && ld * QORV_INT(element) % set_stride == 0 ? ld + line / QORV_INT(element) : ld;
 }
 
