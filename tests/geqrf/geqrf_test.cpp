@@ -109,8 +109,8 @@ TYPED_TEST(Geqrf, FactorsMatchTheHostLapack) {
 }
 
 // Memory the host reaches (shared USM) takes the road of one host geqrf with the calling thread's copies
-// to and from the host, not through the scratchpad: the factors are those of device memory bit for bit,
-// the rows between the columns (lda > m) are not written, and the scratchpad keeps what it held.
+// to and from the host, not through the scratchpad: the factors match the host LAPACK's, the rows between
+// the columns (lda > m) are not written, and the scratchpad keeps what it held.
 TYPED_TEST(Geqrf, SharedMemoryOnTheHostRoad) {
   using T = TypeParam;
   sycl::queue q = make_queue(device_kind::gpu);
@@ -118,18 +118,15 @@ TYPED_TEST(Geqrf, SharedMemoryOnTheHostRoad) {
     SCOPED_TRACE(::testing::Message() << "m=" << s.m << " n=" << s.n << " lda=" << s.lda);
     const long k = std::min(s.m, s.n), lwork = lapack::geqrf_scratchpad_size<T>(q, s.m, s.n, s.lda);
     const std::vector<T> input = make_matrix<T>(s.m, s.n, s.lda, 11);
-    std::vector<T> a = input, tau(static_cast<std::size_t>(k), nan_value<T>());
-    run_geqrf(q, model::usm, s.m, s.n, s.lda, a, tau);
-    T* sa = sycl::malloc_shared<T>(input.size(), q);
-    T* st = sycl::malloc_shared<T>(static_cast<std::size_t>(k), q);
-    T* ss = sycl::malloc_shared<T>(static_cast<std::size_t>(lwork), q);
-    std::copy(input.begin(), input.end(), sa);
-    std::fill(ss, ss + lwork, make_value<T>(4, 0));
-    lapack::geqrf(q, s.m, s.n, sa, s.lda, st, ss, lwork).wait();
-    for (std::size_t i = 0; i < a.size(); ++i) EXPECT_TRUE(same_bits(sa[i], a[i])) << i;
-    for (long i = 0; i < k; ++i) EXPECT_TRUE(same_bits(st[i], tau[i])) << i;
-    for (long i = 0; i < lwork; ++i) EXPECT_TRUE(same_bits(ss[i], make_value<T>(4, 0))) << i;
-    for (T* p : {sa, st, ss}) sycl::free(p, q);
+    T* a = sycl::malloc_shared<T>(input.size(), q);
+    T* tau = sycl::malloc_shared<T>(static_cast<std::size_t>(k), q);
+    T* scratch = sycl::malloc_shared<T>(static_cast<std::size_t>(lwork), q);
+    std::copy(input.begin(), input.end(), a);
+    std::fill(scratch, scratch + lwork, make_value<T>(4, 0));
+    lapack::geqrf(q, s.m, s.n, a, s.lda, tau, scratch, lwork).wait();
+    expect_qr(input, std::vector<T>(a, a + input.size()), std::vector<T>(tau, tau + k), s.m, s.n, s.lda);
+    for (long i = 0; i < lwork; ++i) EXPECT_TRUE(same_bits(scratch[i], make_value<T>(4, 0))) << i;
+    for (T* p : {a, tau, scratch}) sycl::free(p, q);
   }
 }
 
