@@ -360,12 +360,13 @@ held_memory held() { return {static_cast<long>(mallinfo2().uordblks), live_block
 
 // A long-running program holds what it held after its first calls: on each road (the emulated GPU's, the code-6
 // roads of the same device and the CPU device's) rounds of LU, solve, strided batched LU and Cholesky calls through
-// the C++ interface and the OpenMP entries hold no more over the second half of a loop than over its first. Each
-// half's least reading counts, so that what a thread holds for a moment (a launch's state on its way out) does not;
-// the bounds leave room for a host thread the runtime starts meanwhile and keeps for its next task. The C library's
-// own per-thread caches of freed blocks, which fill slowly over a long run on every thread, are off for this
-// program (CMakeLists.txt): they count as heap in use.
-TEST_F(Road, LoopsOfCallsHoldNoMoreOverTheirSecondHalf) {
+// the C++ interface and the OpenMP entries, read in four windows of rounds. Each window's least reading counts, so
+// that what a thread holds for a moment (a launch's state on its way out) does not; of the growth from one window
+// to the next the least counts, so that what is taken once (a host thread the runtime starts meanwhile and keeps
+// for its next task, with the C library's arena for it) does not either, while memory kept per call shows in every
+// step. The C library's own per-thread caches of freed blocks, which fill slowly over a long run on every thread,
+// are off for this program (CMakeLists.txt): they count as heap in use.
+TEST_F(Road, LoopsOfCallsHoldNoMoreAsTheyGoOn) {
   struct road_case {
     const char* name;
     bool cpu;
@@ -412,17 +413,24 @@ TEST_F(Road, LoopsOfCallsHoldNoMoreOverTheirSecondHalf) {
       EXPECT_EQ(info.values()[0], 0);
     };
     for (int k = 0; k < 20; ++k) round();
-    constexpr int half = 60;
-    held_memory least[2] = {{LONG_MAX, LONG_MAX}, {LONG_MAX, LONG_MAX}};
-    for (int k = 0; k < 2 * half; ++k) {
+    constexpr int windows = 4, per_window = 40;
+    held_memory least[windows];
+    std::fill(least, least + windows, held_memory{LONG_MAX, LONG_MAX});
+    for (int k = 0; k < windows * per_window; ++k) {
       round();
       const held_memory now = held();
-      held_memory& h = least[k / half];
+      held_memory& h = least[k / per_window];
       h.bytes = std::min(h.bytes, now.bytes), h.blocks = std::min(h.blocks, now.blocks);
     }
     gpu_testing::clear_device_answers();
-    EXPECT_LE(least[1].bytes - least[0].bytes, 32 * 1024);
-    EXPECT_LE(least[1].blocks - least[0].blocks, 32);
+    held_memory grew{LONG_MAX, LONG_MAX};
+    for (int w = 1; w < windows; ++w) {
+      grew.bytes = std::min(grew.bytes, least[w].bytes - least[w - 1].bytes);
+      grew.blocks = std::min(grew.blocks, least[w].blocks - least[w - 1].blocks);
+    }
+    // A window is 320 calls: 8 KB is some 25 bytes a call.
+    EXPECT_LE(grew.bytes, 8 * 1024);
+    EXPECT_LE(grew.blocks, 8);
   }
 }
 
