@@ -19,6 +19,7 @@
 #include <qorv/geqrf.hpp>
 #include <qorv/host_blas.hpp>
 #include <qorv/host_lapack.hpp>
+#include <qorv/lu_scalar.hpp>
 #include <qorv/types.hpp>
 
 namespace tavrin::qorv::lapack::sptr::host {
@@ -101,7 +102,8 @@ bool wy_by_inverse(std::int64_t m, std::int64_t k, const T* tau, T* s, std::int6
   using table = blas::host_blas<T>;
   table::herk("U", "C", &k, &m, blas::host_ptr(&one), blas::host_ptr(y), &ldy, blas::host_ptr(&zero),
               blas::host_ptr(s), &lds, 1, 1);
-  for (std::int64_t i = 0; i < k; ++i) s[i + i * lds] = T(1) / tau[i];
+  // The library's own reciprocal: a complex quotient would call the compiler runtime's division.
+  for (std::int64_t i = 0; i < k; ++i) s[i + i * lds] = internal::lu_scalar::pivot_reciprocal(tau[i]);
   const T unit(1);
   table::trsm("R", "U", "C", "N", &m, &k, blas::host_ptr(&unit), blas::host_ptr(s), &lds, blas::host_ptr(y), &ldy, 1,
               1, 1, 1);
