@@ -190,10 +190,12 @@ sycl::event copy_batch_waited(sycl::queue& queue, I count, I rows, I cols, const
   if (count <= 0 || rows <= 0 || cols <= 0 || !host_reaches(queue, a) || !host_reaches(queue, b))
     return copy_batch(queue, count, rows, cols, a, lda, stride_a, b, ldb, stride_b, deps);
   sycl::event::wait(deps);
-  for (I t = 0; t < count; ++t)
-    for (I j = 0; j < cols; ++j) {
-      const T* from = a + t * stride_a + j * lda;
-      std::copy(from, from + rows, b + t * stride_b + j * ldb);
+  // Offsets in 64 bits, as the kernel's: a 32-bit index type holds the dimensions, not their products.
+  const std::int64_t sa = stride_a, sb = stride_b, la = lda, lb = ldb;
+  for (std::int64_t t = 0; t < count; ++t)
+    for (std::int64_t j = 0; j < cols; ++j) {
+      const T* from = a + t * sa + j * la;
+      std::copy(from, from + rows, b + t * sb + j * lb);
     }
   return sycl::event();
 }
