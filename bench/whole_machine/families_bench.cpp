@@ -61,23 +61,23 @@ F reference_function(const char* name) {
   return reinterpret_cast<F>(reference(name));
 }
 
-enum class family { geqrf, ormqr, gels, syevd, gesvd, getri };
+enum class family { geqrf, ormqr, orgqr, gels, syevd, gesvd, getri };
 enum class where { gpu, cpu, openblas };
 const char* where_name(where w) { return w == where::gpu ? "gpu" : w == where::cpu ? "cpu" : "openblas"; }
 
-// Sizes of one problem: a is m x n at leading dimension ld; k reflectors (ormqr) or right-hand sides (gels).
+// Sizes of one problem: a is m x n at leading dimension ld; k reflectors (ormqr, orgqr) or right-hand sides (gels).
 struct problem {
   family f;
   const char* name;
   std::int64_t m, n, k, ld;
 };
-// Each family at the orders n = 512, 1024, 2048 and 4096, its shape scaled with n: geqrf, ormqr and getri of n,
+// Each family at the orders n = 512, 1024, 2048 and 4096, its shape scaled with n: geqrf, ormqr, orgqr and getri of n,
 // gels of n x n/2, syevd of n/2 and gesvd of n/4 (its leading dimension a multiple of 4 KiB from n = 2048 on).
 struct problem_list {
   std::vector<problem> rows;
   std::vector<std::string> names;  // kept beside the rows, which point into it
   problem_list() {
-    names.reserve(4 * 6);
+    names.reserve(4 * 7);
     for (std::int64_t n : {512, 1024, 2048, 4096}) {
       const std::string at = std::to_string(n), half = std::to_string(n / 2), quarter = std::to_string(n / 4);
       const auto add = [&](family f, std::string name, std::int64_t m, std::int64_t cols, std::int64_t k,
@@ -87,6 +87,7 @@ struct problem_list {
       };
       add(family::geqrf, "geqrf/" + at, n, n, 0, n);
       add(family::ormqr, "ormqr_LT/" + at, n, n, n, n);
+      add(family::orgqr, "orgqr/" + at, n, n, n, n);
       add(family::gels, "gels/" + at + "x" + half, n, n / 2, 16, n);
       add(family::syevd, "syevd/" + half, n / 2, n / 2, 0, n / 2);
       add(family::gesvd, "gesvd_SS/" + quarter + "_ld" + quarter, n / 4, n / 4, 0, n / 4);
@@ -108,7 +109,7 @@ std::vector<double> random_values(std::size_t count, unsigned seed) {
   return v;
 }
 
-// The inputs of a problem: a (symmetric for syevd, reflectors for ormqr, LU factors for getri), tau or the
+// The inputs of a problem: a (symmetric for syevd, reflectors for ormqr and orgqr, LU factors for getri), tau or the
 // pivots, and b or c.
 struct inputs {
   std::vector<double> a, b, tau;
@@ -119,7 +120,7 @@ struct inputs {
       for (std::int64_t j = 0; j < p.n; ++j)
         for (std::int64_t i = 0; i < j; ++i) a[i + j * p.ld] = a[j + i * p.ld];
     std::int64_t info = 0;
-    if (p.f == family::ormqr) {
+    if (p.f == family::ormqr || p.f == family::orgqr) {
       tau.resize(std::size_t(p.k));
       std::vector<double> work(std::size_t(64 * p.n));
       const std::int64_t lwork = std::int64_t(work.size());
@@ -149,6 +150,10 @@ void openblas_call(const problem& p, double* a, double* b, double* tau, int* ipi
                                   const int*, const double*, double*, const int*, double*, const int*, int*,
                                   std::size_t, std::size_t)>("dormqr_")("L", "T", &m, &n, &k, a, &ld, tau, b, &m,
                                                                          work, &lwork, &info, 1, 1);
+      break;
+    case family::orgqr:
+      reference_function<void (*)(const int*, const int*, const int*, double*, const int*, const double*, double*,
+                                  const int*, int*)>("dorgqr_")(&m, &n, &k, a, &ld, tau, work, &lwork, &info);
       break;
     case family::gels:
       reference_function<void (*)(const char*, const int*, const int*, const int*, double*, const int*, double*,
@@ -212,6 +217,7 @@ void device_road(benchmark::State& state, const problem& p, where w) {
     case family::ormqr:
       lwork = lapack::ormqr_scratchpad_size<double>(q, side::left, transpose::trans, m, n, k, ld, m);
       break;
+    case family::orgqr: lwork = lapack::orgqr_scratchpad_size<double>(q, m, n, k, ld); break;
     case family::gels: lwork = lapack::gels_scratchpad_size<double>(q, transpose::nontrans, m, n, k, ld, m); break;
     case family::syevd: lwork = lapack::syevd_scratchpad_size<double>(q, job::vec, uplo::lower, n, ld); break;
     case family::gesvd:
@@ -231,6 +237,7 @@ void device_road(benchmark::State& state, const problem& p, where w) {
       case family::ormqr:
         e = lapack::ormqr(q, side::left, transpose::trans, m, n, k, a, ld, tau, b, m, work, lwork);
         break;
+      case family::orgqr: e = lapack::orgqr(q, m, n, k, a, ld, tau, work, lwork); break;
       case family::gels: e = lapack::gels(q, transpose::nontrans, m, n, k, a, ld, b, m, work, lwork); break;
       case family::syevd: e = lapack::syevd(q, job::vec, uplo::lower, n, a, ld, out, work, lwork); break;
       case family::gesvd:

@@ -19,18 +19,20 @@ inline void wait_for_uploads(std::vector<sycl::event> uploads) {
 }
 
 // rows x cols of the caller's matrix (leading dimension lda) into its compact host copy (leading
-// dimension ld): the elements between the columns stay behind.
+// dimension ld): the elements between the columns stay behind. Memory the host reaches is copied by the
+// calling thread, which waits for the copy anyway (usm::copy_batch_waited).
 template <typename T, typename I>
 sycl::event upload(sycl::queue& queue, I rows, I cols, const T* a, I lda, T* host, I ld,
                    const std::vector<sycl::event>& deps) {
-  return usm::copy(queue, rows, cols, a, lda, host, ld, deps);
+  return usm::copy_batch_waited(queue, I(1), rows, cols, a, lda, I(0), host, ld, I(0), deps);
 }
 
 // rows x cols of the host result (leading dimension ld) back to dst (leading dimension ldd), and
 // nothing past the rows of each column: they keep the caller's values, or another call's written since.
+// Memory the host reaches is written by the calling thread, as the uploads are read.
 template <typename T, typename I>
 sycl::event copy_back(sycl::queue& queue, I rows, I cols, const T* src, I ld, T* dst, I ldd) {
-  return usm::copy(queue, rows, cols, src, ld, dst, ldd, {});
+  return usm::copy_batch_waited(queue, I(1), rows, cols, src, ld, I(0), dst, ldd, I(0), {});
 }
 
 template <typename T>

@@ -11,8 +11,9 @@
 // Y = V T^H (ldm * w each), W = A_trail^H V over the columns past the look-ahead panel
 // (padded_ld(n - 2w) * w, nothing when there are none) and the look-ahead panel on its way to the host
 // (ldm * min(w, n - w)): what the first panel, the largest, touches, so that a wide matrix asks for
-// about its own size. A matrix of at most nb columns is factored by one host geqrf on a packed copy
-// instead, the scratchpad's first ldm * n elements, and that is all it asks for: a tall and skinny
+// about its own size. A matrix whose panel loop would leave the device no columns to update (at most
+// nb columns, or at most two panels of w: geqrf_plan::road) is factored by one host geqrf on a packed
+// copy instead, the scratchpad's first ldm * n elements, and that is all it asks for: a tall and skinny
 // matrix needs about its own size, not nb columns of its height. An empty matrix asks for nothing.
 #pragma once
 
@@ -45,10 +46,13 @@ namespace sptr {
 template <typename T, int Dim>
 using host_span = span<T, is_usm::no, Dim>;
 
-// `bytes` bytes of host memory, 64-byte aligned, from qorv_serv_malloc; the caller frees the
-// pointer with qorv_serv_free. A negative count or a failed allocation throws
-// host_bad_alloc(domain, function).
-QORV_EXPORT host_span<std::byte, 1> host_alloc(std::int64_t bytes, const char* domain, const char* function);
+// `bytes` bytes of pinned host memory of the queue's context, 64-byte aligned; the caller frees the
+// pointer with sycl::free on that context. Pinned memory is what the transfers to and from the device
+// want, and a runtime keeps such blocks for the next allocation of the size: a call repeated at one order
+// does not fault in fresh pages for its host copies (some 0.4 ms a megabyte here, 12 MiB a call for the
+// hybrid of order 1024). A negative count or a failed allocation throws host_bad_alloc(domain, function).
+QORV_EXPORT host_span<std::byte, 1> host_alloc(const sycl::queue& queue, std::int64_t bytes, const char* domain,
+                                               const char* function);
 
 namespace host {
 
@@ -57,7 +61,13 @@ template <typename T>
 void lacpy(const char* uplo, std::int64_t m, std::int64_t n, host_span<const T, 2> a, std::int64_t lda,
            host_span<T, 2> b, std::int64_t ldb);
 
-// Factors the m x n panel a in place (host geqrf, work's byte size / sizeof(T) as lwork) and leaves,
+// Factors the m x n panel a in place by the host geqrf, work's byte size / sizeof(T) as lwork, tau
+// receiving its min(m, n) factors; a negative info throws through "host::geqrf".
+template <typename T>
+void geqrf_panel(std::int64_t m, std::int64_t n, host_span<T, 2> a, std::int64_t lda, host_span<T, 1> tau,
+                 host_span<T, 1> work);
+
+// Factors the m x n panel a in place (geqrf_panel) and leaves,
 // for its k = min(m, n) reflectors, tau, y = V T^H (m x k) and in t a copy of the factored panel's
 // first k columns (which serves as V). t and work may be the same memory: work is only used by the
 // factorization. A negative info throws through "host::geqrf".
@@ -122,10 +132,10 @@ sycl::event geqrf_dispatch(const internal::geqrf_plan& plan, sycl::queue& queue,
                            internal::operand<S> a, std::int64_t lda, internal::operand<S> tau,
                            internal::operand<S> scratchpad, std::int64_t lwork, const std::vector<sycl::event>& deps);
 
-// The look-ahead hybrid QR (see above) on the road the plan gave the matrix (one_panel or
+// The look-ahead hybrid QR (see above) on the road the plan gave the matrix (host_copy or
 // panel_loop): factors the m x n matrix in place and returns a completed event. Whatever way it is
 // left, it waits for every transfer it has submitted before it frees its host block.
-// geqrf_hybrid_scratchpad: the scratchpad of its road, ldm * n elements for one panel and the four
+// geqrf_hybrid_scratchpad: the scratchpad of its road, ldm * n elements for the host copy and the four
 // regions above for the panel loop (0 for the roads that are not its own).
 template <typename T>
 std::int64_t geqrf_hybrid_scratchpad(internal::geqrf_road road, std::int64_t m, std::int64_t n);

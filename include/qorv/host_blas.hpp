@@ -16,7 +16,8 @@ namespace tavrin::qorv::lapack::internal {
 namespace adapter {
 
 // The host BLAS of one element type: each routine called through host::guarded (host_routine.hpp), a function
-// of the C routine's own parameters. The selectors of this library share their names with these C routines, so
+// of the C routine's own parameters; herk is the Hermitian rank-k update, syrk for the real types (alpha and
+// beta real for every type). The selectors of this library share their names with these C routines, so
 // the routines are always named from the global namespace.
 template <typename T>
 struct host_blas;
@@ -26,6 +27,7 @@ struct host_blas<float> {
   static constexpr auto gemm = &host::guarded<&::qorv_blas_sgemm>::call;
   static constexpr auto trmm = &host::guarded<&::qorv_blas_strmm>::call;
   static constexpr auto trsm = &host::guarded<&::qorv_blas_strsm>::call;
+  static constexpr auto herk = &host::guarded<&::qorv_blas_ssyrk>::call;
   static constexpr auto omatcopy = &host::guarded<&::qorv_trans_qorv_somatcopy>::call;
 };
 template <>
@@ -34,6 +36,7 @@ struct host_blas<double> {
   static constexpr auto gemm = &host::guarded<&::qorv_blas_dgemm>::call;
   static constexpr auto trmm = &host::guarded<&::qorv_blas_dtrmm>::call;
   static constexpr auto trsm = &host::guarded<&::qorv_blas_dtrsm>::call;
+  static constexpr auto herk = &host::guarded<&::qorv_blas_dsyrk>::call;
   static constexpr auto omatcopy = &host::guarded<&::qorv_trans_qorv_domatcopy>::call;
 };
 template <>
@@ -42,6 +45,7 @@ struct host_blas<std::complex<float>> {
   static constexpr auto gemm = &host::guarded<&::qorv_blas_cgemm>::call;
   static constexpr auto trmm = &host::guarded<&::qorv_blas_ctrmm>::call;
   static constexpr auto trsm = &host::guarded<&::qorv_blas_ctrsm>::call;
+  static constexpr auto herk = &host::guarded<&::qorv_blas_cherk>::call;
   static constexpr auto omatcopy = &host::guarded<&::qorv_trans_qorv_comatcopy>::call;
 };
 template <>
@@ -50,6 +54,7 @@ struct host_blas<std::complex<double>> {
   static constexpr auto gemm = &host::guarded<&::qorv_blas_zgemm>::call;
   static constexpr auto trmm = &host::guarded<&::qorv_blas_ztrmm>::call;
   static constexpr auto trsm = &host::guarded<&::qorv_blas_ztrsm>::call;
+  static constexpr auto herk = &host::guarded<&::qorv_blas_zherk>::call;
   static constexpr auto omatcopy = &host::guarded<&::qorv_trans_qorv_zomatcopy>::call;
 };
 

@@ -70,16 +70,16 @@ template <typename E>
 void upload(sycl::queue& queue, const staged<E>& s, const std::vector<sycl::event>& deps,
             std::vector<sycl::event>& events) {
   if (!s.in || s.count <= 0 || s.rows <= 0 || s.cols <= 0) return;
-  events.push_back(usm::copy_batch(queue, s.count, s.rows, s.cols, static_cast<const E*>(s.user), s.ld, s.stride,
-                                   s.host, s.hld, s.hstride, deps));
+  events.push_back(usm::copy_batch_waited(queue, s.count, s.rows, s.cols, static_cast<const E*>(s.user), s.ld,
+                                          s.stride, s.host, s.hld, s.hstride, deps));
 }
 
 template <typename E>
 void download(sycl::queue& queue, const staged<E>& s, std::vector<sycl::event>& events) {
   if constexpr (!std::is_const_v<E>) {
     if (!s.out || s.count <= 0 || s.rows <= 0 || s.cols <= 0) return;
-    events.push_back(usm::copy_batch(queue, s.count, s.rows, s.cols, static_cast<const E*>(s.host), s.hld, s.hstride,
-                                     s.user, s.ld, s.stride, {}));
+    events.push_back(usm::copy_batch_waited(queue, s.count, s.rows, s.cols, static_cast<const E*>(s.host), s.hld,
+                                            s.hstride, s.user, s.ld, s.stride, {}));
   }
 }
 

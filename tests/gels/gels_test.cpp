@@ -131,9 +131,10 @@ TYPED_TEST(Gels, ReportsRankDeficiencyOnEveryRoad) {
 }
 
 // The GPU's query: the Householder scalars' lines, then the longest need of the steps on their roads, which is
-// the QR's: its packed copy on one panel (n <= 384, about the matrix itself, so that a tall and skinny problem
-// asks for no more than twice its matrix), its panel loop above. Q's application keeps only its info slot there
-// up to 512 reflectors and is shorter than the QR above them. Both transpositions ask the same.
+// the QR's: its packed copy for one host geqrf (up to two panels of columns, about the matrix itself, so that a
+// tall and skinny problem asks for no more than twice its matrix), its panel loop above. Q's application keeps
+// only its info slot there up to 512 reflectors and is shorter than the QR above them. Both transpositions ask
+// the same.
 TYPED_TEST(Gels, ScratchpadFollowsTheRoads) {
   using T = TypeParam;
   struct answer {
@@ -141,11 +142,12 @@ TYPED_TEST(Gels, ScratchpadFollowsTheRoads) {
   };
   const answer answers[] = {
       {5, 0, 2, 1, 1},                           // nothing but the slots
-      {9, 9, 160, 160, 120},                     // one panel
-      {1000000, 4, 4000016, 4000040, 4000020},   // one panel, tall and skinny
+      {9, 9, 160, 160, 120},                     // one host geqrf
+      {1000000, 4, 4000016, 4000040, 4000020},   // one host geqrf, tall and skinny
       {10000000, 2, 20000048, 20000024, 20000012},
-      {1000, 500, 891584, 884504, 884500},       // the panel loop, Q applied on the host
-      {1000, 600, 992480, 984600, 984600},       // the panel loop, Q applied by the blocked device algorithm
+      {1000, 500, 504512, 500504, 500500},       // one host geqrf, Q applied on the host
+      {1000, 600, 605408, 600600, 600600},       // one host geqrf, Q applied by the blocked device algorithm
+      {2000, 1000, 2397168, 2394088, 2394088},   // the panel loop, Q applied by the blocked device algorithm
   };
   sycl::queue q = make_queue(device_kind::gpu);
   for (const answer& a : answers) {

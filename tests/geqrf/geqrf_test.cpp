@@ -8,6 +8,7 @@
 #include <tavrin/qorv/lapack.hpp>
 
 #include <qorv_core_test.h>
+#include <sycl/ext/standin/testing.hpp>
 #include <qorv_sycl_blas_testing.hpp>
 
 #include <exception>
@@ -60,13 +61,13 @@ struct shape {
   long m, n, lda;
 };
 
-// One panel: n <= 384 whatever m. The loop: n > 384, with npanels = min(ceil(m/384), ceil(n/384)),
-// a trailing update of one column (769), a wide matrix whose last factored panel still has a
-// next panel to update (800 x 1200, 770 x 1153), tall matrices whose last panels have no trailing
-// update (1000 x 800, 2000 x 800). A matrix of fewer rows than 384 and more columns has one panel of
-// m columns: its look-ahead panel of m columns is finished on the host and the rest by the device's
-// products (1 x 1000, 100 x 1000, 300 x 700), or it has too few columns left for a trailing update
-// (383 x 385).
+// One host geqrf: n <= 384 whatever m, or at most two panels of min(384, m) columns (500 x 500,
+// 400 x 385, 385 x 400, 383 x 385), which leave the device nothing to update. The loop: more, with
+// npanels = min(ceil(m/384), ceil(n/384)), a trailing update of one column (769), a wide matrix whose
+// last factored panel still has a next panel to update (800 x 1200, 770 x 1153), tall matrices whose
+// last panels have no trailing update (1000 x 800, 2000 x 800). A matrix of fewer rows than 384 and
+// more than twice as many columns has one panel of m columns: its look-ahead panel of m columns is
+// finished on the host and the rest by the device's products (1 x 1000, 100 x 1000, 300 x 700).
 const shape gpu_shapes[] = {{0, 0, 1},     {0, 5, 1},       {5, 0, 5},      {1, 1, 1},       {9, 1, 11},
                             {1, 9, 1},     {30, 20, 33},    {20, 30, 20},   {500, 384, 503}, {100, 384, 100},
                             {400, 385, 401}, {385, 400, 385}, {100, 1000, 103}, {500, 500, 512}, {769, 769, 769},
@@ -107,6 +108,28 @@ TYPED_TEST(Geqrf, FactorsMatchTheHostLapack) {
   }
 }
 
+// Memory the host reaches (shared USM) takes the road of one host geqrf with the calling thread's copies
+// to and from the host, not through the scratchpad: the factors match the host LAPACK's, the rows between
+// the columns (lda > m) are not written, and the scratchpad keeps what it held.
+TYPED_TEST(Geqrf, SharedMemoryOnTheHostRoad) {
+  using T = TypeParam;
+  sycl::queue q = make_queue(device_kind::gpu);
+  for (const shape& s : {shape{500, 384, 503}, shape{385, 400, 385}, shape{20, 30, 23}}) {
+    SCOPED_TRACE(::testing::Message() << "m=" << s.m << " n=" << s.n << " lda=" << s.lda);
+    const long k = std::min(s.m, s.n), lwork = lapack::geqrf_scratchpad_size<T>(q, s.m, s.n, s.lda);
+    const std::vector<T> input = make_matrix<T>(s.m, s.n, s.lda, 11);
+    T* a = sycl::malloc_shared<T>(input.size(), q);
+    T* tau = sycl::malloc_shared<T>(static_cast<std::size_t>(k), q);
+    T* scratch = sycl::malloc_shared<T>(static_cast<std::size_t>(lwork), q);
+    std::copy(input.begin(), input.end(), a);
+    std::fill(scratch, scratch + lwork, make_value<T>(4, 0));
+    lapack::geqrf(q, s.m, s.n, a, s.lda, tau, scratch, lwork).wait();
+    expect_qr(input, std::vector<T>(a, a + input.size()), std::vector<T>(tau, tau + k), s.m, s.n, s.lda);
+    for (long i = 0; i < lwork; ++i) EXPECT_TRUE(same_bits(scratch[i], make_value<T>(4, 0))) << i;
+    for (T* p : {a, tau, scratch}) sycl::free(p, q);
+  }
+}
+
 // ||X||_1 of an m x n matrix with leading dimension m: sums of absolute values, which the scaled kinds
 // cannot push past the double range as squares would.
 template <typename T>
@@ -114,8 +137,9 @@ double norm1_of(const std::vector<T>& x, long m, long n) {
   return qorv_test::norm1(m, n, x.data(), m);
 }
 
-// LAPACK's matrix kinds through the public geqrf on both memory models, in the one-panel path and the
-// panel loop: the backward error ||A - Q R||_1 / (n ||A||_1 eps) and the loss of orthogonality
+// LAPACK's matrix kinds through the public geqrf on both memory models, in one host geqrf and in the
+// panel loop (600 x 790: a zero column in its first or second panel, a reflector that is the identity,
+// whose panel's block reflector is then formed the recursive way): the backward error ||A - Q R||_1 / (n ||A||_1 eps) and the loss of orthogonality
 // ||I - Q^H Q||_1 / (m eps), eps of the real type, below residual_threshold (30) for every kind (R
 // itself is not unique for a singular A, so it is not compared with the host's). A zero column j
 // leaves R(j, j) exactly zero: the reflectors before it keep it zero.
@@ -123,7 +147,7 @@ TYPED_TEST(Geqrf, LapackMatrixKinds) {
   using T = TypeParam;
   using qorv_test::lapack_kind;
   const double eps = lapack_eps<T>();
-  const shape gpu_kind_shapes[] = {{30, 20, 33}, {20, 30, 20}, {400, 385, 401}};
+  const shape gpu_kind_shapes[] = {{30, 20, 33}, {20, 30, 20}, {600, 790, 601}};
   const shape cpu_kind_shapes[] = {{30, 20, 33}};
   for (device_kind d : both_devices) {
     sycl::queue q = make_queue(d);
@@ -168,15 +192,15 @@ TYPED_TEST(Geqrf, LapackMatrixKinds) {
 
 // The ucf front on views that start inside their storage (as the least-squares solver passes its
 // scratchpad): the matrix, tau and every scratchpad region are reached from the views' offsets, and
-// nothing before them is read or written, nor past the scratchpad the query asked for, in the
-// one-panel path, in the panel loop and in the one narrow panel of a wide matrix (8 x 5000), whose
-// scratchpad is about the matrix's size.
+// nothing before them is read or written, nor past the scratchpad the query asked for, in one host
+// geqrf, in the panel loop and in the one narrow panel of a wide matrix (8 x 5000), whose scratchpad
+// is about the matrix's size.
 TYPED_TEST(Geqrf, ViewsWithOffsets) {
   using T = TypeParam;
   sycl::queue q = make_queue(device_kind::gpu);
   const long off = 100;
   for (model md : both_models) {
-    for (auto [m, n] : {std::pair<long, long>{450, 20}, {450, 500}, {8, 5000}}) {
+    for (auto [m, n] : {std::pair<long, long>{450, 20}, {450, 800}, {8, 5000}}) {
       SCOPED_TRACE(::testing::Message() << name_of(md) << " m=" << m << " n=" << n);
       const long lda = m + 1, k = std::min(m, n);
       const long lwork = lapack::geqrf_scratchpad_size<T>(q, m, n, lda);
@@ -213,9 +237,10 @@ TYPED_TEST(Geqrf, ViewsWithOffsets) {
   }
 }
 
-// The answers of the query on a GPU: what the road the matrix takes uses. One panel (n <= 384) packs
-// the matrix into padded_ld(m) * n elements, so that a tall and skinny matrix asks for about its own
-// size. The panel loop's panels are w = min(384, m) columns wide; it asks for the staged panel and its
+// The answers of the query on a GPU: what the road the matrix takes uses. One host geqrf (n <= 384, or
+// n <= 2 min(384, m): no columns past two panels for the device to update) packs the matrix into
+// padded_ld(m) * n elements, so that a tall and skinny matrix asks for about its own size. The panel
+// loop's panels are w = min(384, m) columns wide; it asks for the staged panel and its
 // Y (padded_ld(m) * w each), W over the columns past the look-ahead panel (padded_ld(n - 2w) * w, when
 // there are any) and the look-ahead panel (padded_ld(m) * min(w, n - w)): a wide matrix asks for about
 // its own size, not 384 columns of scratch for each of its n. An empty matrix asks for nothing.
@@ -230,19 +255,21 @@ TYPED_TEST(Geqrf, ScratchpadQueryAnswers) {
       {0, 0, 0, 0, 0},
       {0, 5, 0, 0, 0},
       {5, 0, 0, 0, 0},
-      // one panel
+      // one host geqrf
       {1, 1, 16, 8, 4},
       {127, 1, 144, 136, 132},  // 8 granules of a column: one more, so that it is not a multiple of 512 bytes
       {384, 384, 153600, 150528, 148992},
       {100000, 10, 1000000, 1000000, 1000040},
       {1000000, 4, 4000000, 4000032, 4000016},
       {10000000, 2, 20000032, 20000016, 20000008},
+      {384, 385, 154000, 150920, 149380},  // two panels, the second of one column
+      {10000, 500, 5000000, 5000000, 5000000},
+      {300, 600, 182400, 182400, 180000},  // two panels of m columns
       // the panel loop
-      {384, 385, 307600, 301448, 298372},  // no trailing update: W takes nothing
       {1000, 1000, 1253376, 1241088, 1241088},
       {2048, 2048, 2875392, 2863104, 2856960},
       {4096, 4096, 6021120, 6008832, 6002688},
-      {10000, 500, 8840000, 8840000, 8840000},
+      {450, 800, 546816, 537600, 534528},  // W over the 32 columns past two panels
       // ... on a wide matrix: one panel of m columns
       {1, 385, 448, 416, 400},
       {8, 5000, 40448, 40064, 40064},
@@ -391,7 +418,7 @@ TEST(GeqrfVerbose, OneLinePerCall) {
 }
 
 // A host allocation that fails is reported as host_bad_alloc before anything is submitted, in the
-// one-panel path and in the panel loop: the matrix and tau are untouched and the verbose depth is
+// host geqrf and in the panel loop: the matrix and tau are untouched and the verbose depth is
 // back at its level.
 TYPED_TEST(Geqrf, FailedHostAllocationThrowsBeforeSubmitting) {
   using T = TypeParam;
@@ -403,14 +430,13 @@ TYPED_TEST(Geqrf, FailedHostAllocationThrowsBeforeSubmitting) {
       const std::vector<T> input = make_matrix<T>(m, n, m, 7);
       std::vector<T> a = input, tau(static_cast<std::size_t>(std::min(m, n)), make_value<T>(3, 0));
       qorv_core_test_set_verbose_mode(1);
-      qorv_core_test_fail_next_mallocs(1);
+      sycl::ext::standin::fail_next_allocation(sycl::usm::alloc::host);
       try {
         run_geqrf(q, md, m, n, m, a, tau);
         ADD_FAILURE() << "no host_bad_alloc";
       } catch (const tavrin::qorv::host_bad_alloc& e) {
         EXPECT_NE(std::string(e.what()).find("cannot allocate memory on host"), std::string::npos) << e.what();
       }
-      qorv_core_test_fail_next_mallocs(0);
       qorv_core_test_set_verbose_mode(0);
       EXPECT_EQ(gpu_testing::verbose_depth(), 0);
       for (std::size_t i = 0; i < a.size(); ++i) EXPECT_TRUE(same_bits(a[i], input[i])) << i;

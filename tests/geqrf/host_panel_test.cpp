@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include <qorv_core_test.h>
+#include <sycl/ext/standin/testing.hpp>
 #include <tavrin/qorv/exceptions.hpp>
 
 #include "../../ucf/common/qr_host_panel.hpp"
@@ -160,7 +160,7 @@ TEST(HostBlock, WaitsForItsTransfersBeforeFreeing) {
 // A host block that cannot be had is host_bad_alloc with the caller's names.
 TEST(HostBlock, FailedAllocationThrows) {
   sycl::queue q(sycl::gpu_selector_v);
-  qorv_core_test_fail_next_mallocs(1);
+  sycl::ext::standin::fail_next_allocation(sycl::usm::alloc::host);
   try {
     sptr::host_block block(q, 1024, "tavrin::qorv::lapack::geqrf");
     ADD_FAILURE() << "no host_bad_alloc";
@@ -168,7 +168,6 @@ TEST(HostBlock, FailedAllocationThrows) {
     EXPECT_EQ(std::string(e.what()),
               "tavrin::qorv::lapack::tavrin::qorv::lapack::geqrf: cannot allocate memory on host");
   }
-  qorv_core_test_fail_next_mallocs(0);
   EXPECT_THROW(sptr::host_block(q, -1, "geqrf"), tavrin::qorv::host_bad_alloc);
 }
 

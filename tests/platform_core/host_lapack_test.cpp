@@ -1065,18 +1065,21 @@ TYPED_TEST(HostLapack, MatricesEndingWhereReadableMemoryEnds) {
   }
 }
 
-// The singular value decomposition at leading dimensions of a multiple of 4 KiB, where the core works on copies
-// at a padded leading dimension: the same factors as the reference at the caller's, U and V^H (in A for job 'O')
-// written back, and the rows between the matrices' ends and their leading dimensions left alone.
-TYPED_TEST(HostLapack, SingularValuesAtLeadingDimensionsOfWholePages) {
+// The singular value decomposition at leading dimensions of a multiple of 512 bytes (512 itself and a whole
+// page), where the core works on copies at a padded leading dimension: the same factors as the reference at the
+// caller's, U and V^H (in A for job 'O') written back, and the rows between the matrices' ends and their leading
+// dimensions left alone.
+TYPED_TEST(HostLapack, SingularValuesAtLeadingDimensionsOfCacheSetStrides) {
   using T = TypeParam;
   using R = real_t<T>;
-  const int64_t ld = 4096 / static_cast<int64_t>(sizeof(T));
   const struct {
     int64_t m, n;
     char jobu, jobvt;
-  } cases[] = {{20, 12, 'S', 'S'}, {12, 20, 'A', 'A'}, {20, 12, 'O', 'S'}, {12, 20, 'S', 'O'}, {16, 16, 'N', 'A'}};
+    int64_t bytes;  // of the leading dimension
+  } cases[] = {{20, 12, 'S', 'S', 512},  {12, 20, 'A', 'A', 512},  {20, 12, 'O', 'S', 512},
+               {12, 20, 'S', 'O', 4096}, {16, 16, 'N', 'A', 4096}, {20, 12, 'S', 'S', 4096}};
   for (const auto& c : cases) {
+    const int64_t ld = c.bytes / static_cast<int64_t>(sizeof(T));
     const auto a0 = random_matrix<T>(c.m, c.n, ld, 63);
     const int64_t k = std::min(c.m, c.n);
     const std::string what = "gesvd " + std::to_string(c.m) + "x" + std::to_string(c.n) + " ld " +

@@ -154,16 +154,22 @@ sycl::event to_device_blocks(sycl::queue& queue, const T* src, operand<S> dst, s
 template <typename S, typename T>
 sycl::event to_host_matrix(sycl::queue& queue, operand<S> src, std::int64_t rows, std::int64_t cols, std::int64_t ld,
                            T* dst, std::int64_t hld, const std::vector<sycl::event>& deps) {
-  if (hld == ld) return to_host(queue, src, dst, utility::footprint(rows, cols, ld), deps);
   if constexpr (operand<S>::model == memory::usm) {
-    // Memory the host reaches is copied here: the host routine waits for the copy anyway.
+    // Memory the host reaches is copied here: the host routine waits for the copy anyway, and a command would
+    // hold a worker of the device until after its waiter has woken, one core short of the team the host
+    // routine then takes.
     if (internal::host_reaches(queue, src.base)) {
       sycl::event::wait(deps);
       const T* from = src.base + src.offset;
-      for (std::int64_t j = 0; j < cols; ++j) std::copy(from + j * ld, from + j * ld + rows, dst + j * hld);
+      if (hld == ld) {
+        std::copy(from, from + utility::footprint(rows, cols, ld), dst);
+      } else {
+        for (std::int64_t j = 0; j < cols; ++j) std::copy(from + j * ld, from + j * ld + rows, dst + j * hld);
+      }
       return sycl::event();
     }
   }
+  if (hld == ld) return to_host(queue, src, dst, utility::footprint(rows, cols, ld), deps);
   return lacpy(queue, "A", rows, cols, src, ld, operand<T*>(dst), hld, deps);
 }
 
@@ -173,7 +179,6 @@ sycl::event to_host_matrix(sycl::queue& queue, operand<S> src, std::int64_t rows
 template <typename S, typename T>
 sycl::event to_device_matrix(sycl::queue& queue, const T* src, std::int64_t hld, operand<S> dst, std::int64_t rows,
                              std::int64_t cols, std::int64_t ld) {
-  if (hld == ld) return to_device_blocks(queue, src, dst, rows, cols, ld);
   if constexpr (operand<S>::model == memory::usm) {
     if (internal::host_reaches(queue, dst.base)) {
       T* to = dst.base + dst.offset;
@@ -181,6 +186,7 @@ sycl::event to_device_matrix(sycl::queue& queue, const T* src, std::int64_t hld,
       return sycl::event();
     }
   }
+  if (hld == ld) return to_device_blocks(queue, src, dst, rows, cols, ld);
   return lacpy(queue, "A", rows, cols, operand<const T*>(src), hld, dst, ld, {});
 }
 

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include <qorv_core.h>
-#include <qorv_core_service.h>
 #include <sycl/sycl.hpp>
 #include <tavrin/qorv/exceptions.hpp>
 
@@ -20,6 +19,8 @@
 #include <qorv/geqrf.hpp>
 #include <qorv/host_blas.hpp>
 #include <qorv/host_lapack.hpp>
+#include <qorv/lu_scalar.hpp>
+#include <qorv/types.hpp>
 
 namespace tavrin::qorv::lapack::sptr::host {
 namespace blas {
@@ -86,22 +87,53 @@ void larft_forward_columns(std::int64_t m, std::int64_t k, const T* v, std::int6
               blas::host_ptr(t12), &ldt, 1, 1, 1, 1);
 }
 
+// Y := V T^H for the k reflectors (factors tau) whose m x k unit lower trapezoidal V the explicit y holds,
+// T the triangular factor of their block reflector, by way of its inverse: the recurrence of larft gives
+// T^{-1} = the strict upper triangle of V^H V with 1 / tau on its diagonal, so one rank-k update forms
+// T^{-1} in s (k x k) and one triangular solve gives Y. Two calls large enough for the host library's
+// team, where the recursive T took a few dozen small ones. False (nothing written) when a factor is zero
+// (a reflector that is the identity), where T has no inverse.
 template <typename T>
-void geqrf_wy2(std::int64_t m, std::int64_t n, host_span<T, 2> a, std::int64_t lda, host_span<T, 1> tau,
-               host_span<T, 2> t, std::int64_t ldt, host_span<T, 2> y, std::int64_t ldy, host_span<T, 1> work) {
-  const T one(1), zero(0);
-  std::int64_t k = std::min(m, n);
+bool wy_by_inverse(std::int64_t m, std::int64_t k, const T* tau, T* s, std::int64_t lds, T* y, std::int64_t ldy) {
+  for (std::int64_t i = 0; i < k; ++i)
+    if (tau[i] == T(0)) return false;
+  using R = real_t<T>;
+  const R one(1), zero(0);
+  using table = blas::host_blas<T>;
+  table::herk("U", "C", &k, &m, blas::host_ptr(&one), blas::host_ptr(y), &ldy, blas::host_ptr(&zero),
+              blas::host_ptr(s), &lds, 1, 1);
+  // The library's own reciprocal: a complex quotient would call the compiler runtime's division.
+  for (std::int64_t i = 0; i < k; ++i) s[i + i * lds] = internal::lu_scalar::pivot_reciprocal(tau[i]);
+  const T unit(1);
+  table::trsm("R", "U", "C", "N", &m, &k, blas::host_ptr(&unit), blas::host_ptr(s), &lds, blas::host_ptr(y), &ldy, 1,
+              1, 1, 1);
+  return true;
+}
+
+template <typename T>
+void geqrf_panel(std::int64_t m, std::int64_t n, host_span<T, 2> a, std::int64_t lda, host_span<T, 1> tau,
+                 host_span<T, 1> work) {
   std::int64_t lwork = work.size / static_cast<std::int64_t>(sizeof(T));
   std::int64_t info = 0;
   internal::host::geqrf(&m, &n, blas::host_ptr(a.addr()), &lda, blas::host_ptr(tau.addr()),
                         blas::host_ptr(work.addr()), &lwork, &info);
   if (info < 0) utility::throw_info("host::geqrf", info);
-  larft_forward_columns<T>(m, k, a.addr(), lda, tau.addr(), t.addr(), ldt);
+}
+
+template <typename T>
+void geqrf_wy2(std::int64_t m, std::int64_t n, host_span<T, 2> a, std::int64_t lda, host_span<T, 1> tau,
+               host_span<T, 2> t, std::int64_t ldt, host_span<T, 2> y, std::int64_t ldy, host_span<T, 1> work) {
+  const T one(1), zero(0);
+  std::int64_t k = std::min(m, n);
+  geqrf_panel<T>(m, n, a, lda, tau, work);
   const host_span<const T, 2> panel{a.ptr, a.offset, m, k, lda};
   lacpy<T>("A", m, k, panel, lda, y, ldy);
   internal::host::laset("U", &m, &k, blas::host_ptr(&zero), blas::host_ptr(&one), blas::host_ptr(y.addr()), &ldy, 1);
-  blas::host_blas<T>::trmm("R", "U", "C", "N", &m, &k, blas::host_ptr(&one), blas::host_ptr(t.addr()), &ldt,
-                           blas::host_ptr(y.addr()), &ldy, 1, 1, 1, 1);
+  if (!wy_by_inverse<T>(m, k, tau.addr(), t.addr(), ldt, y.addr(), ldy)) {
+    larft_forward_columns<T>(m, k, a.addr(), lda, tau.addr(), t.addr(), ldt);
+    blas::host_blas<T>::trmm("R", "U", "C", "N", &m, &k, blas::host_ptr(&one), blas::host_ptr(t.addr()), &ldt,
+                             blas::host_ptr(y.addr()), &ldy, 1, 1, 1, 1);
+  }
   lacpy<T>("A", m, k, panel, lda, t, ldt);
 }
 
@@ -147,7 +179,7 @@ namespace tavrin::qorv::lapack::sptr {
 class host_block {
  public:
   host_block(sycl::queue& queue, std::int64_t bytes, const char* function)
-      : queue_(queue), block_(host_alloc(bytes, "lapack", function)) {}
+      : queue_(queue), block_(host_alloc(queue, bytes, "lapack", function)) {}
   ~host_block() {
     // Left by an exception, a submission may have failed after its command was on its way (no event
     // to track): the queue is drained, as the other owners of host memory do.
@@ -158,7 +190,7 @@ class host_block {
       }
     }
     for (sycl::event& e : transfers_) wait_quietly(e);
-    qorv_serv_free(block_.ptr);
+    sycl::free(block_.ptr, queue_.get_context());
   }
   host_block(const host_block&) = delete;
   host_block& operator=(const host_block&) = delete;

@@ -89,7 +89,7 @@ std::int64_t geqrf_dispatch_size(const internal::geqrf_plan& plan, std::int64_t 
       return 0;
     case geqrf_road::host_task:
       return qr::host_geqrf_workspace<T>(m, n, lda);
-    case geqrf_road::one_panel:
+    case geqrf_road::host_copy:
     case geqrf_road::panel_loop:
       return geqrf_hybrid_scratchpad<T>(road, m, n);
   }
@@ -107,7 +107,7 @@ sycl::event geqrf_dispatch(const internal::geqrf_plan& plan, sycl::queue& queue,
       return utility::fold(queue, deps);
     case geqrf_road::host_task:
       return qr::host_path<T, S>(queue, m, n, a, lda, tau, scratchpad, lwork, deps);
-    case geqrf_road::one_panel:
+    case geqrf_road::host_copy:
     case geqrf_road::panel_loop:
       return geqrf_wy_lookahead_hybrid<T, S>(plan.blas, road, queue, m, n, a, lda, tau, scratchpad, deps);
   }
@@ -264,6 +264,9 @@ std::int64_t geqrf_scratchpad_size(sycl::queue& queue, std::int64_t m, std::int6
   template void tavrin::qorv::lapack::sptr::host::lacpy<T>(                                                         \
       const char*, std::int64_t, std::int64_t, tavrin::qorv::lapack::sptr::host_span<const T, 2>, std::int64_t,     \
       tavrin::qorv::lapack::sptr::host_span<T, 2>, std::int64_t);                                                   \
+  template void tavrin::qorv::lapack::sptr::host::geqrf_panel<T>(                                                   \
+      std::int64_t, std::int64_t, tavrin::qorv::lapack::sptr::host_span<T, 2>, std::int64_t,                        \
+      tavrin::qorv::lapack::sptr::host_span<T, 1>, tavrin::qorv::lapack::sptr::host_span<T, 1>);                    \
   template void tavrin::qorv::lapack::sptr::host::geqrf_wy2<T>(                                                     \
       std::int64_t, std::int64_t, tavrin::qorv::lapack::sptr::host_span<T, 2>, std::int64_t,                        \
       tavrin::qorv::lapack::sptr::host_span<T, 1>, tavrin::qorv::lapack::sptr::host_span<T, 2>, std::int64_t,       \

@@ -51,10 +51,22 @@ std::int64_t host_geqrf_workspace(std::int64_t m, std::int64_t n, std::int64_t l
   return static_cast<std::int64_t>(std::real(work));
 }
 
-// A matrix of at most nb columns: one host geqrf on a packed copy (dev_a, leading dimension ldm), the
-// first ldm * n elements of the scratchpad and all that this road touches of it.
+// Whether the host reaches the operand's memory itself (host or shared USM of the queue's context).
+template <typename S>
+bool reached_by_host(const sycl::queue& queue, const operand<S>& a) {
+  if constexpr (operand<S>::model == memory::usm) {
+    return internal::host_reaches(queue, a.base);
+  } else {
+    return false;
+  }
+}
+
+// A matrix the panel loop would leave the device nothing to update in (geqrf_plan::road): one host geqrf
+// on a packed copy (leading dimension ldm). Device memory travels through the scratchpad's first
+// ldm * n elements (dev_a), which is all that this road touches of it; memory the host reaches is
+// copied by the calling thread, which waits for the copy anyway, and the scratchpad is not touched.
 template <typename T, typename S>
-sycl::event one_panel(sycl::queue& queue, std::int64_t m, std::int64_t n, operand<S> a, std::int64_t lda,
+sycl::event host_copy(sycl::queue& queue, std::int64_t m, std::int64_t n, operand<S> a, std::int64_t lda,
                       operand<S> tau, operand<S> dev_a, std::int64_t ldm, std::int64_t tau_len,
                       const std::vector<sycl::event>& deps) {
   const std::int64_t k = std::min(m, n);
@@ -66,16 +78,27 @@ sycl::event one_panel(sycl::queue& queue, std::int64_t m, std::int64_t n, operan
   T* host_tau = block.at<T>(packed);
   T* host_work = block.at<T>(packed + tau_len);
 
-  sycl::event e = lacpy(queue, "A", m, n, a, lda, dev_a, ldm, deps);
-  e = block.track(to_host(queue, dev_a, host_a, packed, {e}));
+  const bool direct = reached_by_host(queue, a);
+  sycl::event e;
+  if (direct) {
+    e = to_host_matrix(queue, a, m, n, lda, host_a, ldm, deps);
+  } else {
+    e = lacpy(queue, "A", m, n, a, lda, dev_a, ldm, deps);
+    e = to_host(queue, dev_a, host_a, packed, {e});
+  }
+  e = block.track(e);
   e.wait();
-  std::int64_t info = 0;
-  internal::host::geqrf(&m, &n, internal::host::host_ptr(host_a), &ldm, internal::host::host_ptr(host_tau),
-                        internal::host::host_ptr(host_work), &host_lwork, &info);
-  if (info < 0) utility::throw_info("host::geqrf", info);
+  const auto bytes = [](std::int64_t count) { return count * static_cast<std::int64_t>(sizeof(T)); };
+  sptr::host::geqrf_panel<T>(m, n, sptr::host_span<T, 2>{host_a, 0, m, n, ldm}, ldm,
+                             sptr::host_span<T, 1>{host_tau, 0, bytes(k)},
+                             sptr::host_span<T, 1>{host_work, 0, bytes(host_lwork)});
   e = block.track(to_device(queue, host_tau, tau, k, {e}));
-  e = block.track(to_device(queue, host_a, dev_a, packed, {e}));
-  e = lacpy(queue, "A", m, n, dev_a, ldm, a, lda, {e});
+  if (direct) {
+    e = block.track(to_device_matrix(queue, static_cast<const T*>(host_a), ldm, a, m, n, lda));
+  } else {
+    e = block.track(to_device(queue, host_a, dev_a, packed, {e}));
+    e = lacpy(queue, "A", m, n, dev_a, ldm, a, lda, {e});
+  }
   e.wait();
   return e;
 }
@@ -102,7 +125,8 @@ loop_layout panel_loop_layout(std::int64_t m, std::int64_t n, std::int64_t ldm) 
           checked_product(ldm, next_cols), checked_product(w, geqrf_padded_ld<T>(next_cols))};
 }
 
-// n > nb: the panel loop with a look-ahead of one panel.
+// The panel loop with a look-ahead of one panel (geqrf_plan::road: a matrix with columns past its first
+// two panels, which the device updates).
 template <typename T, typename S>
 sycl::event panel_loop(const internal::device_blas_plan& blas, sycl::queue& queue, std::int64_t m, std::int64_t n,
                        operand<S> a, std::int64_t lda, operand<S> tau, operand<S> scratch, std::int64_t ldm,
@@ -151,10 +175,19 @@ sycl::event panel_loop(const internal::device_blas_plan& blas, sycl::queue& queu
 
     ev_first.wait();
     ev_y.wait();  // host_y is rewritten below
-    sptr::host::geqrf_wy2<T>(rows, cols, host_span<T, 2>{panel, row_off, rows, cols, buf_ld}, buf_ld,
-                             host_span<T, 1>{host_tau, r0, bytes(nref)}, host_span<T, 2>{host_t, 0, rows, cols, buf_ld},
-                             buf_ld, host_span<T, 2>{host_y, 0, rows, cols, buf_ld}, buf_ld,
-                             host_span<T, 1>{host_t, 0, bytes(P)});
+    // A panel with neither a look-ahead panel nor trailing columns after it needs its reflectors in no
+    // other form: the host factors it and the device writes it back.
+    const bool last = next_cols == 0 && trail_cols == 0;
+    if (last) {
+      sptr::host::geqrf_panel<T>(rows, cols, host_span<T, 2>{panel, row_off, rows, cols, buf_ld}, buf_ld,
+                                 host_span<T, 1>{host_tau, r0, bytes(nref)}, host_span<T, 1>{host_t, 0, bytes(P)});
+    } else {
+      sptr::host::geqrf_wy2<T>(rows, cols, host_span<T, 2>{panel, row_off, rows, cols, buf_ld}, buf_ld,
+                               host_span<T, 1>{host_tau, r0, bytes(nref)},
+                               host_span<T, 2>{host_t, 0, rows, cols, buf_ld}, buf_ld,
+                               host_span<T, 2>{host_y, 0, rows, cols, buf_ld}, buf_ld,
+                               host_span<T, 1>{host_t, 0, bytes(P)});
+    }
 
     const operand<S> next_block = a + (r0 + (c0 + w) * lda);
     if (next_cols > 0) {
@@ -162,10 +195,11 @@ sycl::event panel_loop(const internal::device_blas_plan& blas, sycl::queue& queu
       ev_next = block.track(to_host(queue, dev_next, next, next_ld * next_cols, {ev_next}));
     }
     ev_panel = block.track(to_device(queue, panel, dev_panel, buf_ld * cols, {ev_trailing, ev_panel}));
-    ev_y = block.track(to_device(queue, host_y, dev_y, buf_ld * cols, {ev_trailing}));
+    if (!last) ev_y = block.track(to_device(queue, host_y, dev_y, buf_ld * cols, {ev_trailing}));
     ev_panel = lacpy(queue, "A", buf_rows, cols, dev_panel, buf_ld, a + (r0 - row_off + c0 * lda),
                      lda, {ev_panel});
-    ev_panel = laset(queue, qorv::uplo::upper, rows, cols, T(0), T(1), dev_panel + row_off, buf_ld, {ev_panel});
+    if (!last)
+      ev_panel = laset(queue, qorv::uplo::upper, rows, cols, T(0), T(1), dev_panel + row_off, buf_ld, {ev_panel});
     if (trail_cols > 0) {
       const std::int64_t ldw = geqrf_padded_ld<T>(trail_cols);
       const operand<S> trail = a + (r0 + (c0 + 2 * w) * lda);
@@ -210,7 +244,7 @@ std::int64_t geqrf_hybrid_scratchpad(internal::geqrf_road road, std::int64_t m, 
   using internal::geqrf_road;
   const std::int64_t ldm = geqrf_padded_ld<T>(m);
   switch (road) {
-    case geqrf_road::one_panel:
+    case geqrf_road::host_copy:
       return utility::checked_product(ldm, n);
     case geqrf_road::panel_loop:
       return qr::panel_loop_layout<T>(m, n, ldm).scratchpad();
@@ -231,8 +265,8 @@ sycl::event geqrf_wy_lookahead_hybrid(const internal::device_blas_plan& blas, in
   const std::int64_t tau_len =
       utility::checked_product(qr::ceil_div(std::min(m, n), qr::granule<T>), qr::granule<T>);
   switch (road) {
-    case geqrf_road::one_panel:
-      return qr::one_panel<T, S>(queue, m, n, a, lda, tau, scratchpad, ldm, tau_len, deps);
+    case geqrf_road::host_copy:
+      return qr::host_copy<T, S>(queue, m, n, a, lda, tau, scratchpad, ldm, tau_len, deps);
     case geqrf_road::panel_loop:
       return qr::panel_loop<T, S>(blas, queue, m, n, a, lda, tau, scratchpad, ldm, tau_len, deps);
     case geqrf_road::empty:

@@ -375,12 +375,12 @@ int machine_team_limit() {
 
 }  // namespace
 
-core_lease::core_lease(double work, bool team_present, double least, bool whole_machine) {
+core_lease::core_lease(double work, bool team_present, bool whole_machine) {
   budget& b = the_budget();
   // On a thread of the shared pool the call runs on the pool's core; the pool counts it.
   const bool pooled = on_shared_pool();
   if (pooled) counted_ = 0;
-  if (team_present && work >= least && limit_for_thread(b) > 1 &&
+  if (team_present && work >= team_work && limit_for_thread(b) > 1 &&
       !b.team_taken.exchange(true, std::memory_order_acquire)) {
     // The cores that neither other calls nor the shared pool's busy threads hold: a team beside a device that is
     // working would share cores with its threads, and a team waits for its slowest thread.
@@ -412,7 +412,7 @@ core_lease::~core_lease() {
 }
 
 int cores_for(double work) {
-  const core_lease probe(work, team_symbol_or_null("dgemm_") != nullptr, team_work, true);
+  const core_lease probe(work, team_symbol_or_null("dgemm_") != nullptr, true);
   return probe.cores();
 }
 

@@ -22,16 +22,16 @@
 
 namespace qorv_core {
 
-// Multiply-adds from which a level-3 BLAS call is worth a thread pool: some 4 ms on one core, so that waking the
-// helpers (tens of microseconds) is noise. The products and solves inside the panels of a blocked factorization
-// stay below it: the threaded copy's pool spins for a while after each call, against the device's workers that
-// run the next update.
-constexpr double team_work = 64.0 * 1024 * 1024;
-// Multiply-adds from which a whole LAPACK routine is worth it: about 1 ms on one core. Such a call is a problem of
-// its own (a CPU device's host task, a host copy's routine), with nothing beside it that the pool's spinning would
-// slow; on one core the Cholesky factorization of order 512 (n^3/3 = 45 Mi by work_of) took 1.5 ms against 0.9 ms
-// on eight, and its inverse 5.0 ms against 2.0 ms.
-constexpr double team_routine_work = 16.0 * 1024 * 1024;
+// Multiply-adds from which a call (a level-3 BLAS call or a whole LAPACK routine) is worth a thread pool: about
+// 1 ms on one core, so that waking the helpers (tens of microseconds) is noise. On one core the Cholesky
+// factorization of order 512 (n^3/3 = 45 Mi by work_of) took 1.5 ms against 0.9 ms on eight, and its inverse
+// 5.0 ms against 2.0 ms; the host steps of the emulated GPU's QR of order 1024 (products, solves and rank-k
+// updates of 19 to 63 Mi, beside a device that is idle or runs one trailing update) took 14 ms on one core and
+// about 3 ms on teams, the whole call 30 ms against 38 ms. The pool's spinning after a call costs the device's
+// workers that run the next step less than that: the LU, Cholesky, inverse and Q-application rows of the
+// whole-machine run at orders 1024 to 4096 did not move beyond their noise with teams from 16 Mi rather than
+// 64 Mi. The core's own LU keeps its own threshold (checked.cpp).
+constexpr double team_work = 16.0 * 1024 * 1024;
 
 // The processors this process may run on (its affinity mask; every processor of the machine when the mask cannot be
 // read), no more than its cgroup's CPU quota rounded up. A process pinned to a few processors (taskset, a container's
@@ -68,9 +68,8 @@ int budget_cores();
 class core_lease {
  public:
   // work: multiply-adds of the call, 0 when it must run on one thread; team_present: the threaded copy exists;
-  // least: the work from which the call takes a team (team_work, or team_routine_work for a LAPACK routine);
   // whole_machine: ignore what other processes run (for tests of the budget).
-  core_lease(double work, bool team_present, double least = team_work, bool whole_machine = false);
+  core_lease(double work, bool team_present, bool whole_machine = false);
   ~core_lease();
   core_lease(const core_lease&) = delete;
   core_lease& operator=(const core_lease&) = delete;

@@ -71,7 +71,7 @@ saved_matrix& the_saved_matrix() {
 // Multiply-adds from which the host library's threaded getrf beats the core's own LU: its look-ahead factors
 // the next panel on one core while the others update the trailing matrix, where the recursive LU's narrow panels
 // run on one core with the rest of the machine idle.
-constexpr double team_lu_work = team_work;
+constexpr double team_lu_work = 64.0 * 1024 * 1024;
 // Matrices of at most this many columns (or rows) stay with the own LU: they are the panels of blocked
 // factorizations, whose next step runs on other threads (a device's workers), and the threaded copy's pool keeps
 // spinning for a while after each call. Measured on the emulated GPU's LU of order 4096 with every panel on the

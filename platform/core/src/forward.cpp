@@ -424,10 +424,11 @@ bool rows_reach_past(const QORV_INT* m, const QORV_INT* n, const QORV_INT* ld, c
 
 // The leading dimension at which the singular value decomposition works on a matrix of `cols` columns. Its
 // bidiagonal QR rotates pairs of rows of V^H (in vt, or in a for jobvt 'O'); at a leading dimension of a multiple
-// of 4 KiB every element of a row maps to the same few cache sets, and at order 1024 the rotations take five to
-// ten times as long as one cache line further apart, where the matrix then runs.
+// of 512 bytes the elements of a row map to a few of the cache sets only, and the rotations take longer than one
+// cache line further apart, where the matrix then runs: at order 1024 (8 KiB) five to ten times as long; with
+// vectors at orders 64, 128, 192, 256 and 384 (double) 1.4, 1.6, 1.6, 5 and 1.7 times (320: the same).
 QORV_INT svd_ld(QORV_INT ld, QORV_INT cols, std::size_t element) {
-  constexpr QORV_INT set_stride = 4096, line = 64, ways = 8;
+  constexpr QORV_INT set_stride = 512, line = 64, ways = 8;
   return cols > ways && ld * QORV_INT(element) % set_stride == 0 ? ld + line / QORV_INT(element) : ld;
 }
 
@@ -694,9 +695,9 @@ double work_of(const A&... a) {
 
 #define QORV_NOQ
 #define QORV_Q(...) ::qorv_core::complete_query(info, __VA_ARGS__);
-// A routine with a shape may run in the host library's threaded copy from `least` multiply-adds on (a level-3
-// BLAS call's threshold or a LAPACK routine's), when the process's budget of cores lets it (call_threads.hpp).
-#define QORV_CORE_FORWARD(prefix, least, p, stem, params, args, query)                                         \
+// A routine with a shape may run in the host library's threaded copy, when the process's budget of cores
+// lets it (call_threads.hpp).
+#define QORV_CORE_FORWARD(prefix, p, stem, params, args, query)                                                \
   extern "C" void prefix##p##stem params {                                                                   \
     using F = decltype(&prefix##p##stem);                                                                    \
     constexpr auto shape = ::qorv_core::shape_of(#stem);                                                     \
@@ -706,15 +707,14 @@ double work_of(const A&... a) {
                                  : ::qorv_core::team_function_or_null<F>(#p #stem "_");                      \
     if (::qorv_core::done_inline<::qorv_core::after_of(#stem)> args) return;                                 \
     const ::qorv_core::core_lease lease(team != nullptr ? ::qorv_core::work_of<shape> args : 0.0,            \
-                                        team != nullptr, least);                                             \
+                                        team != nullptr);                                                    \
     ::qorv_core::with_room<::qorv_core::reads_past_of(#stem)>(lease.team() ? team : host) args;             \
     query                                                                                                    \
     ::qorv_core::after_host<::qorv_core::after_of(#stem)> args;                                              \
   }
 #define QORV_CORE_FORWARD_LAPACK(p, stem, params, args, query)                                                 \
-  QORV_CORE_FORWARD(qorv_lapack_, ::qorv_core::team_routine_work, p, stem, params, args, query)
-#define QORV_CORE_FORWARD_BLAS(p, stem, params, args, query) \
-  QORV_CORE_FORWARD(qorv_blas_, ::qorv_core::team_work, p, stem, params, args, query)
+  QORV_CORE_FORWARD(qorv_lapack_, p, stem, params, args, query)
+#define QORV_CORE_FORWARD_BLAS(p, stem, params, args, query) QORV_CORE_FORWARD(qorv_blas_, p, stem, params, args, query)
 
 QORV_CORE_LAPACK_TABLE(QORV_CORE_FORWARD_LAPACK)
 QORV_CORE_BLAS_TABLE(QORV_CORE_FORWARD_BLAS)
