@@ -1,7 +1,8 @@
 // Worker pool for kernels and memory operations, and the growable thread set for host tasks.
 //
 // Both keep their idle threads in two states: spinning (for spin_us after a task, on an atomic count of queued
-// tasks, so that the next command of a submit loop starts without a futex round trip) and then sleeping. A post
+// tasks, so that the next command of a submit loop starts without a futex round trip; pool workers then go on for
+// yield_us offering their processor to any other runnable thread between checks) and then sleeping. A post
 // wakes a sleeper only when the queued tasks outnumber the spinners; helpers of one launch are posted in one step,
 // as many as its work pays the wake-ups of (and any idle spinners), of which the poster wakes one and each woken
 // worker up to two more, and its lanes beyond the idle workers wait for workers that become free. A dependent
@@ -42,6 +43,15 @@ namespace {
 // Busy-wait before a thread goes to sleep, in microseconds: long enough to catch the next command of a submit loop
 // without a futex round trip, short enough not to burn a core when idle.
 constexpr int spin_us = 50;
+// A pool worker's further wait, yielding between its checks, before it sleeps; and that of a launch's caller for
+// its helpers' last indices. Waking a sleeping worker here takes tens of microseconds beyond the futex call (its
+// processor idles; on a virtual machine, an exit to the host), and the steps of a blocked factorization at medium
+// orders leave the workers idle for a few hundred microseconds to a few milliseconds between launches (a diagonal
+// block's chain, a host panel): each launch waited for its sleepers. On fifteen cores potrf of order 512 and 1024
+// went from 1.7-2.2 and 5.4-6.7 ms to 1.4-1.5 and 4.8-4.9 ms (the threaded reference 1.1 and 3.5-3.9 ms), potri of
+// 1024 from 11-12 to 9-10 ms. A worker whose processor another thread wants sleeps at its next check
+// (yield_until), so the host core's teams keep their cores.
+constexpr int yield_us = 4000;
 
 unsigned configured_workers() {
   if (const char* v = env("SYCL_STANDIN_THREADS")) {
@@ -327,7 +337,8 @@ class worker_pool {
       std::unique_lock<std::mutex> lock(m_);
       ++spinning_;
       lock.unlock();
-      spin_until([this] { return work_waiting(); }, spin_us);
+      if (!spin_until([this] { return work_waiting(); }, spin_us))
+        yield_until([this] { return work_waiting(); }, yield_us);
       lock.lock();
       --spinning_;
       while (commands_.empty() && helpers_.empty() && lanes_.empty()) {
@@ -751,7 +762,8 @@ void parallel_for_each_index(std::size_t n, const std::function<void(std::size_t
   job->work();
   // Every index is claimed once the caller's share returns.
   if (launch != 0) pool().retire(launch);
-  if (!spin_until([&] { return job->done.load(std::memory_order_acquire) == n; }, spin_us)) {
+  const auto finished = [&] { return job->done.load(std::memory_order_acquire) == n; };
+  if (!spin_until(finished, spin_us) && !yield_until(finished, yield_us)) {
     std::unique_lock<std::mutex> lock(job->m);
     job->cv.wait(lock, [&] { return job->done.load(std::memory_order_acquire) == n; });
   }

@@ -3,6 +3,8 @@
 
 #include <sycl/sycl.hpp>
 
+#include <sched.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -78,6 +80,28 @@ bool spin_until(Pred done, int us) {
       cpu_relax();
     }
     if (std::chrono::steady_clock::now() > limit) return done();
+  }
+}
+
+// Like spin_until, but between its checks the thread offers its processor to any other runnable thread there
+// (sched_yield), and it stops early (false) once a yield has let another thread run for a while: the processor is
+// wanted, and the caller sleeps rather than take turns with that thread (a team of the host core's threads waits
+// for its slowest one).
+template <typename Pred>
+bool yield_until(Pred done, int us) {
+  if (done()) return true;
+  using clock = std::chrono::steady_clock;
+  constexpr auto given_way = std::chrono::microseconds(20);
+  const auto limit = clock::now() + std::chrono::microseconds(us);
+  for (;;) {
+    for (int i = 0; i < 16; ++i) {
+      if (done()) return true;
+      cpu_relax();
+    }
+    const auto before = clock::now();
+    sched_yield();
+    const auto after = clock::now();
+    if (after > limit || after - before > given_way) return done();
   }
 }
 

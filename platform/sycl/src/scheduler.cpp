@@ -25,8 +25,11 @@ namespace {
 
 constexpr int running = static_cast<int>(info::event_command_status::running);
 constexpr int complete = static_cast<int>(info::event_command_status::complete);
-// Busy-wait of a blocking wait before it sleeps, in microseconds.
+// Busy-wait of a blocking wait before it sleeps, in microseconds, and its further wait yielding between checks: a
+// call of a few hundred microseconds (a solve of order 1024) is then not followed by the waiter's wake-up, which
+// took tens of microseconds here and a fifth of the calls' time in their slowest tenth.
 constexpr int wait_spin_us = 50;
+constexpr int wait_yield_us = 1000;
 
 // Serialises dependency registration, so that two command groups submitted at once on several memory objects
 // are ordered the same way on each of them (no cycle).
@@ -444,7 +447,7 @@ void wait_for(command& c, const Done& done) {
   run_queued(c, 2);
   if (!done()) {
     blocking_announce_mine();
-    if (!spin_until(done, wait_spin_us)) {
+    if (!spin_until(done, wait_spin_us) && !yield_until(done, wait_yield_us)) {
       std::unique_lock<std::mutex> lock(c.m);
       c.cv.wait(lock, done);
     }
