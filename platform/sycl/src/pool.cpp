@@ -53,6 +53,12 @@ constexpr int spin_us = 50;
 // (yield_until), so the host core's teams keep their cores.
 constexpr int yield_us = 4000;
 
+// Whether the process runs under a cgroup's CPU quota (set with the pool's size). There an idle thread that yields
+// still spends the group's time, which the working threads then lack: idle threads and waits sleep after their
+// spin, without yielding first. Under a quota of four processors on fifteen, getrf of order 1024 took 10.8-12.2 ms
+// that way against 13.7-13.9 ms with the yields, and potrf of 512 1.07-1.17 against 1.26-1.36 ms.
+std::atomic<bool> under_quota{false};
+
 unsigned configured_workers() {
   if (const char* v = env("SYCL_STANDIN_THREADS")) {
     const long n = std::strtol(v, nullptr, 10);
@@ -112,6 +118,7 @@ unsigned configured_workers() {
   }
   if (quota > 0)
     processors = std::min(processors, std::max(1u, static_cast<unsigned>(std::ceil(quota - 0.01))));
+  under_quota.store(quota > 0, std::memory_order_relaxed);
   return processors;
 }
 
@@ -337,7 +344,7 @@ class worker_pool {
       std::unique_lock<std::mutex> lock(m_);
       ++spinning_;
       lock.unlock();
-      if (!spin_until([this] { return work_waiting(); }, spin_us))
+      if (!spin_until([this] { return work_waiting(); }, spin_us) && idle_threads_yield())
         yield_until([this] { return work_waiting(); }, yield_us);
       lock.lock();
       --spinning_;
@@ -724,6 +731,8 @@ unsigned worker_count() { return pool().size(); }
 
 unsigned busy_workers() { return pool().working(); }
 
+bool idle_threads_yield() noexcept { return !under_quota.load(std::memory_order_relaxed); }
+
 bool on_worker() { return on_pool_worker; }
 
 bool on_host_task_thread() noexcept { return on_host_thread; }
@@ -763,7 +772,7 @@ void parallel_for_each_index(std::size_t n, const std::function<void(std::size_t
   // Every index is claimed once the caller's share returns.
   if (launch != 0) pool().retire(launch);
   const auto finished = [&] { return job->done.load(std::memory_order_acquire) == n; };
-  if (!spin_until(finished, spin_us) && !yield_until(finished, yield_us)) {
+  if (!spin_until(finished, spin_us) && (!idle_threads_yield() || !yield_until(finished, yield_us))) {
     std::unique_lock<std::mutex> lock(job->m);
     job->cv.wait(lock, [&] { return job->done.load(std::memory_order_acquire) == n; });
   }

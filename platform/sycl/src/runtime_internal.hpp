@@ -26,6 +26,9 @@ struct command;
 // Queues a ready command for the worker pool; it runs on some worker thread as soon as one is free. Never
 // fails, as none of the dispatch does: posting allocates nothing.
 void pool_post(std::shared_ptr<command> c) noexcept;
+// Whether idle threads and waits yield their processor for a while before they sleep: not under a cgroup's CPU
+// quota, whose time a yielding thread still spends (known once the pool has started).
+bool idle_threads_yield() noexcept;
 
 // Takes `c` back out of the worker pool's queue when no worker has started it yet (for a thread that is about to
 // wait for it and may as well run it); null otherwise.
