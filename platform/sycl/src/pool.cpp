@@ -344,7 +344,7 @@ class worker_pool {
       std::unique_lock<std::mutex> lock(m_);
       ++spinning_;
       lock.unlock();
-      if (!spin_until([this] { return work_waiting(); }, spin_us) && idle_threads_yield())
+      if (!spin_until([this] { return work_waiting(); }, spin_us))
         yield_until([this] { return work_waiting(); }, yield_us);
       lock.lock();
       --spinning_;
@@ -772,9 +772,9 @@ void parallel_for_each_index(std::size_t n, const std::function<void(std::size_t
   // Every index is claimed once the caller's share returns.
   if (launch != 0) pool().retire(launch);
   const auto finished = [&] { return job->done.load(std::memory_order_acquire) == n; };
-  if (!spin_until(finished, spin_us) && (!idle_threads_yield() || !yield_until(finished, yield_us))) {
+  if (!spin_until(finished, spin_us) && !yield_until(finished, yield_us)) {
     std::unique_lock<std::mutex> lock(job->m);
-    job->cv.wait(lock, [&] { return job->done.load(std::memory_order_acquire) == n; });
+    job->cv.wait(lock, finished);
   }
   // Take the error out of the job: helper tasks may hold the job longer, and the exception must end its life on
   // the threads that handle it.

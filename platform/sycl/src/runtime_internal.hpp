@@ -89,10 +89,11 @@ bool spin_until(Pred done, int us) {
 // Like spin_until, but between its checks the thread offers its processor to any other runnable thread there
 // (sched_yield), and it stops early (false) once a yield has let another thread run for a while: the processor is
 // wanted, and the caller sleeps rather than take turns with that thread (a team of the host core's threads waits
-// for its slowest one).
+// for its slowest one). Where idle threads do not yield (idle_threads_yield), it only tests done() once.
 template <typename Pred>
 bool yield_until(Pred done, int us) {
   if (done()) return true;
+  if (!idle_threads_yield()) return false;
   using clock = std::chrono::steady_clock;
   constexpr auto given_way = std::chrono::microseconds(20);
   const auto limit = clock::now() + std::chrono::microseconds(us);

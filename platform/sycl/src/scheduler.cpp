@@ -447,7 +447,7 @@ void wait_for(command& c, const Done& done) {
   run_queued(c, 2);
   if (!done()) {
     blocking_announce_mine();
-    if (!spin_until(done, wait_spin_us) && (!idle_threads_yield() || !yield_until(done, wait_yield_us))) {
+    if (!spin_until(done, wait_spin_us) && !yield_until(done, wait_yield_us)) {
       std::unique_lock<std::mutex> lock(c.m);
       c.cv.wait(lock, done);
     }
