@@ -155,19 +155,11 @@ template <typename S, typename T>
 sycl::event to_host_matrix(sycl::queue& queue, operand<S> src, std::int64_t rows, std::int64_t cols, std::int64_t ld,
                            T* dst, std::int64_t hld, const std::vector<sycl::event>& deps) {
   if constexpr (operand<S>::model == memory::usm) {
-    // Memory the host reaches is copied here: the host routine waits for the copy anyway, and a command would
-    // hold a worker of the device until after its waiter has woken, one core short of the team the host
-    // routine then takes.
-    if (internal::host_reaches(queue, src.base)) {
-      sycl::event::wait(deps);
-      const T* from = src.base + src.offset;
-      if (hld == ld) {
-        std::copy(from, from + utility::footprint(rows, cols, ld), dst);
-      } else {
-        for (std::int64_t j = 0; j < cols; ++j) std::copy(from + j * ld, from + j * ld + rows, dst + j * hld);
-      }
-      return sycl::event();
-    }
+    // Memory the host reaches is copied by this thread (usm::copy_batch_waited): the host routine waits for
+    // the copy anyway.
+    if (internal::host_reaches(queue, src.base))
+      return internal::usm::copy_batch_waited<T, std::int64_t>(queue, 1, rows, cols, src.base + src.offset, ld, 0,
+                                                               dst, hld, 0, deps);
   }
   if (hld == ld) return to_host(queue, src, dst, utility::footprint(rows, cols, ld), deps);
   return lacpy(queue, "A", rows, cols, src, ld, operand<T*>(dst), hld, deps);
@@ -180,11 +172,9 @@ template <typename S, typename T>
 sycl::event to_device_matrix(sycl::queue& queue, const T* src, std::int64_t hld, operand<S> dst, std::int64_t rows,
                              std::int64_t cols, std::int64_t ld) {
   if constexpr (operand<S>::model == memory::usm) {
-    if (internal::host_reaches(queue, dst.base)) {
-      T* to = dst.base + dst.offset;
-      for (std::int64_t j = 0; j < cols; ++j) std::copy(src + j * hld, src + j * hld + rows, to + j * ld);
-      return sycl::event();
-    }
+    if (internal::host_reaches(queue, dst.base))
+      return internal::usm::copy_batch_waited<T, std::int64_t>(queue, 1, rows, cols, src, hld, 0,
+                                                               dst.base + dst.offset, ld, 0, {});
   }
   if (hld == ld) return to_device_blocks(queue, src, dst, rows, cols, ld);
   return lacpy(queue, "A", rows, cols, operand<const T*>(src), hld, dst, ld, {});
