@@ -338,17 +338,28 @@ class worker_pool {
     return queued_.load(std::memory_order_acquire) != 0 || lanes_queued_.load(std::memory_order_acquire) != 0;
   }
 
+  // Under m_.
+  bool has_work() const { return !commands_.empty() || !helpers_.empty() || !lanes_.empty(); }
+
   void run() {
     on_pool_worker = true;
     for (;;) {
       std::unique_lock<std::mutex> lock(m_);
       ++spinning_;
       lock.unlock();
-      if (!spin_until([this] { return work_waiting(); }, spin_us))
-        yield_until([this] { return work_waiting(); }, yield_us);
-      lock.lock();
+      // Idle workers that see work come all reach for the lock at once, and all but the first few find nothing
+      // left: such a worker goes on waiting where it was rather than go to sleep (the next launch would wait for
+      // its wake-up), and it only tries the lock, so that the crowd never blocks in the kernel. A product of a few
+      // tiles on fifteen idle workers made some 120 futex calls a launch and took twice as long as one call.
+      const auto found = [&] {
+        if (!work_waiting() || !lock.try_lock()) return false;
+        if (has_work()) return true;
+        lock.unlock();
+        return false;
+      };
+      if (!spin_until(found, spin_us) && !yield_until(found, yield_us)) lock.lock();
       --spinning_;
-      while (commands_.empty() && helpers_.empty() && lanes_.empty()) {
+      while (!has_work()) {
         ++sleeping_;
         cv_.wait(lock);
         --sleeping_;
