@@ -151,6 +151,13 @@ struct tile_grid {
   static constexpr i64 least_side = 128;
 
   static i64 workers() { return std::max<i64>(1, sycl::detail::worker_count()); }
+  // Multiply-adds below which a tile costs more than it brings (some 4 us on one core): every tile is a host BLAS
+  // call that packs its operands and takes the host library's buffer, under one lock for all its callers. The
+  // rank-32 update of a triangle of 224 went in 28 blocks of 32 and took 90-110 us against 56 us as one call; in
+  // blocks of 64 it takes 40-45 us.
+  static constexpr double least_tile_work = 64.0 * 1024;
+  // The most tiles an operation of `work` multiply-adds is cut into.
+  static i64 most_tiles(double work) { return std::max<i64>(2, static_cast<i64>(work / least_tile_work)); }
   static i64 blocks(i64 extent, i64 side) { return (extent + side - 1) / side; }
 
   // Square-ish blocks of an m x n output, each costing depth multiply-adds per element.
@@ -160,10 +167,14 @@ struct tile_grid {
     g.cols = n;
     if (double(m) * double(n) * double(depth) < least_work || workers() == 1) return g;
     i64 side = 512;
-    while (side > least_side && blocks(m, side) * blocks(n, side) < per_worker * workers()) side /= 2;
+    const i64 most = most_tiles(double(m) * double(n) * double(depth));
+    while (side > least_side && blocks(m, side) * blocks(n, side) < per_worker * workers() &&
+           blocks(m, side / 2) * blocks(n, side / 2) <= most)
+      side /= 2;
     g.row_block = std::min(side, std::max<i64>(m, 1));
     g.col_block = std::min(side, std::max<i64>(n, 1));
-    if (blocks(m, g.row_block) * blocks(n, g.col_block) < per_worker * workers()) balance(g);
+    if (blocks(m, g.row_block) * blocks(n, g.col_block) < per_worker * workers())
+      balance(g, std::min(per_worker * workers(), most));
     g.count = static_cast<std::size_t>(blocks(m, g.row_block) * blocks(n, g.col_block));
     return g;
   }
@@ -174,7 +185,7 @@ struct tile_grid {
   // core for a product of depth 128: 15.5 G multiply-adds a second at 64 x 64, 17.8 at 96, 18.4 at 128). Larger
   // blocks are no faster: eight threads at once on blocks of 448 x 224 ran the product of order 896 at half the
   // speed of 49 blocks of 128.
-  static void balance(tile_grid& g) {
+  static void balance(tile_grid& g, i64 most) {
     const i64 w = workers();
     const auto cost = [&](i64 rb, i64 cb) {
       const double rounds = double((blocks(g.rows, rb) * blocks(g.cols, cb) + w - 1) / w);
@@ -182,8 +193,8 @@ struct tile_grid {
       return rounds * double(rb) * double(cb) * (narrow + least_side / 8) / narrow;
     };
     double best = cost(g.row_block, g.col_block);
-    for (i64 r = blocks(g.rows, least_side); r <= per_worker * w && g.rows / r >= least_side / 4; ++r) {
-      for (i64 c = blocks(g.cols, least_side); r * c <= per_worker * w && g.cols / c >= least_side / 4; ++c) {
+    for (i64 r = blocks(g.rows, least_side); r <= most && g.rows / r >= least_side / 4; ++r) {
+      for (i64 c = blocks(g.cols, least_side); r * c <= most && g.cols / c >= least_side / 4; ++c) {
         const i64 rb = blocks(g.rows, r), cb = blocks(g.cols, c);
         const double t = cost(rb, cb);
         if (t < best) best = t, g.row_block = rb, g.col_block = cb;
@@ -209,6 +220,7 @@ struct tile_grid {
     const i64 rounds = blocks(extent, side) / workers();
     if (rounds >= 1 && rounds < slices_per_worker) side = blocks(extent, rounds * workers());
     if (rounds == 0) side = std::max<i64>(std::min<i64>(least_side / 4, extent), blocks(extent, workers()));
+    side = std::max<i64>(side, blocks(extent, most_tiles(double(extent) * double(line_work))));
     (dim == 0 ? g.row_block : g.col_block) = side;
     (dim == 0 ? g.col_block : g.row_block) = std::max<i64>(across, 1);
     g.count = static_cast<std::size_t>(blocks(extent, side));
@@ -221,10 +233,13 @@ struct tile_grid {
     if (0.5 * double(n) * double(n) * double(depth) < least_work || workers() == 1) return g;
     i64 side = 512;
     auto pairs = [](i64 b) { return b * (b + 1) / 2; };
-    while (side > least_side && pairs(blocks(n, side)) < per_worker * workers()) side /= 2;
+    const i64 most = most_tiles(0.5 * double(n) * double(n) * double(depth));
+    while (side > least_side && pairs(blocks(n, side)) < per_worker * workers() && pairs(blocks(n, side / 2)) <= most)
+      side /= 2;
     // A triangle too small for a block of least_side on every worker (the updates of a Cholesky factorization's
-    // next block row, 256 wide, went in 3) takes narrower blocks until every worker has one.
-    while (side > least_side / 4 && pairs(blocks(n, side)) < workers()) side /= 2;
+    // next block row, 256 wide, went in 3) takes narrower blocks until every worker has one, none below
+    // least_tile_work.
+    while (side > least_side / 4 && pairs(blocks(n, side)) < workers() && pairs(blocks(n, side / 2)) <= most) side /= 2;
     g.row_block = g.col_block = std::min(side, std::max<i64>(n, 1));
     g.count = static_cast<std::size_t>(pairs(blocks(n, g.row_block)));
     return g;
