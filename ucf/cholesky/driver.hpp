@@ -3,9 +3,10 @@
 // leaf kernels, and the panel beside each is solved; a block wider than 256 goes through an inner run
 // of width 256 over its whole column (row) strip, which solves the panel as it goes and nests the
 // 32-wide runs. The trailing matrix is then updated on the GPU BLAS. USM runs are ordered by events:
-// the nested run is one chain (leaf -> trsm -> rank-k -> next leaf); the outer level updates the next
-// block's strip first and factors that block while the rest of the trailing update runs. Buffer runs
-// are ordered by the runtime's tracking of the matrix and info buffers.
+// the nested run is one chain (leaf -> trsm -> rank-k -> next leaf); the outer level solves the panel's
+// rows of the next block first, updates that block and factors it while the rest of the panel solve and
+// of the trailing update runs. Buffer runs are ordered by the runtime's tracking of the matrix and info
+// buffers.
 #pragma once
 
 #include <algorithm>
@@ -78,9 +79,15 @@ sycl::event blocked(const potrf_leaves<T, S, SI>& leaves, sycl::queue& queue, st
   // for the head alone, so it runs while the tail does. The head itself goes in two parts, the first block of
   // the next one's own run and the rest (`ahead`, which that run's updates wait for), so that the next
   // run starts as soon as its first block is ready. Each tail waits for the one before it, whose columns it
-  // updates again. The nested level's blocks are too narrow to gain from it.
+  // updates again. The nested level's blocks are too narrow to gain from it. Where the next block has a
+  // nested run of its own, the panel solve and the head's updates are split too, at the next block's last row
+  // (split): that run waits for the rows of its own block alone. At order 1024 the solve of the whole panel
+  // and the product over all of its rows took 0.6-1.0 ms before each block's run could start, the run itself
+  // about as long.
   const bool look_ahead = width > leaf_width;
   sycl::event tail = pending, last = block, ahead;
+  // The updates of the rows under the next diagonal block that run beside its own run (see split, below).
+  std::vector<sycl::event> under;
   const auto on = [&](std::int64_t row, std::int64_t col) { return a + (row + col * lda); };
   for (std::int64_t j = j0; j < end;) {
     const std::int64_t w = std::min(width, end - j);
@@ -89,7 +96,11 @@ sycl::event blocked(const potrf_leaves<T, S, SI>& leaves, sycl::queue& queue, st
     // (lower), up to the strip's far end; panel_at(i) is its part that pairs with row and column next + i.
     const auto panel_at = [&](std::int64_t i) { return up ? on(j, next + i) : on(next + i, j); };
     const std::int64_t rest = end - next, reach = far - next;
-    sycl::event solved;
+    // The next diagonal block (the head, below) and, with split, the panel solved in two parts: the rows of the
+    // head, which the next block's run waits for, and the rows under it, whose solve and updates run beside it.
+    const std::int64_t head = look_ahead ? std::min(width, rest) : rest;
+    const bool split = look_ahead && w <= nested_width && head <= nested_width && reach > head && rest > 0;
+    sycl::event solved, solved_low;
     if (w > nested_width) {
       // A block wider than nested_width goes through an inner blocked run of that width over its whole strip
       // (with its own look-ahead and 32-wide nested runs), which solves the panel as it goes: one 32-wide chain
@@ -101,12 +112,18 @@ sycl::event blocked(const potrf_leaves<T, S, SI>& leaves, sycl::queue& queue, st
                   ? blocked<Kind, T>(leaves, queue, j, w, 0, a, lda, info, leaf_width, update, block, deps, ahead)
                   : leaf<Kind, T>(leaves, queue, a, j, lda, info, w, update, deps);
       solved = block;
-      // Upper: A12 := U11^-H A12. Lower: A21 := A21 L11^-H. The diagonal block is a non-unit triangle.
-      if (reach > 0)
-        solved = up ? blas3::trsm(queue, st, qorv::side::left, qorv::uplo::upper, herm, qorv::diag::nonunit, w,
-                                  reach, T(1), on(j, j), lda, panel_at(0), lda, std::vector<sycl::event>{block})
-                    : blas3::trsm(queue, st, qorv::side::right, qorv::uplo::lower, herm, qorv::diag::nonunit, reach,
-                                  w, T(1), on(j, j), lda, panel_at(0), lda, std::vector<sycl::event>{block});
+      // Upper: A12 := U11^-H A12. Lower: A21 := A21 L11^-H. The diagonal block is a non-unit triangle. The solve
+      // also waits for the updates of the rows under this block that the step before left running.
+      std::vector<sycl::event> ready = under;
+      ready.push_back(block);
+      const auto solve = [&](std::int64_t i, std::int64_t count) {
+        return up ? blas3::trsm(queue, st, qorv::side::left, qorv::uplo::upper, herm, qorv::diag::nonunit, w,
+                                count, T(1), on(j, j), lda, panel_at(i), lda, ready)
+                  : blas3::trsm(queue, st, qorv::side::right, qorv::uplo::lower, herm, qorv::diag::nonunit, count,
+                                w, T(1), on(j, j), lda, panel_at(i), lda, ready);
+      };
+      if (reach > 0) solved = solve(0, split ? head : reach);
+      if (split) solved_low = solve(head, reach - head);
     }
     last = solved;
     if (rest <= 0) break;
@@ -118,23 +135,44 @@ sycl::event blocked(const potrf_leaves<T, S, SI>& leaves, sycl::queue& queue, st
                 : blas3::rank_k<T>(queue, st, qorv::uplo::lower, qorv::transpose::nontrans, size, w, R(-1),
                                    panel_at(i), lda, R(1), on(next + i, next + i), lda, std::move(after));
     };
-    // Upper: A22(i:i+cols, i+cols:) -= A12(:, i:i+cols)^H A12(:, i+cols:), the rows next + i on and the columns
-    // past them up to the far end; lower: A22(i+cols:, i:i+cols) -= A21(i+cols:, :) A21(i:i+cols, :)^H.
-    const auto beside = [&](std::int64_t i, std::int64_t cols, sycl::event after) {
-      const std::int64_t rows = reach - i - cols;
-      if (rows <= 0) return after;
+    // Upper: A22(i:i+cols, from:to) -= A12(:, i:i+cols)^H A12(:, from:to); lower: A22(from:to, i:i+cols) -=
+    // A21(from:to, :) A21(i:i+cols, :)^H, for the rows (columns) from .. to - 1 past next.
+    const auto rows_beside = [&](std::int64_t i, std::int64_t cols, std::int64_t from, std::int64_t to,
+                                 std::vector<sycl::event> after) {
+      const std::int64_t rows = to - from;
+      if (rows <= 0 || cols <= 0) return after.empty() ? sycl::event() : after.front();
       return up ? blas3::gemm(queue, st, herm, qorv::transpose::nontrans, cols, rows, w, T(-1), panel_at(i), lda,
-                              panel_at(i + cols), lda, T(1), on(next + i, next + i + cols), lda, {after})
-                : blas3::gemm(queue, st, qorv::transpose::nontrans, herm, rows, cols, w, T(-1), panel_at(i + cols),
-                              lda, panel_at(i), lda, T(1), on(next + i + cols, next + i), lda, {after});
+                              panel_at(from), lda, T(1), on(next + i, next + from), lda, std::move(after))
+                : blas3::gemm(queue, st, qorv::transpose::nontrans, herm, rows, cols, w, T(-1), panel_at(from), lda,
+                              panel_at(i), lda, T(1), on(next + from, next + i), lda, std::move(after));
     };
-    const std::int64_t head = look_ahead ? std::min(width, rest) : rest;
+    // The rows (columns) past the triangle up to the far end.
+    const auto beside = [&](std::int64_t i, std::int64_t cols, sycl::event after) {
+      return rows_beside(i, cols, i + cols, reach, {after});
+    };
     // The width of the first block of the next block's own run (the head whole when it has no run).
     const std::int64_t first = !look_ahead ? head : head > nested_width ? nested_width : std::min(head, leaf_width);
-    const sycl::event updated = beside(0, first, rank_update(0, first, {solved, tail}));
-    ahead = first < head ? beside(first, head - first, rank_update(first, head - first, {solved, tail}))
-                         : sycl::event();
-    if (head < rest) tail = beside(head, rest - head, rank_update(head, rest - head, {solved, tail}));
+    sycl::event updated;
+    if (split) {
+      // The next block's run takes its first block after that block's updates (its triangle, then the rows under
+      // it within the head), and its later updates wait for the rest of the head's triangle and rows (ahead). The
+      // rows under the head, on the far side of the split, are updated beside that run; the next panel solve waits
+      // for them.
+      updated = rows_beside(0, first, first, head, {rank_update(0, first, {solved, tail})});
+      ahead = first < head ? rank_update(first, head - first, {solved, tail}) : sycl::event();
+      under = {rows_beside(0, first, head, reach, {solved, solved_low, tail}),
+               rows_beside(first, head - first, head, reach, {solved, solved_low, tail})};
+      solved = solved_low;
+    } else {
+      updated = beside(0, first, rank_update(0, first, {solved, tail}));
+      ahead = first < head ? beside(first, head - first, rank_update(first, head - first, {solved, tail}))
+                           : sycl::event();
+      under.clear();
+    }
+    // The rest of the trailing matrix waits for the head's updates too, so that those have the device to
+    // themselves: started beside them, it took the workers first and the next block's run waited for it.
+    if (head < rest)
+      tail = beside(head, rest - head, rank_update(head, rest - head, {solved, tail, updated, ahead}));
     update = usm ? updated : sycl::event();
     j = next;
   }
