@@ -557,9 +557,11 @@ TEST(PotriPlan, RoadAndSizes) {
     const li::potri_plan<double> plan(q, 512);
     EXPECT_EQ(plan.way, q.get_device().is_gpu() ? li::road::reference : li::road::host_task);
     EXPECT_EQ(plan.host_len, 0);
-    // The product runs in 32-wide blocks up to order 512 and in wider ones (formed in 32-wide ones) above.
-    EXPECT_EQ(plan.lauum_nb, 32);
-    EXPECT_GT((li::potri_plan<double>(q, 513).lauum_nb), 32);
+    // The product runs in 32-wide blocks up to order 256 and in wider ones (formed in 32-wide ones) above,
+    // wider again beyond 1024.
+    EXPECT_EQ((li::potri_plan<double>(q, 256).lauum_nb), 32);
+    EXPECT_GT(plan.lauum_nb, 32);
+    EXPECT_GT((li::potri_plan<double>(q, 1025).lauum_nb), plan.lauum_nb);
     for (long n : {0, 1, 700})
       EXPECT_EQ(lapack::potri_scratchpad_size<double>(q, uplo::upper, n, std::max(1L, n)), plan.scratchpad_size());
   }
