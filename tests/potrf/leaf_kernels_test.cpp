@@ -140,7 +140,8 @@ TYPED_TEST(LeafKernels, FailingPivotSetsInfo) {
   };
   const failure_case cases[] = {{1, 0, 0, -0.0}, {1, 64, 0, nan},  {2, 0, 1, -1.0},  {10, 0, 1, nan},
                                 {10, 32, 2, 0.0}, {32, 0, 5, nan},  {32, 32, 3, -1.0}, {32, 0, 31, nan},
-                                {31, 0, 30, -5.0}, {7, 0, 4, nan},  {32, 64, 0, 0.0}};
+                                {31, 0, 30, -5.0}, {7, 0, 4, nan},  {32, 64, 0, 0.0}, {32, 0, 30, -1.0},
+                                {3, 0, 1, 0.0}};
   for (const failure_case& c : cases) {
     for (uplo u : {uplo::upper, uplo::lower}) {
       const block_case<T> bc{c.j, c.w, 0, u};

@@ -43,8 +43,9 @@ using lapack::squared_modulus;
 // entry can be read. So a step needs one barrier, before the next step reads what this one wrote, and each lane
 // divides once a step (a lane that scaled the other lanes' entries itself divided some n^3/6 times a block, a
 // third of the kernel's time). The pivot of step k is the diagonal entry less its one update still due, which every
-// lane computes alike, and the last two rows are finished without a further pass. A failing pivot ends every lane
-// at the same step (they all test the same value) and leaves rows k and below as they came in.
+// lane tests alike (its root only the lanes that use it take), and the last two rows are finished by lane 0 without
+// a further pass. A failing pivot ends every lane at the same step (they all test the same value) and leaves rows k
+// and below as they came in.
 template <typename Kind, typename AH, typename IH, typename T>
 struct potrf_kernel {
   IH info;
@@ -103,9 +104,11 @@ struct potrf_kernel {
       for (std::int64_t k = 1; k < n - 2; ++k) {
         const R t = real_part(due(k, k, k - 1));
         if (pivot_fails(t)) return fail(k);
-        const R rk = sycl::sqrt(t);
-        if (c == 0) m(k, k) = T(rk);
+        // Only the lanes that store the root or divide by it take it: where the lanes run one after another (the
+        // emulated GPU), every lane's square root and division are one chain, the longest part of the kernel.
+        if (c == 0) m(k, k) = T(sycl::sqrt(t));
         if (owner && c > k) {
+          const R rk = sycl::sqrt(t);
           const T w = tile[c][k - 1];
           for (std::int64_t r = k; r <= c; ++r) tile[c][r] -= conj_of(tile[r][k - 1]) * w;
           const T y = tile[c][k] / rk;
@@ -114,19 +117,23 @@ struct potrf_kernel {
         }
         sycl::group_barrier(sg);
       }
-      // The last two rows, computed alike by every lane from the tile and stored by lane 0.
+    }
+    // The last two rows are lane 0's to store, and no barrier follows: the other lanes are done.
+    if (c != 0) return;
+    if (n >= 3) {
+      // The last two rows, from the tile.
       const R t = real_part(due(n - 2, n - 2, n - 3));
       if (pivot_fails(t)) return fail(n - 2);
       divisor = sycl::sqrt(t);
       p = due(n - 1, n - 2, n - 3);
       q = real_part(due(n - 1, n - 1, n - 3));
     }
-    if (c == 0) m(n - 2, n - 2) = T(divisor);
+    m(n - 2, n - 2) = T(divisor);
     const T u = p / divisor;
-    if (c == 0) m(n - 2, n - 1) = u;
+    m(n - 2, n - 1) = u;
     const R e = q - squared_modulus(u);
     if (pivot_fails(e)) return fail(n - 1);
-    if (c == 0) m(n - 1, n - 1) = T(sycl::sqrt(e));
+    m(n - 1, n - 1) = T(sycl::sqrt(e));
   }
 };
 
