@@ -360,12 +360,14 @@ held_memory held() { return {static_cast<long>(mallinfo2().uordblks), live_block
 
 // A long-running program holds what it held after its first calls: on each road (the emulated GPU's, the code-6
 // roads of the same device and the CPU device's) rounds of LU, solve, strided batched LU and Cholesky calls through
-// the C++ interface and the OpenMP entries, read in four windows of rounds. Each window's least reading counts, so
+// the C++ interface and the OpenMP entries, read in eight windows of rounds. Each window's least reading counts, so
 // that what a thread holds for a moment (a launch's state on its way out) does not; of the growth from one window
 // to the next the least counts, so that what is taken once (a host thread the runtime starts meanwhile and keeps
 // for its next task, with the C library's arena for it) does not either, while memory kept per call shows in every
-// step. The C library's own per-thread caches of freed blocks, which fill slowly over a long run on every thread,
-// are off for this program (CMakeLists.txt): they count as heap in use.
+// step. What is taken once comes in steps at no set time: on a loaded machine, where the runtime's threads reach
+// their first tasks late, three steps in a row each took 13-50 KB before the reading levelled off. The C library's
+// own per-thread caches of freed blocks, which fill slowly over a long run on every thread, are off for this
+// program (CMakeLists.txt): they count as heap in use.
 TEST_F(Road, LoopsOfCallsHoldNoMoreAsTheyGoOn) {
   struct road_case {
     const char* name;
@@ -413,7 +415,7 @@ TEST_F(Road, LoopsOfCallsHoldNoMoreAsTheyGoOn) {
       EXPECT_EQ(info.values()[0], 0);
     };
     for (int k = 0; k < 20; ++k) round();
-    constexpr int windows = 4, per_window = 40;
+    constexpr int windows = 8, per_window = 40;
     held_memory least[windows];
     std::fill(least, least + windows, held_memory{LONG_MAX, LONG_MAX});
     for (int k = 0; k < windows * per_window; ++k) {
