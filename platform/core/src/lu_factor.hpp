@@ -75,10 +75,18 @@ void interchange_rows(QORV_INT columns, A* a, QORV_INT lda, QORV_INT first, QORV
   }
 }
 
-// Copies the m x n matrix `from` (leading dimension from_ld) to `to` (to_ld), a column per item on `threads`
+// A copy takes a thread per this many bytes: the helpers wake one after another (each takes the pool's lock), and
+// a wake-up costs more than a thread's share of a smaller copy. On 15 cores a 2 MiB matrix took 100-110 us on two
+// threads and 140-200 us on fifteen, an 8 MiB one 370 us on eight and 550 us on fifteen.
+constexpr std::size_t copy_bytes_per_thread = std::size_t(1) << 20;
+
+// Copies the m x n matrix `from` (leading dimension from_ld) to `to` (to_ld), a column per item on up to `threads`
 // threads.
 template <typename T>
 void copy_matrix(QORV_INT m, QORV_INT n, const T* from, QORV_INT from_ld, T* to, QORV_INT to_ld, int threads) {
+  const std::size_t bytes = sizeof(T) * std::size_t(m) * std::size_t(n);
+  const std::size_t useful = std::max<std::size_t>(1, bytes / copy_bytes_per_thread);
+  threads = static_cast<int>(std::min<std::size_t>(useful, std::size_t(std::max(threads, 1))));
   spread(n, threads, [&](std::int64_t j) { std::memcpy(to + j * to_ld, from + j * from_ld, sizeof(T) * m); });
 }
 
