@@ -364,10 +364,10 @@ held_memory held() { return {static_cast<long>(mallinfo2().uordblks), live_block
 // that what a thread holds for a moment (a launch's state on its way out) does not; of the growth from one window
 // to the next the least counts, so that what is taken once (a host thread the runtime starts meanwhile and keeps
 // for its next task, with the C library's arena for it) does not either, while memory kept per call shows in every
-// step. What is taken once comes in steps at no set time: on a loaded machine, where the runtime's threads reach
-// their first tasks late, three steps in a row each took 13-50 KB before the reading levelled off. The C library's
-// own per-thread caches of freed blocks, which fill slowly over a long run on every thread, are off for this
-// program (CMakeLists.txt): they count as heap in use.
+// step. What is taken once comes in steps at no set time: on a loaded machine three steps in a row each took
+// 13-50 KB (the thread count unchanged) before the reading levelled off. The C library's own per-thread caches of
+// freed blocks, which fill slowly over a long run on every thread, are off for this program (CMakeLists.txt): they
+// count as heap in use.
 TEST_F(Road, LoopsOfCallsHoldNoMoreAsTheyGoOn) {
   struct road_case {
     const char* name;
