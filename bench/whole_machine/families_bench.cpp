@@ -12,6 +12,7 @@
 #include <sycl/sycl.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -70,6 +71,7 @@ struct problem {
   family f;
   const char* name;
   std::int64_t m, n, k, ld;
+  std::int64_t order;  // the n whose scaled shape this is
 };
 // Each family at the orders n = 512, 1024, 2048 and 4096, its shape scaled with n: geqrf, ormqr, orgqr and getri of n,
 // gels of n x n/2, syevd of n/2 and gesvd of n/4 (its leading dimension a multiple of 4 KiB from n = 2048 on).
@@ -83,7 +85,7 @@ struct problem_list {
       const auto add = [&](family f, std::string name, std::int64_t m, std::int64_t cols, std::int64_t k,
                            std::int64_t ld) {
         names.push_back(std::move(name));
-        rows.push_back({f, nullptr, m, cols, k, ld});
+        rows.push_back({f, nullptr, m, cols, k, ld, n});
       };
       add(family::geqrf, "geqrf/" + at, n, n, 0, n);
       add(family::ormqr, "ormqr_LT/" + at, n, n, n, n);
@@ -178,61 +180,82 @@ void openblas_call(const problem& p, double* a, double* b, double* tau, int* ipi
   }
 }
 
-void openblas_road(benchmark::State& state, const problem& p) {
-  const inputs in(p);
-  std::vector<double> a(in.a), b(std::max<std::size_t>(in.b.size(), std::size_t(2 * p.ld * p.n))), tau(in.tau);
-  tau.resize(std::size_t(std::max(p.m, p.n)));
-  std::vector<double> out(std::size_t(std::max(p.m, p.n)));
-  std::vector<int> ipiv(in.ipiv.begin(), in.ipiv.end()), iwork(std::size_t(5 * p.n + 3));
-  double query = 0;
-  openblas_call(p, a.data(), b.data(), tau.data(), ipiv.data(), out.data(), &query, -1, iwork.data(), -1);
-  std::vector<double> work(std::size_t(std::max(1.0, query)));
-  iteration_timer timer;
-  for (auto _ : state) {
-    std::copy(in.a.begin(), in.a.end(), a.begin());
-    std::copy(in.b.begin(), in.b.end(), b.begin());
-    timer.start();
-    openblas_call(p, a.data(), b.data(), tau.data(), ipiv.data(), out.data(), work.data(), int(work.size()),
-                  iwork.data(), int(iwork.size()));
-    timer.stop(state);
+// One road's side of a problem: restore() puts the inputs back (outside the timed region), call() makes the one
+// call and waits for it.
+class reference_side {
+ public:
+  reference_side(const problem& p, const inputs& in)
+      : p_(p), in_(in), a_(in.a), b_(std::max<std::size_t>(in.b.size(), std::size_t(2 * p.ld * p.n))), tau_(in.tau),
+        out_(std::size_t(std::max(p.m, p.n))), ipiv_(in.ipiv.begin(), in.ipiv.end()), iwork_(std::size_t(5 * p.n + 3)) {
+    tau_.resize(std::size_t(std::max(p.m, p.n)));
+    double query = 0;
+    openblas_call(p, a_.data(), b_.data(), tau_.data(), ipiv_.data(), out_.data(), &query, -1, iwork_.data(), -1);
+    work_.resize(std::size_t(std::max(1.0, query)));
   }
-  timer.report(state);
-}
+  void restore() {
+    std::copy(in_.a.begin(), in_.a.end(), a_.begin());
+    std::copy(in_.b.begin(), in_.b.end(), b_.begin());
+  }
+  void call() {
+    openblas_call(p_, a_.data(), b_.data(), tau_.data(), ipiv_.data(), out_.data(), work_.data(), int(work_.size()),
+                  iwork_.data(), int(iwork_.size()));
+  }
 
-void device_road(benchmark::State& state, const problem& p, where w) {
-  sycl::queue q = w == where::gpu ? sycl::queue(sycl::gpu_selector_v) : sycl::queue(sycl::cpu_selector_v);
-  const inputs in(p);
-  const std::int64_t m = p.m, n = p.n, k = p.k, ld = p.ld;
-  double* a = sycl::malloc_shared<double>(in.a.size(), q);
-  const std::size_t b_size = std::max<std::size_t>(in.b.size(), std::size_t(2 * ld * n));
-  double* b = sycl::malloc_shared<double>(b_size, q);
-  double* tau = sycl::malloc_shared<double>(std::size_t(std::max(m, n)), q);
-  double* out = sycl::malloc_shared<double>(std::size_t(std::max(m, n)), q);
-  auto* ipiv = sycl::malloc_shared<std::int64_t>(std::size_t(n), q);
-  std::copy(in.tau.begin(), in.tau.end(), tau);
-  std::copy(in.ipiv.begin(), in.ipiv.end(), ipiv);
-  std::int64_t lwork = 0;
-  switch (p.f) {
-    case family::geqrf: lwork = lapack::geqrf_scratchpad_size<double>(q, m, n, ld); break;
-    case family::ormqr:
-      lwork = lapack::ormqr_scratchpad_size<double>(q, side::left, transpose::trans, m, n, k, ld, m);
-      break;
-    case family::orgqr: lwork = lapack::orgqr_scratchpad_size<double>(q, m, n, k, ld); break;
-    case family::gels: lwork = lapack::gels_scratchpad_size<double>(q, transpose::nontrans, m, n, k, ld, m); break;
-    case family::syevd: lwork = lapack::syevd_scratchpad_size<double>(q, job::vec, uplo::lower, n, ld); break;
-    case family::gesvd:
-      lwork = lapack::gesvd_scratchpad_size<double>(q, jobsvd::somevec, jobsvd::somevec, m, n, ld, ld, ld);
-      break;
-    case family::getri: lwork = lapack::getri_scratchpad_size<double>(q, n, ld); break;
-  }
-  double* work = sycl::malloc_device<double>(std::size_t(std::max<std::int64_t>(1, lwork)), q);
-  iteration_timer timer;
-  for (auto _ : state) {
-    std::copy(in.a.begin(), in.a.end(), a);
-    std::copy(in.b.begin(), in.b.end(), b);
-    timer.start();
-    sycl::event e;
+ private:
+  const problem& p_;
+  const inputs& in_;
+  std::vector<double> a_, b_, tau_, out_, work_;
+  std::vector<int> ipiv_, iwork_;
+};
+
+class device_side {
+ public:
+  device_side(const problem& p, const inputs& in, where w)
+      : p_(p), in_(in), q_(w == where::gpu ? sycl::queue(sycl::gpu_selector_v) : sycl::queue(sycl::cpu_selector_v)) {
+    const std::int64_t m = p.m, n = p.n, k = p.k, ld = p.ld;
+    a_ = sycl::malloc_shared<double>(in.a.size(), q_);
+    b_ = sycl::malloc_shared<double>(std::max<std::size_t>(in.b.size(), std::size_t(2 * ld * n)), q_);
+    tau_ = sycl::malloc_shared<double>(std::size_t(std::max(m, n)), q_);
+    out_ = sycl::malloc_shared<double>(std::size_t(std::max(m, n)), q_);
+    ipiv_ = sycl::malloc_shared<std::int64_t>(std::size_t(n), q_);
+    std::copy(in.tau.begin(), in.tau.end(), tau_);
+    std::copy(in.ipiv.begin(), in.ipiv.end(), ipiv_);
     switch (p.f) {
+      case family::geqrf: lwork_ = lapack::geqrf_scratchpad_size<double>(q_, m, n, ld); break;
+      case family::ormqr:
+        lwork_ = lapack::ormqr_scratchpad_size<double>(q_, side::left, transpose::trans, m, n, k, ld, m);
+        break;
+      case family::orgqr: lwork_ = lapack::orgqr_scratchpad_size<double>(q_, m, n, k, ld); break;
+      case family::gels:
+        lwork_ = lapack::gels_scratchpad_size<double>(q_, transpose::nontrans, m, n, k, ld, m);
+        break;
+      case family::syevd: lwork_ = lapack::syevd_scratchpad_size<double>(q_, job::vec, uplo::lower, n, ld); break;
+      case family::gesvd:
+        lwork_ = lapack::gesvd_scratchpad_size<double>(q_, jobsvd::somevec, jobsvd::somevec, m, n, ld, ld, ld);
+        break;
+      case family::getri: lwork_ = lapack::getri_scratchpad_size<double>(q_, n, ld); break;
+    }
+    work_ = sycl::malloc_device<double>(std::size_t(std::max<std::int64_t>(1, lwork_)), q_);
+  }
+  ~device_side() {
+    for (void* p : {static_cast<void*>(work_), static_cast<void*>(ipiv_), static_cast<void*>(out_),
+                    static_cast<void*>(tau_), static_cast<void*>(b_), static_cast<void*>(a_)})
+      sycl::free(p, q_);
+  }
+  device_side(const device_side&) = delete;
+  device_side& operator=(const device_side&) = delete;
+
+  void restore() {
+    std::copy(in_.a.begin(), in_.a.end(), a_);
+    std::copy(in_.b.begin(), in_.b.end(), b_);
+  }
+  void call() {
+    const std::int64_t m = p_.m, n = p_.n, k = p_.k, ld = p_.ld;
+    double *a = a_, *b = b_, *tau = tau_, *out = out_, *work = work_;
+    const std::int64_t lwork = lwork_;
+    sycl::queue& q = q_;
+    sycl::event e;
+    switch (p_.f) {
       case family::geqrf: e = lapack::geqrf(q, m, n, a, ld, tau, work, lwork); break;
       case family::ormqr:
         e = lapack::ormqr(q, side::left, transpose::trans, m, n, k, a, ld, tau, b, m, work, lwork);
@@ -243,15 +266,79 @@ void device_road(benchmark::State& state, const problem& p, where w) {
       case family::gesvd:
         e = lapack::gesvd(q, jobsvd::somevec, jobsvd::somevec, m, n, a, ld, out, b, ld, b + ld * n, ld, work, lwork);
         break;
-      case family::getri: e = lapack::getri(q, n, a, ld, ipiv, work, lwork); break;
+      case family::getri: e = lapack::getri(q, n, a, ld, ipiv_, work, lwork); break;
     }
     e.wait_and_throw();
+  }
+
+ private:
+  const problem& p_;
+  const inputs& in_;
+  sycl::queue q_;
+  double* a_ = nullptr;
+  double* b_ = nullptr;
+  double* tau_ = nullptr;
+  double* out_ = nullptr;
+  std::int64_t* ipiv_ = nullptr;
+  double* work_ = nullptr;
+  std::int64_t lwork_ = 0;
+};
+
+template <typename Side>
+void time_side(benchmark::State& state, Side& side) {
+  iteration_timer timer;
+  for (auto _ : state) {
+    side.restore();
+    timer.start();
+    side.call();
     timer.stop(state);
   }
   timer.report(state);
-  for (void* p_ : {static_cast<void*>(work), static_cast<void*>(ipiv), static_cast<void*>(out),
-                   static_cast<void*>(tau), static_cast<void*>(b), static_cast<void*>(a)})
-    sycl::free(p_, q);
+}
+
+void openblas_road(benchmark::State& state, const problem& p) {
+  const inputs in(p);
+  reference_side side(p, in);
+  time_side(state, side);
+}
+
+void device_road(benchmark::State& state, const problem& p, where w) {
+  const inputs in(p);
+  device_side side(p, in, w);
+  time_side(state, side);
+}
+
+// The reference and the road in turn, one call each per iteration (see alternating_road of
+// whole_machine_bench.cpp): the row's time is the road's, `reference` the median of the reference's calls in
+// milliseconds and `ratio` the reference's median over the road's.
+void alternating_road(benchmark::State& state, const problem& p, where w) {
+  const inputs in(p);
+  reference_side theirs(p, in);
+  device_side mine(p, in, w);
+  std::vector<double> t_theirs, t_mine;
+  iteration_timer timer;
+  for (auto _ : state) {
+    theirs.restore();
+    const auto t0 = std::chrono::steady_clock::now();
+    theirs.call();
+    t_theirs.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    mine.restore();
+    timer.start();
+    const auto t1 = std::chrono::steady_clock::now();
+    mine.call();
+    const auto t2 = std::chrono::steady_clock::now();
+    t_mine.push_back(std::chrono::duration<double>(t2 - t1).count());
+    timer.stop(state, t2, 1);
+  }
+  timer.report(state);
+  if (t_mine.empty()) return;
+  const auto median = [](std::vector<double>& v) {
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2];
+  };
+  const double m_theirs = median(t_theirs), m_mine = median(t_mine);
+  state.counters["reference"] = 1e3 * m_theirs;
+  state.counters["ratio"] = m_theirs / m_mine;
 }
 
 }  // namespace
@@ -271,6 +358,15 @@ void register_families(std::vector<std::pair<std::string, std::string>>& pairs) 
         b->MinTime(1.0);
       }
       if (w != where::openblas) pairs.emplace_back(name, std::string(p.name) + "/openblas");
+    }
+    // The medium orders once more with the two libraries' calls in turn.
+    if (p.order > 2048) continue;
+    for (where w : {where::gpu, where::cpu}) {
+      const std::string name = std::string(p.name) + "/alternating_" + where_name(w);
+      benchmark::RegisterBenchmark(name.c_str(), [&p, w](benchmark::State& s) { alternating_road(s, p, w); })
+          ->UseManualTime()
+          ->Unit(benchmark::kMillisecond)
+          ->MinTime(1.0);
     }
   }
 }

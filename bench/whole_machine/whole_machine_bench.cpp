@@ -4,6 +4,8 @@
 // the system's multi-threaded OpenBLAS (LP64, opened privately so that it keeps its own thread pool) for the
 // math, an OpenMP loop for the runtime. After the Google Benchmark table the program prints one ratio per road,
 // reference time over road time: 1 means as fast as the reference, 0.5 half as fast.
+// The rows named alternating_<road> make the reference's call and the road's in turn and carry their ratio
+// themselves (the `ratio` counter).
 //
 //   build/bench/whole_machine/bench_whole_machine [--benchmark_filter=...] [--benchmark_repetitions=5]
 //
@@ -139,95 +141,192 @@ enum class road { gpu, cpu, openblas, gpu6 };
 enum class routine { getrf, potrf, getrs, potrs, getrfnp, potri };
 constexpr std::int64_t nrhs = 1;
 
-// Each iteration restores the input outside the timed region, then times the one call (and its wait). potri's
-// input is the lower Cholesky factor, which the reference library computes once for every road.
-void lapack_road(benchmark::State& state, routine r, road where) {
-  const std::int64_t n = state.range(0);
-  const bool chol = r == routine::potrf || r == routine::potrs || r == routine::potri;
-  const bool solve = r == routine::getrs || r == routine::potrs;
-  // Unpivoted LU needs a matrix that is safe without interchanges: the diagonally dominant one.
-  std::vector<double> src = matrix(n, chol || r == routine::getrfnp);
-  if (r == routine::potri) {
-    const int in = static_cast<int>(n);
-    int info = 0;
-    ref().dpotrf("L", &in, src.data(), &in, &info, 1);
-  }
-  const std::vector<double> rhs = matrix(n, false, 3);
-  if (where == road::openblas) {
-    openblas& o = ref();
-    std::vector<double> a(src), b(static_cast<std::size_t>(n * nrhs));
-    std::vector<int> ipiv(static_cast<std::size_t>(n));
-    const int in = static_cast<int>(n), ir = static_cast<int>(nrhs);
-    int info = 0;
-    if (solve) chol ? o.dpotrf("L", &in, a.data(), &in, &info, 1) : o.dgetrf(&in, &in, a.data(), &in, ipiv.data(), &info);
-    iteration_timer timer;
-    for (auto _ : state) {
-      if (!solve) std::copy(src.begin(), src.end(), a.begin());
-      if (r == routine::getrfnp) {
-        // No unpivoted LU in OpenBLAS: the reference is the host core's, on all cores when the machine is free.
-        const std::int64_t wide = n;
-        std::int64_t status = 0;
-        timer.start();
-        qorv_lapack_dgetrfnp(&wide, &wide, a.data(), &wide, &status);
-        timer.stop(state);
-        continue;
-      }
-      std::copy(rhs.begin(), rhs.begin() + n * nrhs, b.begin());
-      timer.start();
-      switch (r) {
-        case routine::getrf: o.dgetrf(&in, &in, a.data(), &in, ipiv.data(), &info); break;
-        case routine::potrf: o.dpotrf("L", &in, a.data(), &in, &info, 1); break;
-        case routine::getrs: o.dgetrs("N", &in, &ir, a.data(), &in, ipiv.data(), b.data(), &in, &info, 1); break;
-        case routine::potrs: o.dpotrs("L", &in, &ir, a.data(), &in, b.data(), &in, &info, 1); break;
-        case routine::potri: o.dpotri("L", &in, a.data(), &in, &info, 1); break;
-        case routine::getrfnp: break;  // timed above
-      }
-      timer.stop(state);
+// The inputs of a row: the matrix (potri's is the lower Cholesky factor, which the reference library computes
+// once for every road) and the right-hand side.
+struct lapack_inputs {
+  std::vector<double> a, rhs;
+  lapack_inputs(routine r, std::int64_t n) : rhs(matrix(n, false, 3)) {
+    const bool chol = r == routine::potrf || r == routine::potrs || r == routine::potri;
+    // Unpivoted LU needs a matrix that is safe without interchanges: the diagonally dominant one.
+    a = matrix(n, chol || r == routine::getrfnp);
+    if (r == routine::potri) {
+      const int in = static_cast<int>(n);
+      int info = 0;
+      ref().dpotrf("L", &in, a.data(), &in, &info, 1);
     }
-    timer.report(state);
-    return;
   }
-  sycl::queue q = where == road::cpu ? sycl::queue(sycl::cpu_selector_v) : sycl::queue(sycl::gpu_selector_v);
-  if (where == road::gpu6) gpu::testing::set_architecture(6);
-  double* a = sycl::malloc_shared<double>(n * n, q);
-  double* b = sycl::malloc_shared<double>(n * nrhs, q);
-  auto* ipiv = sycl::malloc_shared<std::int64_t>(n, q);
-  const std::int64_t lwork =
-      std::max({lapack::getrf_scratchpad_size<double>(q, n, n, n),
-                lapack::getrs_scratchpad_size<double>(q, transpose::nontrans, n, nrhs, n, n),
-                lapack::potrf_scratchpad_size<double>(q, uplo::lower, n, n),
-                lapack::potrs_scratchpad_size<double>(q, uplo::lower, n, nrhs, n, n),
-                lapack::getrfnp_scratchpad_size<double>(q, n, n, n),
-                lapack::potri_scratchpad_size<double>(q, uplo::lower, n, n)});
-  double* work = sycl::malloc_device<double>(lwork, q);
-  std::copy(src.begin(), src.end(), a);
-  if (solve) {
-    (chol ? lapack::potrf(q, uplo::lower, n, a, n, work, lwork) : lapack::getrf(q, n, n, a, n, ipiv, work, lwork))
-        .wait_and_throw();
+};
+
+bool is_solve(routine r) { return r == routine::getrs || r == routine::potrs; }
+bool is_cholesky(routine r) { return r == routine::potrf || r == routine::potrs || r == routine::potri; }
+
+// One road's side of a row: restore() puts the input back (outside the timed region), call() makes the one call
+// and waits for it. A solve factors its matrix once, at construction.
+class reference_side {
+ public:
+  reference_side(routine r, std::int64_t n, const lapack_inputs& in)
+      : r_(r), n_(n), in_(in), a_(in.a), b_(static_cast<std::size_t>(n * nrhs)), ipiv_(static_cast<std::size_t>(n)) {
+    const int ni = static_cast<int>(n);
+    int info = 0;
+    if (is_solve(r))
+      is_cholesky(r) ? ref().dpotrf("L", &ni, a_.data(), &ni, &info, 1)
+                     : ref().dgetrf(&ni, &ni, a_.data(), &ni, ipiv_.data(), &info);
   }
-  iteration_timer timer;
-  for (auto _ : state) {
-    if (!solve) std::copy(src.begin(), src.end(), a);
-    std::copy(rhs.begin(), rhs.begin() + n * nrhs, b);
-    timer.start();
+  void restore() {
+    if (!is_solve(r_)) std::copy(in_.a.begin(), in_.a.end(), a_.begin());
+    std::copy(in_.rhs.begin(), in_.rhs.begin() + n_ * nrhs, b_.begin());
+  }
+  void call() {
+    openblas& o = ref();
+    const int in = static_cast<int>(n_), ir = static_cast<int>(nrhs);
+    int info = 0;
+    switch (r_) {
+      case routine::getrf: o.dgetrf(&in, &in, a_.data(), &in, ipiv_.data(), &info); break;
+      case routine::potrf: o.dpotrf("L", &in, a_.data(), &in, &info, 1); break;
+      case routine::getrs: o.dgetrs("N", &in, &ir, a_.data(), &in, ipiv_.data(), b_.data(), &in, &info, 1); break;
+      case routine::potrs: o.dpotrs("L", &in, &ir, a_.data(), &in, b_.data(), &in, &info, 1); break;
+      case routine::potri: o.dpotri("L", &in, a_.data(), &in, &info, 1); break;
+      case routine::getrfnp: {
+        // No unpivoted LU in OpenBLAS: the reference is the host core's, on all cores when the machine is free.
+        const std::int64_t wide = n_;
+        std::int64_t status = 0;
+        qorv_lapack_dgetrfnp(&wide, &wide, a_.data(), &wide, &status);
+        break;
+      }
+    }
+  }
+
+ private:
+  routine r_;
+  std::int64_t n_;
+  const lapack_inputs& in_;
+  std::vector<double> a_, b_;
+  std::vector<int> ipiv_;
+};
+
+class device_side {
+ public:
+  device_side(routine r, road where, std::int64_t n, const lapack_inputs& in)
+      : r_(r), where_(where), n_(n), in_(in),
+        q_(where == road::cpu ? sycl::queue(sycl::cpu_selector_v) : sycl::queue(sycl::gpu_selector_v)) {
+    if (where == road::gpu6) gpu::testing::set_architecture(6);
+    a_ = sycl::malloc_shared<double>(n * n, q_);
+    b_ = sycl::malloc_shared<double>(n * nrhs, q_);
+    ipiv_ = sycl::malloc_shared<std::int64_t>(n, q_);
+    lwork_ = std::max({lapack::getrf_scratchpad_size<double>(q_, n, n, n),
+                       lapack::getrs_scratchpad_size<double>(q_, transpose::nontrans, n, nrhs, n, n),
+                       lapack::potrf_scratchpad_size<double>(q_, uplo::lower, n, n),
+                       lapack::potrs_scratchpad_size<double>(q_, uplo::lower, n, nrhs, n, n),
+                       lapack::getrfnp_scratchpad_size<double>(q_, n, n, n),
+                       lapack::potri_scratchpad_size<double>(q_, uplo::lower, n, n)});
+    work_ = sycl::malloc_device<double>(lwork_, q_);
+    std::copy(in.a.begin(), in.a.end(), a_);
+    if (is_solve(r)) {
+      (is_cholesky(r) ? lapack::potrf(q_, uplo::lower, n, a_, n, work_, lwork_)
+                      : lapack::getrf(q_, n, n, a_, n, ipiv_, work_, lwork_))
+          .wait_and_throw();
+    }
+  }
+  ~device_side() {
+    sycl::free(work_, q_);
+    sycl::free(ipiv_, q_);
+    sycl::free(b_, q_);
+    sycl::free(a_, q_);
+    if (where_ == road::gpu6) gpu::testing::clear_device_answers();
+  }
+  device_side(const device_side&) = delete;
+  device_side& operator=(const device_side&) = delete;
+
+  void restore() {
+    if (!is_solve(r_)) std::copy(in_.a.begin(), in_.a.end(), a_);
+    std::copy(in_.rhs.begin(), in_.rhs.begin() + n_ * nrhs, b_);
+  }
+  void call() {
+    const std::int64_t n = n_;
     sycl::event e;
-    switch (r) {
-      case routine::getrf: e = lapack::getrf(q, n, n, a, n, ipiv, work, lwork); break;
-      case routine::potrf: e = lapack::potrf(q, uplo::lower, n, a, n, work, lwork); break;
-      case routine::getrs: e = lapack::getrs(q, transpose::nontrans, n, nrhs, a, n, ipiv, b, n, work, lwork); break;
-      case routine::potrs: e = lapack::potrs(q, uplo::lower, n, nrhs, a, n, b, n, work, lwork); break;
-      case routine::getrfnp: e = lapack::getrfnp(q, n, n, a, n, work, lwork); break;
-      case routine::potri: e = lapack::potri(q, uplo::lower, n, a, n, work, lwork); break;
+    switch (r_) {
+      case routine::getrf: e = lapack::getrf(q_, n, n, a_, n, ipiv_, work_, lwork_); break;
+      case routine::potrf: e = lapack::potrf(q_, uplo::lower, n, a_, n, work_, lwork_); break;
+      case routine::getrs: e = lapack::getrs(q_, transpose::nontrans, n, nrhs, a_, n, ipiv_, b_, n, work_, lwork_); break;
+      case routine::potrs: e = lapack::potrs(q_, uplo::lower, n, nrhs, a_, n, b_, n, work_, lwork_); break;
+      case routine::getrfnp: e = lapack::getrfnp(q_, n, n, a_, n, work_, lwork_); break;
+      case routine::potri: e = lapack::potri(q_, uplo::lower, n, a_, n, work_, lwork_); break;
     }
     e.wait_and_throw();
+  }
+
+ private:
+  routine r_;
+  road where_;
+  std::int64_t n_;
+  const lapack_inputs& in_;
+  sycl::queue q_;
+  double* a_ = nullptr;
+  double* b_ = nullptr;
+  std::int64_t* ipiv_ = nullptr;
+  double* work_ = nullptr;
+  std::int64_t lwork_ = 0;
+};
+
+// Each iteration restores the input outside the timed region, then times the one call (and its wait).
+template <typename Side>
+void time_side(benchmark::State& state, Side& side) {
+  iteration_timer timer;
+  for (auto _ : state) {
+    side.restore();
+    timer.start();
+    side.call();
     timer.stop(state);
   }
   timer.report(state);
-  sycl::free(work, q);
-  sycl::free(ipiv, q);
-  sycl::free(b, q);
-  sycl::free(a, q);
-  if (where == road::gpu6) gpu::testing::clear_device_answers();
+}
+
+void lapack_road(benchmark::State& state, routine r, road where) {
+  const std::int64_t n = state.range(0);
+  const lapack_inputs in(r, n);
+  if (where == road::openblas) {
+    reference_side side(r, n, in);
+    time_side(state, side);
+  } else {
+    device_side side(r, where, n, in);
+    time_side(state, side);
+  }
+}
+
+// The reference and the road in turn, one call each per iteration, as a program that uses both would make them:
+// each call then runs while the other library's threads still wait for their next call (the reference's helpers
+// spin for about a tenth of a second after each call, yielding between their checks, and the scheduler gives such
+// a thread its share of the processor). The row's time is the road's; `reference` is the median of the
+// reference's calls in milliseconds, and `ratio` the reference's median over the road's.
+void alternating_road(benchmark::State& state, routine r, road where) {
+  const std::int64_t n = state.range(0);
+  const lapack_inputs in(r, n);
+  reference_side theirs(r, n, in);
+  device_side mine(r, where, n, in);
+  std::vector<double> t_theirs, t_mine;
+  iteration_timer timer;
+  for (auto _ : state) {
+    theirs.restore();
+    const auto t0 = clock_type::now();
+    theirs.call();
+    t_theirs.push_back(std::chrono::duration<double>(clock_type::now() - t0).count());
+    mine.restore();
+    timer.start();
+    const auto t1 = clock_type::now();
+    mine.call();
+    const auto t2 = clock_type::now();
+    t_mine.push_back(std::chrono::duration<double>(t2 - t1).count());
+    timer.stop(state, t2, 1);
+  }
+  timer.report(state);
+  if (t_mine.empty()) return;
+  const auto median = [](std::vector<double>& v) {
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2];
+  };
+  const double m_theirs = median(t_theirs), m_mine = median(t_mine);
+  state.counters["reference"] = 1e3 * m_theirs;
+  state.counters["ratio"] = m_theirs / m_mine;
 }
 
 // ---- batches of small matrices ----------------------------------------------------------------------------------
@@ -583,6 +682,17 @@ void register_all() {
             ->Unit(benchmark::kMillisecond)
             ->MinTime(n >= 4096 ? 2.0 : 0.5);
         if (w != road::openblas) pairs.emplace_back(id, std::string(name) + "/openblas/" + std::to_string(n));
+      }
+      // The medium orders once more with the two libraries' calls in turn (getrfnp has no reference of its own).
+      if (n < 512 || n > 2048 || r == routine::getrfnp) continue;
+      for (road w : {road::gpu, road::gpu6, road::cpu}) {
+        if (w == road::gpu6 && r != routine::getrf && r != routine::potrf) continue;
+        const std::string id = std::string(name) + "/alternating_" + road_name(w) + "/" + std::to_string(n);
+        benchmark::RegisterBenchmark(id.c_str(), [r = r, w](benchmark::State& s) { alternating_road(s, r, w); })
+            ->Arg(n)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(0.5);
       }
     }
   }
