@@ -284,18 +284,6 @@ class device_side {
   std::int64_t lwork_ = 0;
 };
 
-template <typename Side>
-void time_side(benchmark::State& state, Side& side) {
-  iteration_timer timer;
-  for (auto _ : state) {
-    side.restore();
-    timer.start();
-    side.call();
-    timer.stop(state);
-  }
-  timer.report(state);
-}
-
 void openblas_road(benchmark::State& state, const problem& p) {
   const inputs in(p);
   reference_side side(p, in);
@@ -308,37 +296,12 @@ void device_road(benchmark::State& state, const problem& p, where w) {
   time_side(state, side);
 }
 
-// The reference and the road in turn, one call each per iteration (see alternating_road of
-// whole_machine_bench.cpp): the row's time is the road's, `reference` the median of the reference's calls in
-// milliseconds and `ratio` the reference's median over the road's.
+// The reference's call and the road's in turn (time_in_turn, whole_machine.hpp).
 void alternating_road(benchmark::State& state, const problem& p, where w) {
   const inputs in(p);
   reference_side theirs(p, in);
   device_side mine(p, in, w);
-  std::vector<double> t_theirs, t_mine;
-  iteration_timer timer;
-  for (auto _ : state) {
-    theirs.restore();
-    const auto t0 = std::chrono::steady_clock::now();
-    theirs.call();
-    t_theirs.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    mine.restore();
-    timer.start();
-    const auto t1 = std::chrono::steady_clock::now();
-    mine.call();
-    const auto t2 = std::chrono::steady_clock::now();
-    t_mine.push_back(std::chrono::duration<double>(t2 - t1).count());
-    timer.stop(state, t2, 1);
-  }
-  timer.report(state);
-  if (t_mine.empty()) return;
-  const auto median = [](std::vector<double>& v) {
-    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-    return v[v.size() / 2];
-  };
-  const double m_theirs = median(t_theirs), m_mine = median(t_mine);
-  state.counters["reference"] = 1e3 * m_theirs;
-  state.counters["ratio"] = m_theirs / m_mine;
+  time_in_turn(state, theirs, mine);
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
-// What the sources of the whole-machine run share: the families kept in a source of their own, and the timer of
-// a road's iterations.
+// What the sources of the whole-machine run share: the families kept in a source of their own, and the timer and
+// the loops of a road's iterations (alone, or in turn with the reference).
 #ifndef QORV_BENCH_WHOLE_MACHINE_HPP
 #define QORV_BENCH_WHOLE_MACHINE_HPP
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -55,5 +57,53 @@ class iteration_timer {
   std::chrono::steady_clock::time_point t0_;
   double cpu0_ = 0, stolen0_ = 0, wall_ = 0, cpu_ = 0, stolen_ = 0;
 };
+
+// Times one road: each iteration restores the side's input outside the timed region (side.restore()), then times
+// its one call and the wait for it (side.call()).
+template <typename Side>
+void time_side(benchmark::State& state, Side& side) {
+  iteration_timer timer;
+  for (auto _ : state) {
+    side.restore();
+    timer.start();
+    side.call();
+    timer.stop(state);
+  }
+  timer.report(state);
+}
+
+// The reference and the road in turn, one call each per iteration, as a program that uses both would make them:
+// each call then runs while the other library's threads still wait for their next call (the reference's helpers
+// spin for about a tenth of a second after each call, yielding between their checks, and the scheduler gives such
+// a thread its share of the processor). The row's time is the road's; `reference` is the median of the
+// reference's calls in milliseconds, and `ratio` the reference's median over the road's.
+template <typename Theirs, typename Mine>
+void time_in_turn(benchmark::State& state, Theirs& theirs, Mine& mine) {
+  using clock = std::chrono::steady_clock;
+  std::vector<double> t_theirs, t_mine;
+  iteration_timer timer;
+  for (auto _ : state) {
+    theirs.restore();
+    const auto t0 = clock::now();
+    theirs.call();
+    t_theirs.push_back(std::chrono::duration<double>(clock::now() - t0).count());
+    mine.restore();
+    timer.start();
+    const auto t1 = clock::now();
+    mine.call();
+    const auto t2 = clock::now();
+    t_mine.push_back(std::chrono::duration<double>(t2 - t1).count());
+    timer.stop(state, t2, 1);
+  }
+  timer.report(state);
+  if (t_mine.empty()) return;
+  const auto median = [](std::vector<double>& v) {
+    std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+    return v[v.size() / 2];
+  };
+  const double m_theirs = median(t_theirs), m_mine = median(t_mine);
+  state.counters["reference"] = 1e3 * m_theirs;
+  state.counters["ratio"] = m_theirs / m_mine;
+}
 
 #endif

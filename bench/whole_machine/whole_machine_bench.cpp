@@ -268,19 +268,6 @@ class device_side {
   std::int64_t lwork_ = 0;
 };
 
-// Each iteration restores the input outside the timed region, then times the one call (and its wait).
-template <typename Side>
-void time_side(benchmark::State& state, Side& side) {
-  iteration_timer timer;
-  for (auto _ : state) {
-    side.restore();
-    timer.start();
-    side.call();
-    timer.stop(state);
-  }
-  timer.report(state);
-}
-
 void lapack_road(benchmark::State& state, routine r, road where) {
   const std::int64_t n = state.range(0);
   const lapack_inputs in(r, n);
@@ -293,40 +280,13 @@ void lapack_road(benchmark::State& state, routine r, road where) {
   }
 }
 
-// The reference and the road in turn, one call each per iteration, as a program that uses both would make them:
-// each call then runs while the other library's threads still wait for their next call (the reference's helpers
-// spin for about a tenth of a second after each call, yielding between their checks, and the scheduler gives such
-// a thread its share of the processor). The row's time is the road's; `reference` is the median of the
-// reference's calls in milliseconds, and `ratio` the reference's median over the road's.
+// The reference's call and the road's in turn (time_in_turn, whole_machine.hpp).
 void alternating_road(benchmark::State& state, routine r, road where) {
   const std::int64_t n = state.range(0);
   const lapack_inputs in(r, n);
   reference_side theirs(r, n, in);
   device_side mine(r, where, n, in);
-  std::vector<double> t_theirs, t_mine;
-  iteration_timer timer;
-  for (auto _ : state) {
-    theirs.restore();
-    const auto t0 = clock_type::now();
-    theirs.call();
-    t_theirs.push_back(std::chrono::duration<double>(clock_type::now() - t0).count());
-    mine.restore();
-    timer.start();
-    const auto t1 = clock_type::now();
-    mine.call();
-    const auto t2 = clock_type::now();
-    t_mine.push_back(std::chrono::duration<double>(t2 - t1).count());
-    timer.stop(state, t2, 1);
-  }
-  timer.report(state);
-  if (t_mine.empty()) return;
-  const auto median = [](std::vector<double>& v) {
-    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-    return v[v.size() / 2];
-  };
-  const double m_theirs = median(t_theirs), m_mine = median(t_mine);
-  state.counters["reference"] = 1e3 * m_theirs;
-  state.counters["ratio"] = m_theirs / m_mine;
+  time_in_turn(state, theirs, mine);
 }
 
 // ---- batches of small matrices ----------------------------------------------------------------------------------
