@@ -141,14 +141,16 @@ enum class road { gpu, cpu, openblas, gpu6 };
 enum class routine { getrf, potrf, getrs, potrs, getrfnp, potri };
 constexpr std::int64_t nrhs = 1;
 
+bool is_solve(routine r) { return r == routine::getrs || r == routine::potrs; }
+bool is_cholesky(routine r) { return r == routine::potrf || r == routine::potrs || r == routine::potri; }
+
 // The inputs of a row: the matrix (potri's is the lower Cholesky factor, which the reference library computes
 // once for every road) and the right-hand side.
 struct lapack_inputs {
   std::vector<double> a, rhs;
   lapack_inputs(routine r, std::int64_t n) : rhs(matrix(n, false, 3)) {
-    const bool chol = r == routine::potrf || r == routine::potrs || r == routine::potri;
     // Unpivoted LU needs a matrix that is safe without interchanges: the diagonally dominant one.
-    a = matrix(n, chol || r == routine::getrfnp);
+    a = matrix(n, is_cholesky(r) || r == routine::getrfnp);
     if (r == routine::potri) {
       const int in = static_cast<int>(n);
       int info = 0;
@@ -156,9 +158,6 @@ struct lapack_inputs {
     }
   }
 };
-
-bool is_solve(routine r) { return r == routine::getrs || r == routine::potrs; }
-bool is_cholesky(routine r) { return r == routine::potrf || r == routine::potrs || r == routine::potri; }
 
 // One road's side of a row: restore() puts the input back (outside the timed region), call() makes the one call
 // and waits for it. A solve factors its matrix once, at construction.
@@ -629,30 +628,31 @@ void register_all() {
   const std::pair<routine, const char*> routines[] = {
       {routine::getrf, "getrf"}, {routine::potrf, "potrf"}, {routine::getrs, "getrs"}, {routine::potrs, "potrs"},
       {routine::getrfnp, "getrfnp"}, {routine::potri, "potri"}};
+  // Code 6 changes the LU and Cholesky roads only.
+  const auto has_road = [](routine r, road w) { return w != road::gpu6 || r == routine::getrf || r == routine::potrf; };
+  const auto add = [](const std::string& id, std::int64_t n, double min_time, auto body) {
+    benchmark::RegisterBenchmark(id.c_str(), body)
+        ->Arg(n)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(min_time);
+  };
   for (const auto& [r, name] : routines) {
     for (std::int64_t n : {256, 512, 1024, 2048, 4096, 8192}) {
       // The factorizations' curve goes on to 8192, where their speed on a large matrix shows.
       if (n == 8192 && ((r != routine::getrf && r != routine::potrf) || !memory_holds(n))) continue;
       for (road w : {road::gpu, road::gpu6, road::openblas, road::cpu}) {
-        if (w == road::gpu6 && r != routine::getrf && r != routine::potrf) continue;
+        if (!has_road(r, w)) continue;
         const std::string id = std::string(name) + "/" + road_name(w) + "/" + std::to_string(n);
-        benchmark::RegisterBenchmark(id.c_str(), [r = r, w](benchmark::State& s) { lapack_road(s, r, w); })
-            ->Arg(n)
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond)
-            ->MinTime(n >= 4096 ? 2.0 : 0.5);
+        add(id, n, n >= 4096 ? 2.0 : 0.5, [r = r, w](benchmark::State& s) { lapack_road(s, r, w); });
         if (w != road::openblas) pairs.emplace_back(id, std::string(name) + "/openblas/" + std::to_string(n));
       }
       // The medium orders once more with the two libraries' calls in turn (getrfnp has no reference of its own).
       if (n < 512 || n > 2048 || r == routine::getrfnp) continue;
       for (road w : {road::gpu, road::gpu6, road::cpu}) {
-        if (w == road::gpu6 && r != routine::getrf && r != routine::potrf) continue;
+        if (!has_road(r, w)) continue;
         const std::string id = std::string(name) + "/alternating_" + road_name(w) + "/" + std::to_string(n);
-        benchmark::RegisterBenchmark(id.c_str(), [r = r, w](benchmark::State& s) { alternating_road(s, r, w); })
-            ->Arg(n)
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond)
-            ->MinTime(0.5);
+        add(id, n, 0.5, [r = r, w](benchmark::State& s) { alternating_road(s, r, w); });
       }
     }
   }
