@@ -49,7 +49,7 @@ constexpr int spin_us = 50;
 // orders leave the workers idle for a few hundred microseconds to a few milliseconds between launches (a diagonal
 // block's chain, a host panel): each launch waited for its sleepers. On fifteen cores potrf of order 512 and 1024
 // went from 1.7-2.2 and 5.4-6.7 ms to 1.4-1.5 and 4.8-4.9 ms (the threaded reference 1.1 and 3.5-3.9 ms), potri of
-// 1024 from 11-12 to 9-10 ms. A worker whose processor another thread wants sleeps at its next check
+// 1024 from 11-12 to 9-10 ms. A worker whose processor another thread works on sleeps at its next check
 // (yield_until), so the host core's teams keep their cores.
 constexpr int yield_us = 4000;
 

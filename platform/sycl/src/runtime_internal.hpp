@@ -87,15 +87,22 @@ bool spin_until(Pred done, int us) {
 }
 
 // Like spin_until, but between its checks the thread offers its processor to any other runnable thread there
-// (sched_yield), and it stops early (false) once a yield has let another thread run for a while: the processor is
-// wanted, and the caller sleeps rather than take turns with that thread (a team of the host core's threads waits
-// for its slowest one). Where idle threads do not yield (idle_threads_yield), it only tests done() once.
+// (sched_yield), and it stops early (false) once a yield has let another thread run for a millisecond: a thread
+// works there, and the caller sleeps rather than take turns with it (a team of the host core's threads waits for
+// its slowest one). A thread that computes keeps its processor through its time slice, of some milliseconds, when
+// one that yields shares it (beside such a yielder a loop kept 99.9% of its processor). A thread that only waits, as
+// this one does (another library's idle pool, which yields for a tenth of a second after each call), gives the
+// processor back within microseconds, though the scheduler may let it run several times in a row first: with
+// such threads on every core, yields of 20 us or more came six times as often as without them, and a limit of
+// 20 us put the workers to sleep between most launches. Each launch then waited for its sleepers: the emulated
+// GPU's potrf of order 1024 made in turn with the threaded host library's took 8-10 ms against 4.6 ms alone, and
+// 4.2-5.2 ms with this limit. Where idle threads do not yield (idle_threads_yield), it only tests done() once.
 template <typename Pred>
 bool yield_until(Pred done, int us) {
   if (done()) return true;
   if (!idle_threads_yield()) return false;
   using clock = std::chrono::steady_clock;
-  constexpr auto given_way = std::chrono::microseconds(20);
+  constexpr auto given_way = std::chrono::milliseconds(1);
   const auto limit = clock::now() + std::chrono::microseconds(us);
   for (;;) {
     for (int i = 0; i < 16; ++i) {
