@@ -1,6 +1,7 @@
 // The forwarded host LAPACK routines against the system's 32-bit reference LAPACK in the same process:
 // every routine family over the four types, shapes with sizes 0 and 1 and padded leading dimensions, and
 // its options; then workspace queries and illegal arguments.
+#include <sched.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -197,6 +198,70 @@ TYPED_TEST(HostLapack, LargeLuOnTheThreadedRoad) {
   const int previous = qorv_core_test_whole_machine(1), previous_cap = qorv_serv_thread_cap(2);
   check_lu_with_extreme_pivots<TypeParam>({shape{420, 400, 3}, shape{400, 420, 0}});
   qorv_serv_thread_cap(previous_cap);
+  qorv_core_test_whole_machine(previous);
+}
+
+// A team that takes every processor has one thread on each: its helpers on processors of their own, the caller for
+// the call on the one left, and its own processors given back after. A caller on fewer processors than its team
+// leaves the threads to the scheduler, the helpers on every processor again.
+TEST(HostLapackRoads, TeamOfTheWholeMachineHasAThreadOnEachProcessor) {
+  const auto set_affinity = reinterpret_cast<int (*)(int, std::size_t, cpu_set_t*)>(
+      qorv_core_test_team_symbol("openblas_setaffinity"));
+  const auto get_affinity = reinterpret_cast<int (*)(int, std::size_t, cpu_set_t*)>(
+      qorv_core_test_team_symbol("openblas_getaffinity"));
+  cpu_set_t process;
+  ASSERT_EQ(sched_getaffinity(0, sizeof process, &process), 0);
+  const int processors = CPU_COUNT(&process);
+  if (set_affinity == nullptr || get_affinity == nullptr || processors < 3)
+    GTEST_SKIP() << "no threaded copy that places its threads, or fewer than three processors";
+  const int previous = qorv_core_test_whole_machine(1);
+  if (qorv_core_test_cores_for(1e12) != processors) {
+    qorv_core_test_whole_machine(previous);
+    GTEST_SKIP() << "the host core's teams do not take every processor here";
+  }
+  const shape s{600, 600, 0};
+  const auto a0 = random_matrix<double>(s.m, s.n, s.ld(), 21);
+  const auto factor = [&] {
+    const uint64_t threaded = qorv_core_test_team_calls();
+    getrf_outcome<ours>(a0, s);
+    return qorv_core_test_team_calls() == threaded + 1;
+  };
+  // The helpers' processors (as many as the caller's team had), each one of them.
+  const auto helpers = [&](int count) {
+    std::vector<cpu_set_t> masks(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) EXPECT_EQ(get_affinity(i, sizeof masks[i], &masks[i]), 0) << i;
+    return masks;
+  };
+  ASSERT_TRUE(factor());
+  cpu_set_t after;
+  ASSERT_EQ(sched_getaffinity(0, sizeof after, &after), 0);
+  EXPECT_TRUE(CPU_EQUAL(&after, &process)) << "the caller did not get its processors back";
+  cpu_set_t taken;
+  CPU_ZERO(&taken);
+  for (const cpu_set_t& m : helpers(processors - 1)) {
+    ASSERT_EQ(CPU_COUNT(&m), 1);
+    cpu_set_t both;
+    CPU_AND(&both, &taken, &m);
+    EXPECT_EQ(CPU_COUNT(&both), 0) << "two helpers on one processor";
+    CPU_OR(&taken, &taken, &m);
+  }
+  EXPECT_EQ(CPU_COUNT(&taken), processors - 1);
+
+  // On two processors the caller's team is still the machine's, and the helpers go back to every processor.
+  cpu_set_t two;
+  CPU_ZERO(&two);
+  for (int p = 0, kept = 0; p < CPU_SETSIZE && kept < 2; ++p)
+    if (CPU_ISSET(p, &process)) CPU_SET(p, &two), ++kept;
+  ASSERT_EQ(sched_setaffinity(0, sizeof two, &two), 0);
+  EXPECT_TRUE(factor());
+  ASSERT_EQ(sched_getaffinity(0, sizeof after, &after), 0);
+  EXPECT_TRUE(CPU_EQUAL(&after, &two));
+  for (const cpu_set_t& m : helpers(processors - 1)) {
+    cpu_set_t both;
+    CPU_AND(&both, &process, &m);
+    EXPECT_TRUE(CPU_EQUAL(&both, &process));
+  }
+  sched_setaffinity(0, sizeof process, &process);
   qorv_core_test_whole_machine(previous);
 }
 

@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sched.h>
 #include <unistd.h>
 
@@ -256,7 +257,14 @@ struct budget {
   const int total = budget_cores();
   std::atomic<int> busy{0};           // cores held by calls in flight
   std::atomic<bool> team_taken{false};
-  int team_threads = 0;               // the threaded copy's pool size; changed only by the holder of team_taken
+  // Changed only by the holder of team_taken: the threaded copy's pool size, and where its helpers were placed
+  // (place_team): how many have a processor of their own, on which mask, which helper is on each processor (-1:
+  // none), and the processor left for the caller.
+  int team_threads = 0;
+  int placed_helpers = 0;
+  cpu_set_t placed_on{};
+  short helper_on[CPU_SETSIZE] = {};
+  int callers_processor = -1;
 };
 
 budget& the_budget() {
@@ -373,6 +381,62 @@ int machine_team_limit() {
   return limit;
 }
 
+// A team that takes every processor the process may run on has one thread on each, for as long as teams do. The
+// scheduler spreads runnable threads by their count, and a thread that only yields counts as much as one that
+// works: beside another library's idle pool, whose helpers yield on every core for a tenth of a second after its
+// calls, two of the team's threads could share a processor while another held only yielders. The host library's
+// getrf, whose threads wait for each other by spinning, then took 10-25 times as long at every call of the process
+// (3 processes of 24 making getrf of order 512 in turn with the threaded reference; none of 24 with the team placed
+// so), and the emulated GPU's QR of order 1024, whose host steps run on teams, 1.3 times as long. The caller keeps
+// its processor, held there for the call; the helpers keep theirs between calls, and only the one on the caller's
+// processor moves, to the processor the caller left. A smaller team, which shares the machine with other work,
+// leaves its threads to the scheduler. True when the caller was held: `callers` then holds its processors before.
+bool place_team(budget& b, int cores, cpu_set_t& callers) {
+  static const auto set_affinity =
+      reinterpret_cast<int (*)(int, std::size_t, cpu_set_t*)>(team_symbol_or_null("openblas_setaffinity"));
+  if (set_affinity == nullptr) return false;
+  const auto one = [](int p) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(p, &set);
+    return set;
+  };
+  const int here = sched_getcpu();
+  if (!read_mask(callers) || CPU_COUNT(&callers) != cores || here < 0 || here >= CPU_SETSIZE ||
+      !CPU_ISSET(here, &callers)) {
+    if (b.placed_helpers > 0) {
+      cpu_set_t every;
+      CPU_ZERO(&every);
+      for (int p = 0; p < CPU_SETSIZE; ++p) CPU_SET(p, &every);
+      for (int i = 0; i < b.placed_helpers; ++i) set_affinity(i, sizeof every, &every);
+      b.placed_helpers = 0;
+    }
+    return false;
+  }
+  if (b.placed_helpers != cores - 1 || !CPU_EQUAL(&callers, &b.placed_on)) {
+    int helper = 0;
+    for (int p = 0; p < CPU_SETSIZE; ++p) {
+      b.helper_on[p] = -1;
+      if (!CPU_ISSET(p, &callers) || p == here) continue;
+      cpu_set_t set = one(p);
+      set_affinity(helper, sizeof set, &set);
+      b.helper_on[p] = static_cast<short>(helper++);
+    }
+    b.placed_helpers = helper;
+    b.placed_on = callers;
+    b.callers_processor = here;
+  } else if (here != b.callers_processor) {
+    const short moved = b.helper_on[here];
+    cpu_set_t set = one(b.callers_processor);
+    set_affinity(moved, sizeof set, &set);
+    b.helper_on[b.callers_processor] = moved;
+    b.helper_on[here] = -1;
+    b.callers_processor = here;
+  }
+  cpu_set_t set = one(here);
+  return pthread_setaffinity_np(pthread_self(), sizeof set, &set) == 0;
+}
+
 }  // namespace
 
 core_lease::core_lease(double work, bool team_present, bool whole_machine) {
@@ -397,6 +461,7 @@ core_lease::core_lease(double work, bool team_present, bool whole_machine) {
         b.team_threads = cores;
       }
       cores_ = cores;
+      held_ = place_team(b, cores, callers_processors_);
       ++team_calls;
       return;
     }
@@ -408,6 +473,7 @@ core_lease::core_lease(double work, bool team_present, bool whole_machine) {
 core_lease::~core_lease() {
   budget& b = the_budget();
   b.busy.fetch_sub(counted_, std::memory_order_relaxed);
+  if (held_) pthread_setaffinity_np(pthread_self(), sizeof callers_processors_, &callers_processors_);
   if (cores_ > 1) b.team_taken.store(false, std::memory_order_release);
 }
 

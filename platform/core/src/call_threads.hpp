@@ -18,6 +18,8 @@
 #ifndef QORV_CORE_CALL_THREADS_HPP
 #define QORV_CORE_CALL_THREADS_HPP
 
+#include <sched.h>
+
 #include <vector>
 
 namespace qorv_core {
@@ -81,6 +83,8 @@ class core_lease {
  private:
   int cores_ = 1;
   int counted_ = 1;  // cores held in the budget: none for a call on a shared pool's thread, whose core the pool counts
+  bool held_ = false;            // the caller is held on its processor for its team's call (place_team)
+  cpu_set_t callers_processors_;  // its processors before, given back when the lease ends
 };
 
 // The cores a call of `work` multiply-adds would get if it started now on this thread and the rest of the machine
