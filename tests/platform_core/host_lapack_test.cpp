@@ -202,8 +202,8 @@ TYPED_TEST(HostLapack, LargeLuOnTheThreadedRoad) {
 }
 
 // A team that takes every processor has one thread on each: its helpers on processors of their own, the caller for
-// the call on the one left, and its own processors given back after. A caller on fewer processors than its team
-// leaves the threads to the scheduler, the helpers on every processor again.
+// the call on the one left, and its own processors given back after. A team that is not the whole machine (its
+// caller on fewer processors, or capped) leaves the threads to the scheduler, the helpers on every processor again.
 TEST(HostLapackRoads, TeamOfTheWholeMachineHasAThreadOnEachProcessor) {
   const auto set_affinity = reinterpret_cast<int (*)(int, std::size_t, cpu_set_t*)>(
       qorv_core_test_team_symbol("openblas_setaffinity"));
@@ -212,8 +212,8 @@ TEST(HostLapackRoads, TeamOfTheWholeMachineHasAThreadOnEachProcessor) {
   cpu_set_t process;
   ASSERT_EQ(sched_getaffinity(0, sizeof process, &process), 0);
   const int processors = CPU_COUNT(&process);
-  if (set_affinity == nullptr || get_affinity == nullptr || processors < 3)
-    GTEST_SKIP() << "no threaded copy that places its threads, or fewer than three processors";
+  if (set_affinity == nullptr || get_affinity == nullptr || processors < 4)
+    GTEST_SKIP() << "no threaded copy that places its threads, or fewer than four processors";
   const int previous = qorv_core_test_whole_machine(1);
   if (qorv_core_test_cores_for(1e12) != processors) {
     qorv_core_test_whole_machine(previous);
@@ -261,7 +261,22 @@ TEST(HostLapackRoads, TeamOfTheWholeMachineHasAThreadOnEachProcessor) {
     CPU_AND(&both, &process, &m);
     EXPECT_TRUE(CPU_EQUAL(&both, &process));
   }
-  sched_setaffinity(0, sizeof process, &process);
+  ASSERT_EQ(sched_setaffinity(0, sizeof process, &process), 0);
+
+  // A smaller team after a whole one, and then a larger one that is still not whole: the helpers that the smaller
+  // team's pool left out are on every processor too.
+  ASSERT_TRUE(factor());
+  const int small = std::max(2, processors / 3), larger = processors - 1;
+  const int previous_cap = qorv_serv_thread_cap(small);
+  EXPECT_TRUE(factor());
+  qorv_serv_thread_cap(larger);
+  EXPECT_TRUE(factor());
+  for (const cpu_set_t& m : helpers(larger - 1)) {
+    cpu_set_t both;
+    CPU_AND(&both, &process, &m);
+    EXPECT_TRUE(CPU_EQUAL(&both, &process));
+  }
+  qorv_serv_thread_cap(previous_cap);
   qorv_core_test_whole_machine(previous);
 }
 

@@ -390,36 +390,49 @@ int machine_team_limit() {
 // so), and the emulated GPU's QR of order 1024, whose host steps run on teams, 1.3 times as long. The caller keeps
 // its processor, held there for the call; the helpers keep theirs between calls, and only the one on the caller's
 // processor moves, to the processor the caller left. A smaller team, which shares the machine with other work,
-// leaves its threads to the scheduler. True when the caller was held: `callers` then holds its processors before.
-bool place_team(budget& b, int cores, cpu_set_t& callers) {
+// leaves its threads to the scheduler.
+
+int (*team_affinity())(int, std::size_t, cpu_set_t*) {
   static const auto set_affinity =
       reinterpret_cast<int (*)(int, std::size_t, cpu_set_t*)>(team_symbol_or_null("openblas_setaffinity"));
-  if (set_affinity == nullptr) return false;
-  const auto one = [](int p) {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    CPU_SET(p, &set);
-    return set;
-  };
-  const int here = sched_getcpu();
-  if (!read_mask(callers) || CPU_COUNT(&callers) != cores || here < 0 || here >= CPU_SETSIZE ||
-      !CPU_ISSET(here, &callers)) {
-    if (b.placed_helpers > 0) {
-      cpu_set_t every;
-      CPU_ZERO(&every);
-      for (int p = 0; p < CPU_SETSIZE; ++p) CPU_SET(p, &every);
-      for (int i = 0; i < b.placed_helpers; ++i) set_affinity(i, sizeof every, &every);
-      b.placed_helpers = 0;
-    }
-    return false;
-  }
+  return set_affinity;
+}
+
+cpu_set_t only(int processor) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  CPU_SET(processor, &set);
+  return set;
+}
+
+// Whether a team of `cores` would take every processor the caller may run on, with the caller on one of them;
+// `callers` then holds the caller's processors and `here` the one it is on.
+bool whole_team(int cores, cpu_set_t& callers, int& here) {
+  if (team_affinity() == nullptr || !read_mask(callers) || CPU_COUNT(&callers) != cores) return false;
+  here = sched_getcpu();
+  return here >= 0 && here < CPU_SETSIZE && CPU_ISSET(here, &callers);
+}
+
+// Gives the placed helpers every processor again: before a team that is not whole, and before the pool shrinks,
+// since the copy places only the helpers of its current size.
+void free_helpers(budget& b) {
+  if (b.placed_helpers == 0) return;
+  cpu_set_t every;
+  CPU_ZERO(&every);
+  for (int p = 0; p < CPU_SETSIZE; ++p) CPU_SET(p, &every);
+  for (int i = 0; i < b.placed_helpers; ++i) team_affinity()(i, sizeof every, &every);
+  b.placed_helpers = 0;
+}
+
+// Places the helpers of a whole team (whole_team) and holds the caller on `here`; true when it is held.
+bool place_team(budget& b, int cores, const cpu_set_t& callers, int here) {
   if (b.placed_helpers != cores - 1 || !CPU_EQUAL(&callers, &b.placed_on)) {
     int helper = 0;
     for (int p = 0; p < CPU_SETSIZE; ++p) {
       b.helper_on[p] = -1;
       if (!CPU_ISSET(p, &callers) || p == here) continue;
-      cpu_set_t set = one(p);
-      set_affinity(helper, sizeof set, &set);
+      cpu_set_t set = only(p);
+      team_affinity()(helper, sizeof set, &set);
       b.helper_on[p] = static_cast<short>(helper++);
     }
     b.placed_helpers = helper;
@@ -427,13 +440,13 @@ bool place_team(budget& b, int cores, cpu_set_t& callers) {
     b.callers_processor = here;
   } else if (here != b.callers_processor) {
     const short moved = b.helper_on[here];
-    cpu_set_t set = one(b.callers_processor);
-    set_affinity(moved, sizeof set, &set);
+    cpu_set_t set = only(b.callers_processor);
+    team_affinity()(moved, sizeof set, &set);
     b.helper_on[b.callers_processor] = moved;
     b.helper_on[here] = -1;
     b.callers_processor = here;
   }
-  cpu_set_t set = one(here);
+  cpu_set_t set = only(here);
   return pthread_setaffinity_np(pthread_self(), sizeof set, &set) == 0;
 }
 
@@ -455,13 +468,16 @@ core_lease::core_lease(double work, bool team_present, bool whole_machine) {
     if (cores > 1) {
       counted_ = pooled ? cores - 1 : cores;
       b.busy.fetch_add(counted_, std::memory_order_relaxed);
+      int here = -1;
+      const bool whole = whole_team(cores, callers_processors_, here);
+      if (!whole || cores - 1 < b.placed_helpers) free_helpers(b);
       if (cores != b.team_threads) {
         static const auto set_threads = reinterpret_cast<void (*)(int)>(team_symbol_or_null("openblas_set_num_threads"));
         if (set_threads != nullptr) set_threads(cores);
         b.team_threads = cores;
       }
       cores_ = cores;
-      held_ = place_team(b, cores, callers_processors_);
+      held_ = whole && place_team(b, cores, callers_processors_, here);
       ++team_calls;
       return;
     }
