@@ -232,6 +232,13 @@ TEST(HostLapackRoads, TeamOfTheWholeMachineHasAThreadOnEachProcessor) {
     for (int i = 0; i < count; ++i) EXPECT_EQ(get_affinity(i, sizeof masks[i], &masks[i]), 0) << i;
     return masks;
   };
+  const auto expect_on_every_processor = [&](int count) {
+    for (const cpu_set_t& m : helpers(count)) {
+      cpu_set_t both;
+      CPU_AND(&both, &process, &m);
+      EXPECT_TRUE(CPU_EQUAL(&both, &process));
+    }
+  };
   ASSERT_TRUE(factor());
   cpu_set_t after;
   ASSERT_EQ(sched_getaffinity(0, sizeof after, &after), 0);
@@ -256,11 +263,7 @@ TEST(HostLapackRoads, TeamOfTheWholeMachineHasAThreadOnEachProcessor) {
   EXPECT_TRUE(factor());
   ASSERT_EQ(sched_getaffinity(0, sizeof after, &after), 0);
   EXPECT_TRUE(CPU_EQUAL(&after, &two));
-  for (const cpu_set_t& m : helpers(processors - 1)) {
-    cpu_set_t both;
-    CPU_AND(&both, &process, &m);
-    EXPECT_TRUE(CPU_EQUAL(&both, &process));
-  }
+  expect_on_every_processor(processors - 1);
   ASSERT_EQ(sched_setaffinity(0, sizeof process, &process), 0);
 
   // A smaller team after a whole one, and then a larger one that is still not whole: the helpers that the smaller
@@ -271,11 +274,7 @@ TEST(HostLapackRoads, TeamOfTheWholeMachineHasAThreadOnEachProcessor) {
   EXPECT_TRUE(factor());
   qorv_serv_thread_cap(larger);
   EXPECT_TRUE(factor());
-  for (const cpu_set_t& m : helpers(larger - 1)) {
-    cpu_set_t both;
-    CPU_AND(&both, &process, &m);
-    EXPECT_TRUE(CPU_EQUAL(&both, &process));
-  }
+  expect_on_every_processor(larger - 1);
   qorv_serv_thread_cap(previous_cap);
   qorv_core_test_whole_machine(previous);
 }
