@@ -398,6 +398,13 @@ int (*team_affinity())(int, std::size_t, cpu_set_t*) {
   return set_affinity;
 }
 
+// Tells the copy's scope module that a team of the whole machine runs (hostblas/team_waits.c); absent in builds
+// without it.
+void (*team_owns_processors())(int) {
+  static const auto set = reinterpret_cast<void (*)(int)>(team_symbol_or_null("qorv_core_team_owns_processors"));
+  return set;
+}
+
 cpu_set_t only(int processor) {
   cpu_set_t set;
   CPU_ZERO(&set);
@@ -478,6 +485,7 @@ core_lease::core_lease(double work, bool team_present, bool whole_machine) {
       }
       cores_ = cores;
       held_ = whole && place_team(b, cores, callers_processors_, here);
+      if (held_ && team_owns_processors() != nullptr) team_owns_processors()(1);
       ++team_calls;
       return;
     }
@@ -489,7 +497,10 @@ core_lease::core_lease(double work, bool team_present, bool whole_machine) {
 core_lease::~core_lease() {
   budget& b = the_budget();
   b.busy.fetch_sub(counted_, std::memory_order_relaxed);
-  if (held_) pthread_setaffinity_np(pthread_self(), sizeof callers_processors_, &callers_processors_);
+  if (held_) {
+    if (team_owns_processors() != nullptr) team_owns_processors()(0);
+    pthread_setaffinity_np(pthread_self(), sizeof callers_processors_, &callers_processors_);
+  }
   if (cores_ > 1) b.team_taken.store(false, std::memory_order_release);
 }
 
