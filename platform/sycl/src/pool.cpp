@@ -474,12 +474,13 @@ class blocking_threads {
     announce(lock, 1);
   }
 
-  // Takes `c` back out of the queue when it is a quiet task that no thread has started yet, for a thread that has
-  // posted quiet tasks itself (only such a thread waits for one before a thread is woken for it); null otherwise.
+  // Takes `c` back out of the queue when no thread has started it yet, for a thread about to wait for it; null
+  // otherwise. A sleeping thread woken for it then finds nothing and sleeps again, but the waiter does not wait
+  // for that thread's wake-up, which is most of a small task's cost when the threads have stopped spinning (some
+  // 20-30 us here: a CPU-device solve of order 512 called in turn with another library's took 100 us against 65).
   // A thread that takes one of its own quiet tasks hands out the others it posted: it is busy with this one now.
   std::shared_ptr<command> take(const command& c) noexcept {
-    if (!posted_quietly) return nullptr;
-    {
+    if (posted_quietly) {
       // A held task stays out of the other threads' way; the poster's other held tasks stay held for it.
       std::unique_lock<std::mutex> g(m_);
       if (std::shared_ptr<command> held = c.quiet_due == held_due ? held_.take(c) : nullptr) {
@@ -490,9 +491,9 @@ class blocking_threads {
         return held;
       }
     }
-    std::shared_ptr<command> taken = take_queued(m_, tasks_, queued_, c, true);
+    std::shared_ptr<command> taken = take_queued(m_, tasks_, queued_, c);
     if (!taken) return nullptr;
-    const bool mine = taken->quiet_poster == &posted_quietly;
+    const bool mine = posted_quietly && taken->quiet_poster == &posted_quietly;
     settle(*taken);
     if (mine && quiet_posted != 0) {
       if (--quiet_posted != 0)
