@@ -232,17 +232,39 @@ TEST(HostLapackRoads, TeamOfTheWholeMachineHasAThreadOnEachProcessor) {
     for (int i = 0; i < count; ++i) EXPECT_EQ(get_affinity(i, sizeof masks[i], &masks[i]), 0) << i;
     return masks;
   };
-  const auto expect_on_every_processor = [&](int count) {
-    for (const cpu_set_t& m : helpers(count)) {
+  const auto on_every_processor = [&](const std::vector<cpu_set_t>& masks) {
+    for (const cpu_set_t& m : masks) {
       cpu_set_t both;
       CPU_AND(&both, &process, &m);
       EXPECT_TRUE(CPU_EQUAL(&both, &process));
     }
   };
+  const auto expect_on_every_processor = [&](int count) { on_every_processor(helpers(count)); };
+  // The helpers of the core's batches, which copy the matrix that the threaded getrf keeps aside (of this order,
+  // on two threads).
+  const auto batch_helpers = [] {
+    std::vector<cpu_set_t> masks(64);
+    masks.resize(static_cast<std::size_t>(
+        std::min(64, qorv_core_test_batch_helper_processors(masks.data(), static_cast<int>(masks.size())))));
+    return masks;
+  };
   ASSERT_TRUE(factor());
   cpu_set_t after;
   ASSERT_EQ(sched_getaffinity(0, sizeof after, &after), 0);
   EXPECT_TRUE(CPU_EQUAL(&after, &process)) << "the caller did not get its processors back";
+  {
+    const std::vector<cpu_set_t> copiers = batch_helpers();
+    EXPECT_FALSE(copiers.empty());
+    cpu_set_t taken;
+    CPU_ZERO(&taken);
+    for (const cpu_set_t& m : copiers) {
+      EXPECT_EQ(CPU_COUNT(&m), 1) << "a batch helper of a whole team's caller is not on a processor of its own";
+      cpu_set_t both;
+      CPU_AND(&both, &taken, &m);
+      EXPECT_EQ(CPU_COUNT(&both), 0) << "two batch helpers on one processor";
+      CPU_OR(&taken, &taken, &m);
+    }
+  }
   cpu_set_t taken;
   CPU_ZERO(&taken);
   for (const cpu_set_t& m : helpers(processors - 1)) {
@@ -275,6 +297,7 @@ TEST(HostLapackRoads, TeamOfTheWholeMachineHasAThreadOnEachProcessor) {
   qorv_serv_thread_cap(larger);
   EXPECT_TRUE(factor());
   expect_on_every_processor(larger - 1);
+  on_every_processor(batch_helpers());
   qorv_serv_thread_cap(previous_cap);
   qorv_core_test_whole_machine(previous);
 }

@@ -43,6 +43,9 @@ QORV_CORE_API int qorv_core_test_team_limit(int count, const int* allowed, const
 /* A cgroup's CPU quota in processors from the text of cpu.max (second null) or of cpu.cfs_quota_us and
  * cpu.cfs_period_us; 0 for none. */
 QORV_CORE_API double qorv_core_test_cpu_quota(const char* first, const char* second);
+/* The processors of the first `max` helper threads of the core's batches (a cpu_set_t each, into masks); returns
+ * how many helpers were started. */
+QORV_CORE_API int qorv_core_test_batch_helper_processors(void* masks, int max);
 /* Host calls of the calling thread so far that ran in the threaded copy of the host library. */
 QORV_CORE_API uint64_t qorv_core_test_team_calls(void);
 /* getrf calls of the calling thread so far that went to the host library's one-thread getrf although no other

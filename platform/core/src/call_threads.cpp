@@ -278,6 +278,9 @@ thread_local int thread_cap = 0;
 // Calls of this thread that ran in the threaded copy (for tests).
 thread_local std::uint64_t team_calls = 0;
 
+// The processors of this thread before its lease held it (core_lease); null while it is not held.
+thread_local const cpu_set_t* held_from = nullptr;
+
 // The thread pool that shares the process's cores (qorv_serv_share_cores).
 std::atomic<int (*)()> pool_busy{nullptr};
 std::atomic<int (*)()> pool_thread{nullptr};
@@ -485,6 +488,7 @@ core_lease::core_lease(double work, bool team_present, bool whole_machine) {
       }
       cores_ = cores;
       held_ = whole && place_team(b, cores, callers_processors_, here);
+      if (held_) held_from = &callers_processors_;
       if (held_ && team_owns_processors() != nullptr) team_owns_processors()(1);
       ++team_calls;
       return;
@@ -498,11 +502,14 @@ core_lease::~core_lease() {
   budget& b = the_budget();
   b.busy.fetch_sub(counted_, std::memory_order_relaxed);
   if (held_) {
+    held_from = nullptr;
     if (team_owns_processors() != nullptr) team_owns_processors()(0);
     pthread_setaffinity_np(pthread_self(), sizeof callers_processors_, &callers_processors_);
   }
   if (cores_ > 1) b.team_taken.store(false, std::memory_order_release);
 }
+
+const cpu_set_t* processors_before_hold() { return held_from; }
 
 int cores_for(double work) {
   const core_lease probe(work, team_symbol_or_null("dgemm_") != nullptr, true);

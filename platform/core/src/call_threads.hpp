@@ -91,6 +91,11 @@ class core_lease {
 // were idle (for tests).
 int cores_for(double work);
 
+// The processors the calling thread may run on apart from a lease's hold (core_lease holds a team's caller on one
+// processor for the call): a thread it starts meanwhile would inherit the hold, so it takes these instead. Null
+// when the thread is not held.
+const cpu_set_t* processors_before_hold();
+
 }  // namespace qorv_core
 
 #endif

@@ -207,3 +207,7 @@ QORV_CORE_LAPACK_CHECKED_TABLE(QORV_CORE_DEFINE_CHECKED)
 #undef QORV_CORE_DEFINE_CHECKED
 
 extern "C" uint64_t qorv_core_test_shared_lu_calls_in_gaps() { return qorv_core::shared_lu_calls_in_gaps; }
+
+extern "C" int qorv_core_test_batch_helper_processors(void* masks, int max) {
+  return qorv_core::spread_pool::instance().helper_processors(static_cast<cpu_set_t*>(masks), max);
+}

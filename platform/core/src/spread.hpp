@@ -2,6 +2,8 @@
 #ifndef QORV_CORE_SPREAD_HPP
 #define QORV_CORE_SPREAD_HPP
 
+#include <pthread.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include <mutex>
 #include <new>
 #include <thread>
+#include <vector>
 
 #include "call_threads.hpp"
 
@@ -47,8 +50,18 @@ class spread_pool {
     if (!mine.owns_lock() || getpid() != owner_) return false;
     {
       const std::lock_guard<std::mutex> lock(state_);
-      for (; started_ < static_cast<std::size_t>(helpers); ++started_)
-        std::thread([this, id = started_, seen = generation_] { serve(id, seen); }).detach();
+      handles_.reserve(static_cast<std::size_t>(helpers));
+      processor_of_.reserve(static_cast<std::size_t>(helpers));
+      const cpu_set_t* const own = processors_before_hold();
+      for (; started_ < static_cast<std::size_t>(helpers); ++started_) {
+        std::thread helper([this, id = started_, seen = generation_] { serve(id, seen); });
+        // A new thread inherits its creator's processors, and so a lease's hold: it gets the caller's own.
+        if (own != nullptr) pthread_setaffinity_np(helper.native_handle(), sizeof *own, own);
+        handles_.push_back(helper.native_handle());  // within the room reserved: cannot throw
+        processor_of_.push_back(-1);
+        helper.detach();
+      }
+      place(helpers);
       call_ = call;
       context_ = context;
       wanted_ = static_cast<std::size_t>(helpers);
@@ -61,6 +74,15 @@ class spread_pool {
     open_ = false;
     done_.wait(lock, [&] { return active_ == 0; });
     return true;
+  }
+
+  // The processors of the first `max` helpers started so far, into `masks`; returns how many were started (for
+  // tests).
+  int helper_processors(cpu_set_t* masks, int max) {
+    const std::lock_guard<std::mutex> lock(state_);
+    for (std::size_t i = 0; i < started_ && i < static_cast<std::size_t>(max); ++i)
+      pthread_getaffinity_np(handles_[i], sizeof masks[i], &masks[i]);
+    return static_cast<int>(started_);
   }
 
  private:
@@ -84,7 +106,42 @@ class spread_pool {
     }
   }
 
+  // Where the helpers run. A batch of a caller that a lease holds on one processor for a team's call (the copy
+  // that the threaded getrf keeps, call_threads.hpp) has every processor of the caller's: each helper gets one of
+  // its own beside the caller's, as the team's helpers do, and keeps it for later such batches. Left to the
+  // scheduler beside another library's pool yielding on every core, where no processor is idle, the copy of a
+  // matrix of order 1024 took as long on eight threads as on one (0.9 ms, against 0.4 ms placed). Other batches have the helpers on the processors the caller had when they were placed.
+  void place(int helpers) {
+    const cpu_set_t* const own = processors_before_hold();
+    if (own == nullptr) {
+      if (!placed_) return;
+      for (std::size_t i = 0; i < started_; ++i)
+        if (processor_of_[i] >= 0) pthread_setaffinity_np(handles_[i], sizeof unplaced_, &unplaced_);
+      std::fill(processor_of_.begin(), processor_of_.end(), -1);
+      placed_ = false;
+      return;
+    }
+    if (!placed_) unplaced_ = *own;
+    placed_ = true;
+    const int here = sched_getcpu();
+    std::size_t i = 0;
+    for (int p = 0; p < CPU_SETSIZE && i < static_cast<std::size_t>(helpers); ++p) {
+      if (!CPU_ISSET(p, own) || p == here) continue;
+      if (processor_of_[i] != p) {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(p, &one);
+        if (pthread_setaffinity_np(handles_[i], sizeof one, &one) == 0) processor_of_[i] = short(p);
+      }
+      ++i;
+    }
+  }
+
   const pid_t owner_;
+  std::vector<pthread_t> handles_;    // of the helpers started
+  std::vector<short> processor_of_;   // the processor each helper was placed on; -1: not placed
+  bool placed_ = false;
+  cpu_set_t unplaced_{};              // the processors of the helpers before they were placed
   std::mutex taken_;  // held by the batch that has the helpers
   std::mutex state_;
   std::condition_variable wake_, done_;
