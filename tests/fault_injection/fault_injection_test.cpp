@@ -564,7 +564,9 @@ bool same(const std::vector<double>& got, const std::vector<double>& want) {
 
 // Runs row r with allocation `nth` failing (0: none), reporting on fd in lines the parent reads:
 // "allocs <count> failed <0|1>", "outcome <text>", "bad <reason>" for anything that is not clean. Without
-// hold_host_tasks an own-thread row's host tasks go to the runtime's threads (the check of its thread's fixture).
+// hold_host_tasks an own-thread row's host tasks go to the runtime's threads (the check of its thread's fixture): in
+// shuffle mode, whose dispatcher takes every command (otherwise the thread that waits for a task nobody has started
+// yet would run it itself, as often as not).
 void child(const row& r, I nth, const char* site, int fd, bool kept_frames, bool hold_host_tasks = true) {
   if (kept_frames) setenv("QORV_FI_KEPT", "1", 1);
   // A caller whose cores are all busy: the host core's one-thread roads, whatever the machine's load (the core
@@ -573,7 +575,7 @@ void child(const row& r, I nth, const char* site, int fd, bool kept_frames, bool
   // The hook that holds the call's host tasks for its thread (hold_host_tasks_for_submitter) does nothing in shuffle
   // mode, whose dispatcher takes every command: the host work would run on another thread, not under the failure.
   // The runtime reads the mode once, at its start, which comes after the fork.
-  if (r.own_thread) setenv("SYCL_STANDIN_SHUFFLE", "0", 1);
+  if (r.own_thread) setenv("SYCL_STANDIN_SHUFFLE", hold_host_tasks ? "0" : "1", 1);
   if (r.device == on::cpu_default) setenv("SYCL_STANDIN_DEVICE", "cpu", 1);
   fault_injection::report_on(fd);
   std::vector<std::string> async_errors;
