@@ -173,12 +173,11 @@ class command_queue {
 };
 
 // Takes `c` out of a queue of commands (guarded by m, its length mirrored in queued) when no thread has started
-// it yet (and, with only_quiet, when it is a quiet one); null otherwise.
+// it yet; null otherwise.
 std::shared_ptr<command> take_queued(std::mutex& m, command_queue& tasks, std::atomic<std::size_t>& queued,
-                                     const command& c, bool only_quiet = false) {
+                                     const command& c) {
   if (queued.load(std::memory_order_acquire) == 0) return nullptr;
   std::lock_guard<std::mutex> g(m);
-  if (only_quiet && c.quiet_due == 0) return nullptr;
   auto taken = tasks.take(c);
   if (taken) queued.store(tasks.size(), std::memory_order_release);
   return taken;
