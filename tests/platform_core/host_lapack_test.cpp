@@ -240,6 +240,19 @@ TEST(HostLapackRoads, TeamOfTheWholeMachineHasAThreadOnEachProcessor) {
     }
   };
   const auto expect_on_every_processor = [&](int count) { on_every_processor(helpers(count)); };
+  // Each thread of `masks` on one processor, no two on the same; the processors they take.
+  const auto on_processors_of_their_own = [](const std::vector<cpu_set_t>& masks, const char* who) {
+    cpu_set_t taken;
+    CPU_ZERO(&taken);
+    for (const cpu_set_t& m : masks) {
+      EXPECT_EQ(CPU_COUNT(&m), 1) << who << " not on a processor of its own";
+      cpu_set_t both;
+      CPU_AND(&both, &taken, &m);
+      EXPECT_EQ(CPU_COUNT(&both), 0) << "two " << who << "s on one processor";
+      CPU_OR(&taken, &taken, &m);
+    }
+    return CPU_COUNT(&taken);
+  };
   // The helpers of the core's batches, which copy the matrix that the threaded getrf keeps aside (of this order,
   // on two threads).
   const auto batch_helpers = [] {
@@ -252,29 +265,10 @@ TEST(HostLapackRoads, TeamOfTheWholeMachineHasAThreadOnEachProcessor) {
   cpu_set_t after;
   ASSERT_EQ(sched_getaffinity(0, sizeof after, &after), 0);
   EXPECT_TRUE(CPU_EQUAL(&after, &process)) << "the caller did not get its processors back";
-  {
-    const std::vector<cpu_set_t> copiers = batch_helpers();
-    EXPECT_FALSE(copiers.empty());
-    cpu_set_t taken;
-    CPU_ZERO(&taken);
-    for (const cpu_set_t& m : copiers) {
-      EXPECT_EQ(CPU_COUNT(&m), 1) << "a batch helper of a whole team's caller is not on a processor of its own";
-      cpu_set_t both;
-      CPU_AND(&both, &taken, &m);
-      EXPECT_EQ(CPU_COUNT(&both), 0) << "two batch helpers on one processor";
-      CPU_OR(&taken, &taken, &m);
-    }
-  }
-  cpu_set_t taken;
-  CPU_ZERO(&taken);
-  for (const cpu_set_t& m : helpers(processors - 1)) {
-    ASSERT_EQ(CPU_COUNT(&m), 1);
-    cpu_set_t both;
-    CPU_AND(&both, &taken, &m);
-    EXPECT_EQ(CPU_COUNT(&both), 0) << "two helpers on one processor";
-    CPU_OR(&taken, &taken, &m);
-  }
-  EXPECT_EQ(CPU_COUNT(&taken), processors - 1);
+  const std::vector<cpu_set_t> copiers = batch_helpers();
+  EXPECT_FALSE(copiers.empty());
+  on_processors_of_their_own(copiers, "batch helper");
+  EXPECT_EQ(on_processors_of_their_own(helpers(processors - 1), "helper"), processors - 1);
 
   // On two processors the caller's team is still the machine's, and the helpers go back to every processor.
   cpu_set_t two;

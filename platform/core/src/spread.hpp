@@ -61,7 +61,7 @@ class spread_pool {
         processor_of_.push_back(-1);
         helper.detach();
       }
-      place(helpers);
+      place(helpers, own);
       call_ = call;
       context_ = context;
       wanted_ = static_cast<std::size_t>(helpers);
@@ -110,9 +110,9 @@ class spread_pool {
   // that the threaded getrf keeps, call_threads.hpp) has every processor of the caller's: each helper gets one of
   // its own beside the caller's, as the team's helpers do, and keeps it for later such batches. Left to the
   // scheduler beside another library's pool yielding on every core, where no processor is idle, the copy of a
-  // matrix of order 1024 took as long on eight threads as on one (0.9 ms, against 0.4 ms placed). Other batches have the helpers on the processors the caller had when they were placed.
-  void place(int helpers) {
-    const cpu_set_t* const own = processors_before_hold();
+  // matrix of order 1024 took as long on eight threads as on one (0.9 ms, against 0.4 ms placed). Other batches
+  // have the helpers on the processors the caller had when they were placed. `own`: processors_before_hold().
+  void place(int helpers, const cpu_set_t* own) {
     if (own == nullptr) {
       if (!placed_) return;
       for (std::size_t i = 0; i < started_; ++i)
