@@ -2,11 +2,16 @@
 // local accessors), atomics, and the errors of work-items that do not reach their barriers and collectives together.
 #include <gtest/gtest.h>
 
+#include <sched.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <sycl/sycl.hpp>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <numeric>
 #include <stdexcept>
 #include <string>
@@ -143,6 +148,60 @@ TEST(WorkGroup, EveryWorkItemRunsOnceHoweverTheLaunchIsSplit) {
           << "pass " << pass << ": " << l.items << " items, groups of " << l.group << (l.dear ? ", dear" : "");
     }
   }
+}
+
+// The workers that run the launches of both devices (the CPU device's compute units): with one for each processor
+// the process may run on, each keeps a processor of its own (no two on one); otherwise (a pool sized by
+// SYCL_STANDIN_THREADS or by a CPU quota) they may run on any of them. Work-items that take a millisecond each
+// bring every idle worker in.
+TEST(WorkGroup, WorkersKeepAProcessorEachWhenThereIsOneForEveryProcessor) {
+  sycl::queue q(sycl::cpu_selector_v);
+  cpu_set_t process;
+  CPU_ZERO(&process);
+  ASSERT_EQ(sched_getaffinity(0, sizeof process, &process), 0);
+  const bool placed = std::getenv("SYCL_STANDIN_THREADS") == nullptr &&
+                      q.get_device().get_info<sycl::info::device::max_compute_units>() ==
+                          static_cast<std::uint32_t>(CPU_COUNT(&process));
+  const std::size_t items = 64 * std::max(1, CPU_COUNT(&process));
+  std::vector<pid_t> threads(items);
+  std::vector<cpu_set_t> masks(items);
+  {
+    sycl::buffer<pid_t, 1> tb(threads.data(), sycl::range<1>(items));
+    sycl::buffer<cpu_set_t, 1> mb(masks.data(), sycl::range<1>(items));
+    q.submit([&](sycl::handler& cgh) {
+      sycl::accessor t(tb, cgh, sycl::write_only);
+      sycl::accessor m(mb, cgh, sycl::write_only);
+      cgh.parallel_for(sycl::range<1>(items), [=](sycl::id<1> i) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1);
+        while (std::chrono::steady_clock::now() < until) {
+        }
+        t[i] = static_cast<pid_t>(syscall(SYS_gettid));
+        CPU_ZERO(&m[i]);
+        sched_getaffinity(0, sizeof(cpu_set_t), &m[i]);
+      });
+    });
+  }
+  const pid_t submitter = static_cast<pid_t>(syscall(SYS_gettid));
+  std::vector<pid_t> workers;
+  cpu_set_t taken;
+  CPU_ZERO(&taken);
+  for (std::size_t i = 0; i < items; ++i) {
+    if (threads[i] == submitter || std::find(workers.begin(), workers.end(), threads[i]) != workers.end()) continue;
+    workers.push_back(threads[i]);
+    cpu_set_t inside;
+    CPU_AND(&inside, &masks[i], &process);
+    EXPECT_TRUE(CPU_EQUAL(&inside, &masks[i])) << "worker " << threads[i] << " may run outside the process's processors";
+    if (placed) {
+      cpu_set_t shared;
+      CPU_AND(&shared, &masks[i], &taken);
+      EXPECT_EQ(CPU_COUNT(&masks[i]), 1) << "worker " << threads[i];
+      EXPECT_EQ(CPU_COUNT(&shared), 0) << "worker " << threads[i] << " shares its processor";
+      CPU_OR(&taken, &taken, &masks[i]);
+    } else {
+      EXPECT_TRUE(CPU_EQUAL(&masks[i], &process)) << "worker " << threads[i];
+    }
+  }
+  EXPECT_GE(workers.size(), std::min<std::size_t>(2, CPU_COUNT(&process) - 1));
 }
 
 // Tree reduction in local memory with a barrier per step, as a library's norm or dot kernel does it. Two more

@@ -7,6 +7,7 @@
 // as many as its work pays the wake-ups of (and any idle spinners), of which the poster wakes one and each woken
 // worker up to two more, and its lanes beyond the idle workers wait for workers that become free. A dependent
 // command mostly never reaches a queue: the thread that finishes its predecessor runs it (see the scheduler).
+#include <pthread.h>
 #include <sched.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
@@ -59,7 +60,16 @@ constexpr int yield_us = 4000;
 // that way against 13.7-13.9 ms with the yields, and potrf of 512 1.07-1.17 against 1.26-1.36 ms.
 std::atomic<bool> under_quota{false};
 
-unsigned configured_workers() {
+// The pool's size, and in `places` the processor of each worker when the pool has one for each processor the
+// process may run on (empty otherwise: the workers go where the scheduler puts them). A device's compute units
+// stay where they are, and so do these: left to the scheduler beside another pool of threads that stay runnable
+// while they wait (a threaded host library's idle helpers, which yield between their checks for a tenth of a
+// second after each call), it counts runnable threads, not busy ones, and often put two workers on one processor
+// while another held only waiting threads. Called in turn with such a library, potri of order 2048 on the emulated
+// GPU took 33-42 ms against 25-28 ms without it, and 25-30 ms once each worker kept a processor of its own.
+// A pool cut down to a CPU quota shares the processors with the group's other threads and stays free to move.
+unsigned configured_workers(std::vector<int>& places) {
+  places.clear();
   if (const char* v = env("SYCL_STANDIN_THREADS")) {
     const long n = std::strtol(v, nullptr, 10);
     if (n > 0) return static_cast<unsigned>(std::min(n, 1024L));
@@ -119,6 +129,9 @@ unsigned configured_workers() {
   if (quota > 0)
     processors = std::min(processors, std::max(1u, static_cast<unsigned>(std::ceil(quota - 0.01))));
   under_quota.store(quota > 0, std::memory_order_relaxed);
+  if (CPU_COUNT(&mask) == static_cast<int>(processors))
+    for (int p = 0; p < CPU_SETSIZE; ++p)
+      if (CPU_ISSET(p, &mask)) places.push_back(p);
   return processors;
 }
 
@@ -226,10 +239,18 @@ thread_local bool on_host_thread = false;
 class worker_pool {
  public:
   // As many workers as start, up to n; throws only when none does (nothing refers to the pool then).
-  explicit worker_pool(unsigned n) {
+  // Worker i is placed on places[i] when there is one.
+  worker_pool(unsigned n, const std::vector<int>& places) {
     for (unsigned i = 0; i < n; ++i) {
       try {
-        std::thread([this] { run(); }).detach();
+        std::thread worker([this] { run(); });
+        if (i < places.size()) {
+          cpu_set_t one;
+          CPU_ZERO(&one);
+          CPU_SET(places[i], &one);
+          pthread_setaffinity_np(worker.native_handle(), sizeof one, &one);
+        }
+        worker.detach();
       } catch (...) {
         if (size_ == 0) throw;
         break;
@@ -416,7 +437,11 @@ class worker_pool {
 
 // Never destroyed: workers may still be finishing detached commands while the process exits.
 worker_pool& pool() {
-  static worker_pool* p = new worker_pool(configured_workers());
+  static worker_pool* p = [] {
+    std::vector<int> places;
+    const unsigned n = configured_workers(places);
+    return new worker_pool(n, places);
+  }();
   return *p;
 }
 
