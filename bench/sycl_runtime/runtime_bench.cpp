@@ -1,5 +1,5 @@
-// Runtime overheads: submit-to-complete latency of an empty command, and a memory-bound range kernel against the
-// same loop on plain std::threads over the same number of cores.
+// Runtime overheads: submit-to-complete latency of an empty command (also after a pause), and a memory-bound range
+// kernel against the same loop on plain std::threads over the same number of cores.
 #include <benchmark/benchmark.h>
 
 #include <sycl/sycl.hpp>
@@ -11,12 +11,16 @@
 
 namespace {
 
-// Latency of one command from submission until wait() returns; reports the median and the 90th percentile.
+// Latency of one command from submission until wait() returns, after `pause` of the submitting thread's own work;
+// reports the median and the 90th percentile.
 template <typename Submit>
-void measure_latency(benchmark::State& state, Submit submit) {
+void measure_latency(benchmark::State& state, Submit submit,
+                     std::chrono::microseconds pause = std::chrono::microseconds(0)) {
   std::vector<double> us;
   us.reserve(1 << 20);
   for (auto _ : state) {
+    for (const auto until = std::chrono::steady_clock::now() + pause; std::chrono::steady_clock::now() < until;) {
+    }
     const auto t0 = std::chrono::steady_clock::now();
     submit().wait();
     us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
@@ -37,6 +41,16 @@ void BM_EmptyHostTask(benchmark::State& state) {
   measure_latency(state, [&] { return q.submit([](sycl::handler& cgh) { cgh.host_task([] {}); }); });
 }
 BENCHMARK(BM_EmptyHostTask)->UseRealTime();
+
+// The same, each some time after the last one ended (a loop of small calls with other work between them, such as
+// another library's calls): past the idle threads' first spin.
+void BM_EmptyHostTaskAfterAPause(benchmark::State& state) {
+  sycl::queue q;
+  measure_latency(
+      state, [&] { return q.submit([](sycl::handler& cgh) { cgh.host_task([] {}); }); },
+      std::chrono::microseconds(state.range(0)));
+}
+BENCHMARK(BM_EmptyHostTaskAfterAPause)->Arg(100)->Arg(1000)->UseRealTime();
 
 void BM_EmptyCommandInOrder(benchmark::State& state) {
   sycl::queue q{sycl::property::queue::in_order()};

@@ -1,8 +1,8 @@
 // Worker pool for kernels and memory operations, and the growable thread set for host tasks.
 //
 // Both keep their idle threads in two states: spinning (for spin_us after a task, on an atomic count of queued
-// tasks, so that the next command of a submit loop starts without a futex round trip; pool workers then go on for
-// yield_us offering their processor to any other runnable thread between checks) and then sleeping. A post
+// tasks, so that the next command of a submit loop starts without a futex round trip; then for yield_us offering
+// their processor to any other runnable thread between checks) and then sleeping. A post
 // wakes a sleeper only when the queued tasks outnumber the spinners; helpers of one launch are posted in one step,
 // as many as its work pays the wake-ups of (and any idle spinners), of which the poster wakes one and each woken
 // worker up to two more, and its lanes beyond the idle workers wait for workers that become free. A dependent
@@ -44,7 +44,7 @@ namespace {
 // Busy-wait before a thread goes to sleep, in microseconds: long enough to catch the next command of a submit loop
 // without a futex round trip, short enough not to burn a core when idle.
 constexpr int spin_us = 50;
-// A pool worker's further wait, yielding between its checks, before it sleeps; and that of a launch's caller for
+// An idle thread's further wait, yielding between its checks, before it sleeps; and that of a launch's caller for
 // its helpers' last indices. Waking a sleeping worker here takes tens of microseconds beyond the futex call (its
 // processor idles; on a virtual machine, an exit to the host), and the steps of a blocked factorization at medium
 // orders leave the workers idle for a few hundred microseconds to a few milliseconds between launches (a diagonal
@@ -379,10 +379,13 @@ class worker_pool {
       };
       if (!spin_until(found, spin_us) && !yield_until(found, yield_us)) lock.lock();
       --spinning_;
-      while (!has_work()) {
+      if (!has_work()) {
         ++sleeping_;
         cv_.wait(lock);
         --sleeping_;
+        // Woken for work that another thread took first (a waiter that runs the command it waits for): the next
+        // post is likely as near, so wait for it awake again rather than have it wake this worker once more.
+        if (!has_work()) continue;
       }
       const std::size_t pass = pass_wakes();
       // Queued commands and helpers first, in the order they came (a command waits for a worker; a launch's lane
@@ -695,15 +698,25 @@ class blocking_threads {
     std::unique_lock<std::mutex> lock(m_);
     for (;;) {
       if (tasks_.empty()) {
-        // Idle: spin a little for the next host task, then sleep.
+        // Idle: wait for the next host task as a pool worker does (spinning, then yielding between checks),
+        // then sleep. A thread of host tasks that come some tens of microseconds apart (a loop of CPU-device
+        // solves, each called in turn with another library's) had gone to sleep by the next one, whose
+        // submission then paid a futex wake-up of some 4 us on this virtual machine (a solve of order 512 took
+        // 60 us); its waiter mostly runs the task itself, and the woken thread slept again.
         lock.unlock();
-        spin_until([this] { return queued_.load(std::memory_order_acquire) != 0; }, spin_us);
+        const auto queued = [this] { return queued_.load(std::memory_order_acquire) != 0; };
+        if (!spin_until(queued, spin_us)) yield_until(queued, yield_us);
         lock.lock();
         --spinning_;
-        while (tasks_.empty()) {
+        if (tasks_.empty()) {
           ++sleeping_;
           cv_.wait(lock);
           --sleeping_;
+          // Woken for a task that another thread took first: wait for the next one awake again.
+          if (tasks_.empty()) {
+            ++spinning_;
+            continue;
+          }
         }
       } else {
         --spinning_;
