@@ -236,6 +236,20 @@ struct index_job {
 thread_local bool on_pool_worker = false;
 thread_local bool on_host_thread = false;
 
+// Who is on each processor that a worker is placed on (see processor_turns): whether the worker is awake, and how
+// many waits of other threads count themselves there. A line each, as each processor's threads write their own.
+struct alignas(64) processor_share {
+  std::atomic<int> worker_awake{0};
+  std::atomic<int> waits{0};
+};
+processor_share shares[CPU_SETSIZE];
+// Set once some worker is placed; until then (or in a pool left to the scheduler) waits count nowhere.
+std::atomic<bool> workers_placed{false};
+// The processor this thread is a placed worker of, or -1.
+thread_local int placed_on = -1;
+
+bool valid_processor(int p) { return p >= 0 && p < CPU_SETSIZE; }
+
 class worker_pool {
  public:
   // As many workers as start, up to n; throws only when none does (nothing refers to the pool then).
@@ -243,13 +257,7 @@ class worker_pool {
   worker_pool(unsigned n, const std::vector<int>& places) {
     for (unsigned i = 0; i < n; ++i) {
       try {
-        std::thread worker([this] { run(); });
-        if (i < places.size()) {
-          cpu_set_t one;
-          CPU_ZERO(&one);
-          CPU_SET(places[i], &one);
-          pthread_setaffinity_np(worker.native_handle(), sizeof one, &one);
-        }
+        std::thread worker([this, place = i < places.size() ? places[i] : -1] { run(place); });
         worker.detach();
       } catch (...) {
         if (size_ == 0) throw;
@@ -361,8 +369,19 @@ class worker_pool {
   // Under m_.
   bool has_work() const { return !commands_.empty() || !helpers_.empty() || !lanes_.empty(); }
 
-  void run() {
+  // A worker with a place moves there first; one that cannot stays where the scheduler puts it.
+  void run(int place) {
     on_pool_worker = true;
+    if (valid_processor(place)) {
+      cpu_set_t one;
+      CPU_ZERO(&one);
+      CPU_SET(place, &one);
+      if (pthread_setaffinity_np(pthread_self(), sizeof one, &one) == 0) {
+        placed_on = place;
+        shares[place].worker_awake.store(1, std::memory_order_relaxed);
+        workers_placed.store(true, std::memory_order_relaxed);
+      }
+    }
     for (;;) {
       std::unique_lock<std::mutex> lock(m_);
       ++spinning_;
@@ -381,7 +400,9 @@ class worker_pool {
       --spinning_;
       if (!has_work()) {
         ++sleeping_;
+        if (placed_on >= 0) shares[placed_on].worker_awake.store(0, std::memory_order_relaxed);
         cv_.wait(lock);
+        if (placed_on >= 0) shares[placed_on].worker_awake.store(1, std::memory_order_relaxed);
         --sleeping_;
         // Woken for work that another thread took first (a waiter that runs the command it waits for): the next
         // post is likely as near, so wait for it awake again rather than have it wake this worker once more.
@@ -779,6 +800,31 @@ void start_threads() {
 unsigned worker_count() { return pool().size(); }
 
 unsigned busy_workers() { return pool().working(); }
+
+processor_turns::processor_turns() noexcept {
+  if (placed_on >= 0 || !workers_placed.load(std::memory_order_relaxed)) return;
+  const int p = sched_getcpu();
+  if (!valid_processor(p)) return;
+  counted_ = p;
+  shares[p].waits.fetch_add(1, std::memory_order_relaxed);
+}
+
+processor_turns::~processor_turns() {
+  if (counted_ >= 0) shares[counted_].waits.fetch_sub(1, std::memory_order_relaxed);
+}
+
+bool processor_turns::give_way() noexcept {
+  if (placed_on >= 0) return shares[placed_on].waits.load(std::memory_order_relaxed) > 0;
+  if (counted_ < 0) return false;
+  // The scheduler may have moved this thread (to a free processor, say): it counts where it now is.
+  const int p = sched_getcpu();
+  if (p != counted_ && valid_processor(p)) {
+    shares[counted_].waits.fetch_sub(1, std::memory_order_relaxed);
+    shares[p].waits.fetch_add(1, std::memory_order_relaxed);
+    counted_ = p;
+  }
+  return shares[counted_].worker_awake.load(std::memory_order_relaxed) != 0;
+}
 
 bool idle_threads_yield() noexcept { return !under_quota.load(std::memory_order_relaxed); }
 

@@ -72,10 +72,32 @@ inline void cpu_relax() {
 #endif
 }
 
+// A busy wait's share of a processor on which a pool worker is placed. Such a wait holds the processor its
+// worker needs: the worker takes the next command there, or runs the one waited for, only when the scheduler
+// preempts the wait, and a worker that spins idle there in turn holds up a waiter whose command it has just
+// finished. So a wait of any other thread counts itself on its processor for its length, and each spinning
+// thread there offers the processor (sched_yield) at its checks while the other side is there: other threads
+// while the worker is awake (spinning or working), the worker while others wait there. getrs of order 512 on the
+// emulated GPU, with the calling thread held on a worker's processor, took 170-180 us a call in half the
+// processes (its commands ran on that worker) against 52-78 us.
+class processor_turns {
+ public:
+  processor_turns() noexcept;
+  ~processor_turns();
+  processor_turns(const processor_turns&) = delete;
+  processor_turns& operator=(const processor_turns&) = delete;
+  // Whether another of the runtime's threads needs this processor now.
+  bool give_way() noexcept;
+
+ private:
+  int counted_ = -1;  // the processor this wait counts itself on
+};
+
 // Spins for up to about `us` microseconds until done() holds; returns done().
 template <typename Pred>
 bool spin_until(Pred done, int us) {
   if (done()) return true;
+  processor_turns turns;
   const auto limit = std::chrono::steady_clock::now() + std::chrono::microseconds(us);
   for (;;) {
     for (int i = 0; i < 64; ++i) {
@@ -83,6 +105,7 @@ bool spin_until(Pred done, int us) {
       cpu_relax();
     }
     if (std::chrono::steady_clock::now() > limit) return done();
+    if (turns.give_way()) sched_yield();
   }
 }
 
@@ -101,6 +124,7 @@ template <typename Pred>
 bool yield_until(Pred done, int us) {
   if (done()) return true;
   if (!idle_threads_yield()) return false;
+  const processor_turns turns;
   using clock = std::chrono::steady_clock;
   constexpr auto given_way = std::chrono::milliseconds(1);
   const auto limit = clock::now() + std::chrono::microseconds(us);
