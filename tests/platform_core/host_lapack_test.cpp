@@ -107,6 +107,61 @@ TYPED_TEST(HostLapack, LuFactorSolveInvertAndInterchange) {
   }
 }
 
+// One right-hand side: a large system's two triangles are solved over several cores (here on any number the machine
+// has: the fewest cores the road needs is set to one), from order 1152; order 1217 ends in a short block. The
+// Cholesky solve of one column also takes the host library's vector solves where the system is small. Both factor
+// the same factors (the core's), so only the solves differ.
+TYPED_TEST(HostLapack, OneRightHandSideOfALargeSystemOverTheCores) {
+  using T = TypeParam;
+  const int previous = qorv_core_test_pipelined_min_cores(1);
+  for (const int64_t order : {int64_t(1217), int64_t(7)}) {
+    const int64_t ld = order + 2;
+    auto lu = random_matrix<T>(order, order, ld, 31);
+    add_diagonal(lu, order, ld, 2.0 * static_cast<double>(order));
+    std::vector<QORV_INT> pivots(order);
+    QORV_INT n = order, lda = ld, info = -99;
+    ours::getrf(&n, &n, lu.data(), &lda, pivots.data(), &info);
+    ASSERT_EQ(info, 0);
+    auto cholesky = hermitian_matrix<T>(order, ld, 32, static_cast<double>(order + 1));
+    auto cholesky_upper = cholesky;
+    ours::potrf("L", &n, cholesky.data(), &lda, &info, 1);
+    ASSERT_EQ(info, 0);
+    ours::potrf("U", &n, cholesky_upper.data(), &lda, &info, 1);
+    ASSERT_EQ(info, 0);
+    const auto b0 = random_matrix<T>(order, 1, order, 33);
+    const bool large = order >= 1152;
+    const uint64_t solves = qorv_core_test_pipelined_solves();
+    for (const char trans : {'N', 'T', 'C'}) {
+      expect_same_as_reference<T>("getrs n=" + std::to_string(order) + opt("trans", trans), [&](auto lib) {
+        using L = decltype(lib);
+        using I = typename L::integer;
+        const std::vector<I> ipiv(pivots.begin(), pivots.end());
+        auto b = b0;
+        I n = order, nrhs = 1, lda = ld, ldb = order, solve_info = -99;
+        L::getrs(&trans, &n, &nrhs, lu.data(), &lda, ipiv.data(), b.data(), &ldb, &solve_info, 1);
+        outcome o;
+        o.add(b), o.add(solve_info);
+        return o;
+      });
+    }
+    for (const char uplo : {'L', 'u'}) {
+      expect_same_as_reference<T>("potrs n=" + std::to_string(order) + opt("uplo", uplo), [&](auto lib) {
+        using L = decltype(lib);
+        using I = typename L::integer;
+        auto b = b0;
+        I n = order, nrhs = 1, lda = ld, ldb = order, solve_info = -99;
+        L::potrs(&uplo, &n, &nrhs, (uplo == 'L' ? cholesky : cholesky_upper).data(), &lda, b.data(), &ldb,
+                 &solve_info, 1);
+        outcome o;
+        o.add(b), o.add(solve_info);
+        return o;
+      });
+    }
+    EXPECT_EQ(qorv_core_test_pipelined_solves() - solves, large ? 5u : 0u);
+  }
+  qorv_core_test_pipelined_min_cores(previous);
+}
+
 // A pivot below the safe minimum: its reciprocal overflows, so LAPACK divides the column below it by the pivot
 // instead. Column 0 holds decreasing subnormals, so row 0 is its pivot in both factorizations, and a large
 // diagonal keeps every later pivot in place: the unpivoted factors then equal the reference's pivoted ones.
@@ -265,8 +320,10 @@ TEST(HostLapackRoads, TeamOfTheWholeMachineHasAThreadOnEachProcessor) {
   cpu_set_t after;
   ASSERT_EQ(sched_getaffinity(0, sizeof after, &after), 0);
   EXPECT_TRUE(CPU_EQUAL(&after, &process)) << "the caller did not get its processors back";
-  const std::vector<cpu_set_t> copiers = batch_helpers();
-  EXPECT_FALSE(copiers.empty());
+  // The copy takes the first helper; helpers that earlier batches started beyond it stay where they were.
+  std::vector<cpu_set_t> copiers = batch_helpers();
+  ASSERT_FALSE(copiers.empty());
+  copiers.resize(1);
   on_processors_of_their_own(copiers, "batch helper");
   EXPECT_EQ(on_processors_of_their_own(helpers(processors - 1), "helper"), processors - 1);
 

@@ -54,6 +54,11 @@ QORV_CORE_API uint64_t qorv_core_test_shared_lu_calls_in_gaps(void);
 /* Calls so far, over the process, of the host steps of the two-stage eigen-solvers (the panel
  * factorizations, the sweep blocks and the merge levels), workspace queries not counted. */
 QORV_CORE_API uint64_t qorv_core_test_eigen_step_calls(void);
+/* Sets the fewest free cores with which getrs and potrs of one right-hand side solve large systems over several
+ * cores (1 takes that road on any machine, on the calling thread alone if need be); returns the previous value. */
+QORV_CORE_API int qorv_core_test_pipelined_min_cores(int cores);
+/* getrs and potrs calls of the calling thread so far that took that road. */
+QORV_CORE_API uint64_t qorv_core_test_pipelined_solves(void);
 
 QORV_CORE_EXTERN_C_END
 

@@ -511,6 +511,20 @@ core_lease::~core_lease() {
 
 const cpu_set_t* processors_before_hold() { return held_from; }
 
+spread_lease::spread_lease(int most) {
+  budget& b = the_budget();
+  if (on_shared_pool()) {
+    counted_ = 0;
+  } else {
+    const int free = b.total - b.busy.load(std::memory_order_relaxed) - shared_pool_busy(false);
+    cores_ = std::max(1, std::min({free, limit_for_thread(b), most}));
+    counted_ = cores_;
+  }
+  b.busy.fetch_add(counted_, std::memory_order_relaxed);
+}
+
+spread_lease::~spread_lease() { the_budget().busy.fetch_sub(counted_, std::memory_order_relaxed); }
+
 int cores_for(double work) {
   const core_lease probe(work, team_symbol_or_null("dgemm_") != nullptr, true);
   return probe.cores();

@@ -87,6 +87,23 @@ class core_lease {
   cpu_set_t callers_processors_;  // its processors before, given back when the lease ends
 };
 
+// Cores for a call that spreads its own steps over the batch helpers (spread.hpp) rather than the threaded copy: up
+// to `most` of those that neither other calls nor the shared pool's busy threads hold, within this thread's cap; one
+// on a thread of the shared pool. Held in the budget while the lease lives.
+class spread_lease {
+ public:
+  explicit spread_lease(int most);
+  ~spread_lease();
+  spread_lease(const spread_lease&) = delete;
+  spread_lease& operator=(const spread_lease&) = delete;
+
+  int cores() const { return cores_; }
+
+ private:
+  int cores_ = 1;
+  int counted_ = 1;
+};
+
 // The cores a call of `work` multiply-adds would get if it started now on this thread and the rest of the machine
 // were idle (for tests).
 int cores_for(double work);

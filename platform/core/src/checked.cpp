@@ -23,6 +23,7 @@
 #include "lu_factor.hpp"
 #include "per_thread.hpp"
 #include "spread.hpp"
+#include "triangular_solve.hpp"
 
 namespace qorv_core {
 namespace {
@@ -159,13 +160,32 @@ void getrf(const QORV_INT* m, const QORV_INT* n, T* a, const QORV_INT* lda, QORV
 }
 
 template <typename T>
+using laswp_routine = void (*)(const QORV_INT*, T*, const QORV_INT*, const QORV_INT*, const QORV_INT*,
+                               const QORV_INT*, const QORV_INT*);
+
+// getrs of one right-hand side of a large system by the pipelined solve: P L U x = b ('N'), or (P L U)^op x = b;
+// false, with b untouched, when it does not take that road.
+template <typename T>
+bool pipelined_getrs(char trans, QORV_INT n, const T* a, QORV_INT lda, const QORV_INT* ipiv, T* b) {
+  static const auto laswp = host_routine<T, laswp_routine<T>>("laswp");
+  const QORV_INT one = 1, back = -1;
+  if (trans == 'N')
+    return pipelined_solve(n, a, lda, b, {'L', 'N', 'U'}, {'U', 'N', 'N'},
+                           [&] { laswp(&one, b, &n, &one, &n, ipiv, &one); });
+  if (!pipelined_solve(n, a, lda, b, {'U', trans, 'N'}, {'L', trans, 'U'}, [] {})) return false;
+  laswp(&one, b, &n, &one, &n, ipiv, &back);
+  return true;
+}
+
+template <typename T>
 void getrs(const char* trans, const QORV_INT* n, const QORV_INT* nrhs, const T* a, const QORV_INT* lda,
            const QORV_INT* ipiv, T* b, const QORV_INT* ldb, QORV_INT* info, size_t) {
   const QORV_INT order = std::max<QORV_INT>(1, *n);
   *info = one_of(trans, "NTC") ? first_below(*n, 0, 2, *nrhs, 0, 3, *lda, order, 5, *ldb, order, 8) : -1;
   if (*info != 0) return;
-  static const auto solve = host_routine<T, decltype(host<T>::getrs)>("getrs");
   const char t = option(trans);
+  if (*nrhs == 1 && pipelined_getrs(t, *n, a, *lda, ipiv, b)) return;
+  static const auto solve = host_routine<T, decltype(host<T>::getrs)>("getrs");
   solve(&t, n, nrhs, a, lda, ipiv, b, ldb, info, 1);
 }
 

@@ -21,6 +21,7 @@
 #include "host_routines.hpp"
 #include "qorv_core.h"
 #include "qorv_core_test.h"
+#include "triangular_solve.hpp"
 
 namespace qorv_core {
 namespace {
@@ -56,15 +57,17 @@ void complete_query(const QORV_INT* info, Pairs... pairs) {
 }
 
 // What a forwarder does before or after the host routine: nothing, except for the Cholesky factorization (small
-// ones inline, a NaN pivot reported), the triangular solve and the product (one column of B by the host library's
-// vector routines) and, for tests, inverse iteration.
-enum class after : int { nothing, potrf, trsm, gemm, stein };
+// ones inline, a NaN pivot reported), the Cholesky solve, the triangular solve and the product (one column of B by
+// the host library's vector routines, or a large system's solve over several cores) and, for tests, inverse
+// iteration.
+enum class after : int { nothing, potrf, potrs, trsm, gemm, stein };
 constexpr bool same(const char* a, const char* b) {
   while (*a != 0 && *a == *b) ++a, ++b;
   return *a == *b;
 }
 constexpr after after_of(const char* stem) {
   return same(stem, "potrf")   ? after::potrf
+         : same(stem, "potrs") ? after::potrs
          : same(stem, "trsm")  ? after::trsm
          : same(stem, "gemm")  ? after::gemm
          : same(stem, "stein") ? after::stein
@@ -243,10 +246,37 @@ bool single_column_gemm(const char* transa, const char* transb, const QORV_INT* 
   return true;
 }
 
+// potrs of one right-hand side (L L^H x = b or U^H U x = b) by the two triangular solves: pipelined over several
+// cores for a large system (triangular_solve.hpp), otherwise by the host library's vector solve, as one column of
+// trsm is (single_column_trsm); false (nothing done) for any other call or for arguments that are not legal, which
+// the host library then refuses. The host library's potrs goes through its blocked trsm, which packs the factor for
+// one column: of order 512 it took 0.17-0.2 ms against 0.05 ms by its vector solves.
+template <typename T>
+bool single_column_potrs(const char* uplo, const QORV_INT* n, const QORV_INT* nrhs, const T* a, const QORV_INT* lda,
+                         T* b, const QORV_INT* ldb, QORV_INT* info, size_t) {
+  if (uplo == nullptr || n == nullptr || nrhs == nullptr || lda == nullptr || ldb == nullptr || info == nullptr ||
+      a == nullptr || b == nullptr || *nrhs != 1 || *n < 1 || *lda < *n || *ldb < *n)
+    return false;
+  const char u = static_cast<char>(*uplo & ~0x20);
+  if (u != 'L' && u != 'U') return false;
+  // The factor, then its conjugate transpose.
+  const triangle first{u, u == 'L' ? 'N' : 'C', 'N'}, second{u, u == 'L' ? 'C' : 'N', 'N'};
+  if (!pipelined_solve(*n, a, *lda, b, first, second, [] {})) {
+    static const auto trsv = host_function<trsv_routine<T>>((std::string(host<T>::letter) + "trsv_").c_str());
+    const QORV_INT one = 1;
+    trsv(&first.uplo, &first.trans, &first.diag, n, a, lda, b, &one, 1, 1, 1);
+    trsv(&second.uplo, &second.trans, &second.diag, n, a, lda, b, &one, 1, 1, 1);
+  }
+  *info = 0;
+  return true;
+}
+
 template <after A, typename... Args>
 bool done_inline(Args... args) {
   if constexpr (A == after::potrf) {
     return small_potrf(args...);
+  } else if constexpr (A == after::potrs) {
+    return single_column_potrs(args...);
   } else if constexpr (A == after::trsm) {
     return single_column_trsm(args...);
   } else if constexpr (A == after::gemm) {
