@@ -4,8 +4,7 @@
 // it runs at the speed one core streams the matrix from memory, and the host library's solve keeps to one core.
 // Cut into blocks of rows, it pipelines: the thread of a block subtracts the products with the blocks solved before
 // it as each becomes ready and then solves its own diagonal block, so that every thread streams its rows at once and
-// only each block's last product and diagonal solve lie on the critical path. On 15 cores the solve of order 2048
-// took 0.42-0.6 ms against 1.1-1.4 ms on one, of order 1536 0.29 against 0.46-0.56 ms.
+// only each block's last product and diagonal solve lie on the critical path.
 #ifndef QORV_CORE_TRIANGULAR_SOLVE_HPP
 #define QORV_CORE_TRIANGULAR_SOLVE_HPP
 
@@ -36,10 +35,19 @@ struct triangle {
 constexpr QORV_INT pipelined_block = 64;
 
 // Systems of one right-hand side from this order on take the pipelined road when at least pipelined_min_cores()
-// cores are free. Below it the helpers' wake-up (some tens of microseconds) is what the cores save: called in turn
-// with the host library's solve, order 1024 took as long either way (0.2 ms), order 1152 0.24-0.27 ms against
-// 0.31-0.33 ms.
-constexpr QORV_INT pipelined_min_order = 1152;
+// cores are free. Called in turn with the host library's solve on 15 processors, order 1024 ran 1.2-1.26 times as
+// fast on six threads, orders 768 and 896 about as fast as on one.
+constexpr QORV_INT pipelined_min_order = 1024;
+
+// Threads for a system of order n: three for every eight blocks, and no fewer than six. More threads wait for more
+// helpers' wake-ups than their share of the factor saves. Against one thread: order 1024 ran 1.0-1.08 times as fast
+// on 15 threads, 1.06-1.17 on 10 and 1.2-1.26 on 6; order 1536 1.5-1.8 on 15 and 1.8-2.0 on 9; order 2048 1.55-2.0
+// on 15 and 1.75-1.8 on 12.
+inline int pipelined_threads(QORV_INT n) {
+  const QORV_INT blocks = (n + pipelined_block - 1) / pipelined_block;
+  return static_cast<int>(std::clamp<QORV_INT>(blocks * 3 / 8, 6, CPU_SETSIZE));
+}
+
 // Six by default: on four the solve of order 2048 gained a tenth, on six and more two thirds. Tests lower it so
 // that the road runs on any machine (qorv_core_test_pipelined_min_cores).
 int pipelined_min_cores();
@@ -133,7 +141,7 @@ bool solve_two_triangles(QORV_INT n, const T* a, QORV_INT lda, T* x, triangle fi
 template <typename T, typename Prepare>
 bool pipelined_solve(QORV_INT n, const T* a, QORV_INT lda, T* x, triangle first, triangle second, Prepare prepare) {
   if (n < pipelined_min_order) return false;
-  const spread_lease lease(static_cast<int>(std::min<QORV_INT>(n / pipelined_block, CPU_SETSIZE)));
+  const spread_lease lease(pipelined_threads(n));
   if (lease.cores() < pipelined_min_cores() ||
       !solve_two_triangles(n, a, lda, x, first, second, lease.cores(), prepare))
     return false;
