@@ -78,8 +78,8 @@ inline void cpu_relax() {
 // finished. So a wait of any other thread counts itself on its processor for its length, and each spinning
 // thread there offers the processor (sched_yield) at its checks while the other side is there: other threads
 // while the worker is awake (spinning or working), the worker while others wait there. getrs of order 512 on the
-// emulated GPU, with the calling thread held on a worker's processor, took 170-180 us a call in half the
-// processes (its commands ran on that worker) against 52-78 us.
+// emulated GPU, with the calling thread held on processor 0, took 170-180 us a call against 52-78 us in 9 of 35
+// processes (those whose commands ran on the worker placed there), and in none of 32 with the turns.
 class processor_turns {
  public:
   processor_turns() noexcept;
