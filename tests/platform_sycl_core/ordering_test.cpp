@@ -720,6 +720,11 @@ TEST(Ordering, ReadyCopiesAndEmptyCommandsRunWithEveryWorkerBusy) {
   sycl::free(late, in_order);
 }
 
+// Long enough for an idle host-task thread to have gone to sleep: past its spin and its yielding wait (4 ms). An
+// idle thread that still waits takes up a quiet host task at once, and in the rounds below it did in every round of
+// some processes after a gap of 2 ms.
+constexpr auto host_threads_asleep = std::chrono::milliseconds(6);
+
 TEST(Ordering, ReadyHostTasksRunOnTheirWaiterAndWithoutOne) {
   // A host task ready at its submission and then waited for (through a copy behind it, as a call that reads a result
   // back does) runs on the waiting thread once that thread's waits are long (each task here takes 300 us): with the
@@ -734,7 +739,7 @@ TEST(Ordering, ReadyHostTasksRunOnTheirWaiterAndWithoutOne) {
   int read_back = 0, on_waiter = 0;
   constexpr int rounds = 20;
   for (int r = 0; r < rounds; ++r) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    std::this_thread::sleep_for(host_threads_asleep);
     std::thread::id ran;
     auto task = q.submit([&](sycl::handler& cgh) {
       cgh.host_task([&, info, r] {
@@ -782,7 +787,7 @@ TEST(Ordering, HostTaskReadBackThroughAHostAccessorRunsOnItsWaiter) {
   sycl::buffer<int, 1> b(&value, sycl::range<1>(1));
   constexpr int rounds = 20;
   for (int r = 0; r < rounds; ++r) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    std::this_thread::sleep_for(host_threads_asleep);
     std::thread::id ran;
     q.submit([&](sycl::handler& cgh) {
       auto a = b.get_access<sycl::access_mode::read_write, sycl::target::host_task>(cgh);
