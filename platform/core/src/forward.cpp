@@ -214,11 +214,8 @@ bool single_column_trsm(const char* side, const char* uplo, const char* transa, 
     A* x = arithmetic(b);
     for (QORV_INT i = 0; i < *m; ++i) x[i] *= scale;
   }
-  using trsv_routine = void (*)(const char*, const char*, const char*, const QORV_INT*, const T*, const QORV_INT*, T*,
-                                const QORV_INT*, size_t, size_t, size_t);
-  static const auto trsv = host_function<trsv_routine>((std::string(host<T>::letter) + "trsv_").c_str());
   const QORV_INT one = 1;
-  trsv(uplo, transa, diag, m, a, lda, b, &one, 1, 1, 1);
+  host_trsv<T>()(uplo, transa, diag, m, a, lda, b, &one, 1, 1, 1);
   return true;
 }
 
@@ -238,11 +235,8 @@ bool single_column_gemm(const char* transa, const char* transb, const QORV_INT* 
   if ((ta != 'n' && ta != 't' && ta != 'c') || (tb != 'n' && tb != 't') || *ldc < *m) return false;
   const QORV_INT rows = ta == 'n' ? *m : *k, cols = ta == 'n' ? *k : *m;
   if (*lda < rows || *ldb < (tb == 'n' ? *k : 1)) return false;
-  using gemv_routine = void (*)(const char*, const QORV_INT*, const QORV_INT*, const T*, const T*, const QORV_INT*,
-                                const T*, const QORV_INT*, const T*, T*, const QORV_INT*, size_t);
-  static const auto gemv = host_function<gemv_routine>((std::string(host<T>::letter) + "gemv_").c_str());
   const QORV_INT incx = tb == 'n' ? 1 : *ldb, one = 1;
-  gemv(transa, &rows, &cols, alpha, a, lda, b, &incx, beta, c, &one, 1);
+  host_gemv<T>()(transa, &rows, &cols, alpha, a, lda, b, &incx, beta, c, &one, 1);
   return true;
 }
 
@@ -262,7 +256,7 @@ bool single_column_potrs(const char* uplo, const QORV_INT* n, const QORV_INT* nr
   // The factor, then its conjugate transpose.
   const triangle first{u, u == 'L' ? 'N' : 'C', 'N'}, second{u, u == 'L' ? 'C' : 'N', 'N'};
   if (!pipelined_solve(*n, a, *lda, b, first, second, [] {})) {
-    static const auto trsv = host_function<trsv_routine<T>>((std::string(host<T>::letter) + "trsv_").c_str());
+    const auto trsv = host_trsv<T>();
     const QORV_INT one = 1;
     trsv(&first.uplo, &first.trans, &first.diag, n, a, lda, b, &one, 1, 1, 1);
     trsv(&second.uplo, &second.trans, &second.diag, n, a, lda, b, &one, 1, 1, 1);

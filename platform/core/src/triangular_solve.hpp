@@ -61,6 +61,18 @@ template <typename T>
 using trsv_routine = void (*)(const char*, const char*, const char*, const QORV_INT*, const T*, const QORV_INT*, T*,
                               const QORV_INT*, size_t, size_t, size_t);
 
+// The host library's vector routines of element type T (its single-threaded copy's), for the one-column roads.
+template <typename T>
+gemv_routine<T> host_gemv() {
+  static const auto routine = host_routine<T, gemv_routine<T>>("gemv");
+  return routine;
+}
+template <typename T>
+trsv_routine<T> host_trsv() {
+  static const auto routine = host_routine<T, trsv_routine<T>>("trsv");
+  return routine;
+}
+
 // x := op(second)^-1 op(first)^-1 prepare(x) for two triangles of the n x n matrix a, on the calling thread and up to
 // `threads` - 1 helpers of the batch pool: the first of them to start calls prepare() (the pivots' interchanges), and
 // the steps start after it. Step s < B solves block s of the first triangle in its order, step B + s block s of the
@@ -74,8 +86,8 @@ template <typename T, typename Prepare>
 bool solve_two_triangles(QORV_INT n, const T* a, QORV_INT lda, T* x, triangle first, triangle second, int threads,
                          Prepare prepare) {
   if (first.forward() == second.forward()) return false;
-  static const auto gemv = host_function<gemv_routine<T>>((std::string(host<T>::letter) + "gemv_").c_str());
-  static const auto trsv = host_function<trsv_routine<T>>((std::string(host<T>::letter) + "trsv_").c_str());
+  const auto gemv = host_gemv<T>();
+  const auto trsv = host_trsv<T>();
   const QORV_INT blocks = (n + pipelined_block - 1) / pipelined_block;
   // Set by the step that solved a block: first[i] and then second[i] for block i.
   std::unique_ptr<std::atomic<bool>[]> solved(new (std::nothrow) std::atomic<bool>[2 * blocks]);
