@@ -370,16 +370,23 @@ processor_load sample_load() {
 // The threads a team may have now, out of the processors that other processes leave free. A machine shared with
 // other work (a parallel build, a test run) is not ours to fill: a thread pool on an oversubscribed processor waits
 // for its descheduled threads and runs many times slower than one thread. Only the processors the process may run on
-// count: work elsewhere on the machine costs nothing. Sampled at most every 50 ms, since reading /proc costs some
-// hundred microseconds; read only by the holder of the threaded copy.
+// count: work elsewhere on the machine costs nothing. Read only by the holder of the threaded copy.
+//
+// A sample reads a file for each thread of the process, about 10 us each: 0.6-0.85 ms in a process of 60 threads
+// (a device's workers and two thread pools). So samples are at least 50 ms apart and at least sample_spacing
+// times as far apart as the last one took. At 50 ms alone a getrf of order 2048 (35 ms) sampled on every other
+// call, for 2-3% of its time, and one of order 1024 on every third.
+constexpr int sample_spacing = 500;
+
 int machine_team_limit() {
   using clock = std::chrono::steady_clock;
-  static clock::time_point sampled{};
+  static clock::time_point next{};
   static int limit = 1;
   const clock::time_point now = clock::now();
-  if (sampled == clock::time_point{} || now - sampled > std::chrono::milliseconds(50)) {
+  if (next == clock::time_point{} || now >= next) {
     limit = team_limit(sample_load());
-    sampled = now;
+    const clock::time_point end = clock::now();
+    next = end + std::max<clock::duration>(std::chrono::milliseconds(50), (end - now) * sample_spacing);
   }
   return limit;
 }
