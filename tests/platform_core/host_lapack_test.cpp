@@ -5,6 +5,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -219,14 +220,17 @@ TYPED_TEST(HostLapack, SubnormalPivotsScaleAsLapackDoes) {
 // above the diagonal are zero (the elimination leaves it as it is). Each subnormal column decreases from its
 // diagonal down, so its pivot is its diagonal in both factorizations.
 // getrf of each shape with a pivot below the safe minimum in the first column, one after 260 steps, two zero
-// columns or none: the factors and the first zero pivot as the reference's, every factor finite.
+// columns or none, or with its rows in reverse order (every pivot a row interchange, each far larger than the
+// other candidates, so the same in both factorizations): the factors and the first zero pivot as the
+// reference's, every factor finite.
 template <typename T>
 void check_lu_with_extreme_pivots(std::initializer_list<shape> shapes) {
   using R = real_t<T>;
   const R tiny = static_cast<R>(sizeof(R) == sizeof(double) ? 1e-310 : 1e-40);
-  enum class kind { plain, zero_columns, subnormal_first, subnormal_later };
+  enum class kind { plain, zero_columns, subnormal_first, subnormal_later, rows_reversed };
   for (const shape s : shapes) {
-    for (const kind k : {kind::plain, kind::zero_columns, kind::subnormal_first, kind::subnormal_later}) {
+    for (const kind k :
+         {kind::plain, kind::zero_columns, kind::subnormal_first, kind::subnormal_later, kind::rows_reversed}) {
       auto a0 = random_matrix<T>(s.m, s.n, s.ld(), 17);
       add_diagonal(a0, std::min(s.m, s.n), s.ld(), 100.0);
       // Column j: zero above the diagonal, `value` on it, then each row `ratio` times the one before.
@@ -237,6 +241,8 @@ void check_lu_with_extreme_pivots(std::initializer_list<shape> shapes) {
       if (k == kind::zero_columns) set_column(37, 0, 1), set_column(std::min<int64_t>(300, std::min(s.m, s.n) - 20), 0, 1);
       if (k == kind::subnormal_first) set_column(0, tiny, R(0.5));
       if (k == kind::subnormal_later) set_column(std::min<int64_t>(260, std::min(s.m, s.n) - 10), tiny, R(0.5));
+      if (k == kind::rows_reversed)
+        for (int64_t j = 0; j < s.n; ++j) std::reverse(a0.begin() + j * s.ld(), a0.begin() + j * s.ld() + s.m);
       const std::string what = "getrf " + s.name() + " case " + std::to_string(static_cast<int>(k));
       expect_same_as_reference<T>(what, [&](auto lib) {
         const outcome o = getrf_outcome<decltype(lib)>(a0, s);
@@ -249,9 +255,15 @@ void check_lu_with_extreme_pivots(std::initializer_list<shape> shapes) {
   }
 }
 
+// Real matrices of these orders factor in two steps there, the copy of all but the first step's columns made
+// beside it (the road's least order lowered to theirs).
 TYPED_TEST(HostLapack, LargeLuOnTheThreadedRoad) {
   const int previous = qorv_core_test_whole_machine(1), previous_cap = qorv_serv_thread_cap(2);
+  const int64_t previous_order = qorv_core_test_two_step_lu_min_order(400);
+  const uint64_t two_steps = qorv_core_test_two_step_lus();
   check_lu_with_extreme_pivots<TypeParam>({shape{420, 400, 3}, shape{400, 420, 0}});
+  EXPECT_EQ(qorv_core_test_two_step_lus() - two_steps, is_complex<TypeParam> ? 0u : 10u);
+  qorv_core_test_two_step_lu_min_order(previous_order);
   qorv_serv_thread_cap(previous_cap);
   qorv_core_test_whole_machine(previous);
 }
@@ -308,8 +320,8 @@ TEST(HostLapackRoads, TeamOfTheWholeMachineHasAThreadOnEachProcessor) {
     }
     return CPU_COUNT(&taken);
   };
-  // The helpers of the core's batches, which copy the matrix that the threaded getrf keeps aside (of this order,
-  // on two threads).
+  // The helpers of the core's batches, which copy the matrix that the threaded getrf keeps aside (beside its first
+  // step, on the processors of the team's helpers that wait during it).
   const auto batch_helpers = [] {
     std::vector<cpu_set_t> masks(64);
     masks.resize(static_cast<std::size_t>(

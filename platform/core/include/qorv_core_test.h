@@ -59,6 +59,11 @@ QORV_CORE_API uint64_t qorv_core_test_eigen_step_calls(void);
 QORV_CORE_API int qorv_core_test_pipelined_min_cores(int cores);
 /* getrs and potrs calls of the calling thread so far that took that road. */
 QORV_CORE_API uint64_t qorv_core_test_pipelined_solves(void);
+/* Sets the least order from which the threaded getrf of real matrices factors in two steps, copying the matrix
+ * beside the first; returns the previous value. */
+QORV_CORE_API int64_t qorv_core_test_two_step_lu_min_order(int64_t order);
+/* getrf calls of the calling thread so far that took the two steps. */
+QORV_CORE_API uint64_t qorv_core_test_two_step_lus(void);
 
 QORV_CORE_EXTERN_C_END
 

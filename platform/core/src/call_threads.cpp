@@ -467,6 +467,14 @@ bool place_team(budget& b, int cores, const cpu_set_t& callers, int here) {
   return pthread_setaffinity_np(pthread_self(), sizeof set, &set) == 0;
 }
 
+// Sets the threaded copy's pool to `threads` (its caller among them). Only by the holder of team_taken.
+void set_team_threads(budget& b, int threads) {
+  if (threads == b.team_threads) return;
+  static const auto set_threads = reinterpret_cast<void (*)(int)>(team_symbol_or_null("openblas_set_num_threads"));
+  if (set_threads != nullptr) set_threads(threads);
+  b.team_threads = threads;
+}
+
 }  // namespace
 
 core_lease::core_lease(double work, bool team_present, bool whole_machine) {
@@ -488,11 +496,7 @@ core_lease::core_lease(double work, bool team_present, bool whole_machine) {
       int here = -1;
       const bool whole = whole_team(cores, callers_processors_, here);
       if (!whole || cores - 1 < b.placed_helpers) free_helpers(b);
-      if (cores != b.team_threads) {
-        static const auto set_threads = reinterpret_cast<void (*)(int)>(team_symbol_or_null("openblas_set_num_threads"));
-        if (set_threads != nullptr) set_threads(cores);
-        b.team_threads = cores;
-      }
+      set_team_threads(b, cores);
       cores_ = cores;
       held_ = whole && place_team(b, cores, callers_processors_, here);
       if (held_) held_from = &callers_processors_;
@@ -514,6 +518,17 @@ core_lease::~core_lease() {
     pthread_setaffinity_np(pthread_self(), sizeof callers_processors_, &callers_processors_);
   }
   if (cores_ > 1) b.team_taken.store(false, std::memory_order_release);
+}
+
+void core_lease::narrow_team(int threads, cpu_set_t& waiting) const {
+  CPU_ZERO(&waiting);
+  if (cores_ <= 1) return;
+  budget& b = the_budget();
+  threads = std::max(1, std::min(threads, cores_));
+  set_team_threads(b, threads);
+  if (!held_) return;
+  for (int p = 0; p < CPU_SETSIZE; ++p)
+    if (b.helper_on[p] >= threads - 1 && b.helper_on[p] < cores_ - 1) CPU_SET(p, &waiting);
 }
 
 const cpu_set_t* processors_before_hold() { return held_from; }

@@ -79,6 +79,11 @@ class core_lease {
   // True when the call runs in the threaded copy (on cores() threads).
   bool team() const { return cores_ > 1; }
   int cores() const { return cores_; }
+  // Runs the threaded copy's next calls on `threads` of the lease's cores (at least one, at most cores()); the
+  // team's helpers stay where they are, and those past the first threads - 1 wait. cores() again restores it.
+  // `waiting` gets the processors of the waiting helpers where the lease holds the caller (the team placed one
+  // to a processor), and none otherwise.
+  void narrow_team(int threads, cpu_set_t& waiting) const;
 
  private:
   int cores_ = 1;

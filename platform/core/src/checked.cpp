@@ -79,6 +79,95 @@ constexpr double team_lu_work = 64.0 * 1024 * 1024;
 // threaded getrf: each panel twice as fast, the whole factorization more than twice as slow.
 constexpr QORV_INT team_lu_min_width = 256;
 
+template <typename T>
+using laswp_routine = void (*)(const QORV_INT*, T*, const QORV_INT*, const QORV_INT*, const QORV_INT*,
+                               const QORV_INT*, const QORV_INT*);
+
+// The copy of the matrix that the threaded getrf keeps costs it 3-5% at orders 1024 to 2048 when it comes first
+// (0.3-0.5 ms of 8-9 ms at 1024, 0.9-1.1 ms at 2048). So there the factorization comes in two steps, and the copy
+// of the columns that the first step leaves as they are runs beside it: the first min(m, n) / 8 columns are copied
+// and factored by the team on all but copiers_beside_panel of its cores, while as many batch helpers (on the
+// processors of the team's helpers that wait) copy the rest; then the rest is brought up to date and factored by
+// the whole team. In two steps without the copy the host library took as long as in its one call (orders 1024 and
+// 2048, a first step of an eighth, a quarter and half of the columns). Real matrices of order 1024 to 4095 only:
+// at 512 and 768 the two steps ran 0-5% slower than the one call after the copy, and 3-7% slower at 4096 (where
+// the copy is 2-3% of the call) and for complex elements (whose copy is half as large a share of the work). The
+// least order is a setting for tests (qorv_core_test_two_step_lu_min_order), so that the road runs there.
+std::atomic<QORV_INT> two_steps_min_order{1024};
+constexpr QORV_INT two_steps_max_order = 4095;
+constexpr int copiers_beside_panel(int cores) { return std::max(1, cores / 5); }
+// Calls of this thread that took the two steps (for tests).
+thread_local std::uint64_t two_step_lus = 0;
+
+// getrf by the host library's threaded copy `team` on the cores of `lease`, the matrix kept in `saved` first: in two
+// steps where they pay, else in one call after the copy (library_getrf_needs_redo). True, with the matrix restored,
+// when a pivot lies below the safe minimum.
+template <typename T>
+bool team_getrf_in_two_steps(getrf_routine<T> team, QORV_INT m, QORV_INT n, T* a, QORV_INT lda, QORV_INT* ipiv,
+                             QORV_INT* info, T* saved, const core_lease& lease) {
+  static const auto laswp = team_function_or_null<laswp_routine<T>>((std::string(host<T>::letter) + "laswp_").c_str());
+  static const auto trsm = team_function_or_null<decltype(host<T>::trsm)>((std::string(host<T>::letter) + "trsm_").c_str());
+  static const auto gemm = team_function_or_null<decltype(host<T>::gemm)>((std::string(host<T>::letter) + "gemm_").c_str());
+  const int cores = lease.cores(), copiers = copiers_beside_panel(cores);
+  const QORV_INT k = std::min(m, n) / 8, rest = n - k, below = m - k, unit = 1;
+  if (!std::is_floating_point_v<T> || laswp == nullptr || trsm == nullptr || gemm == nullptr ||
+      std::min(m, n) < two_steps_min_order.load(std::memory_order_relaxed) || std::max(m, n) > two_steps_max_order ||
+      cores - copiers < 1)
+    return library_getrf_needs_redo(team, m, n, a, lda, ipiv, info, saved, cores);
+  ++two_step_lus;
+  copy_matrix(m, k, a, lda, saved, m, cores);
+  // The first step on the caller, which then copies too; the copy of the rest on the helpers.
+  struct first_step {
+    getrf_routine<T> team;
+    std::thread::id caller;
+    QORV_INT m, k, lda, n;
+    T* a;
+    QORV_INT* ipiv;
+    T* saved;
+    std::atomic<QORV_INT> next;
+    void operator()() {
+      if (std::this_thread::get_id() == caller) {
+        QORV_INT status = 0;
+        team(&m, &k, a, &lda, ipiv, &status);
+      }
+      constexpr QORV_INT columns = 16;
+      for (QORV_INT j; (j = next.fetch_add(columns, std::memory_order_relaxed)) < n;)
+        for (QORV_INT c = j; c < std::min(n, j + columns); ++c)
+          std::memcpy(saved + c * m, a + c * lda, sizeof(T) * std::size_t(m));
+    }
+  } first{team, std::this_thread::get_id(), m, k, lda, n, a, ipiv, saved, {k}};
+  cpu_set_t waiting;
+  lease.narrow_team(cores - copiers, waiting);
+  const auto call = [](void* s) { (*static_cast<first_step*>(s))(); };
+  const bool beside = spread_pool::instance().run(copiers, call, &first, CPU_COUNT(&waiting) > 0 ? &waiting : nullptr);
+  lease.narrow_team(cores, waiting);
+  if (!beside) {
+    copy_matrix(m, rest, a + k * lda, lda, saved + k * m, m, 1);
+    first.next = n;
+    first();
+  }
+  const auto restore = [&](QORV_INT columns) {
+    copy_matrix(m, columns, saved, m, a, lda, cores);
+    return true;
+  };
+  if (pivot_below_safe_minimum(k, a, lda, info)) return restore(k);
+  if (rest > 0) {
+    T* const right = a + k * lda;
+    laswp(&rest, right, &lda, &unit, &k, ipiv, &unit);
+    trsm("L", "L", "N", "U", &k, &rest, &one<T>, a, &lda, right, &lda, 1, 1, 1, 1);
+    if (below > 0) {
+      gemm("N", "N", &below, &rest, &k, &minus_one<T>, a + k, &lda, right, &lda, &one<T>, right + k, &lda, 1, 1);
+      QORV_INT status = 0;
+      team(&below, &rest, right + k, &lda, ipiv + k, &status);
+      const QORV_INT end = std::min(m, n), from = k + 1;
+      for (QORV_INT i = k; i < end; ++i) ipiv[i] += k;
+      laswp(&k, a, &lda, &from, &end, ipiv, &unit);
+    }
+  }
+  if (pivot_below_safe_minimum(std::min(m, n), a, lda, info)) return restore(n);
+  return false;
+}
+
 // getrf by the host library's threaded copy, when the matrix is large and the call gets several cores; false,
 // with the matrix untouched, otherwise.
 template <typename T>
@@ -94,7 +183,7 @@ bool team_getrf(QORV_INT m, QORV_INT n, T* a, QORV_INT lda, QORV_INT* ipiv, QORV
     saved_matrix& room = the_saved_matrix();
     T* const saved = static_cast<T*>(room.room(sizeof(T) * std::size_t(m) * std::size_t(n)));
     if (saved == nullptr) return false;
-    below_safe_minimum = library_getrf_needs_redo(team, m, n, a, lda, ipiv, info, saved, lease.cores());
+    below_safe_minimum = team_getrf_in_two_steps(team, m, n, a, lda, ipiv, info, saved, lease);
     room.done();
   }
   // The own LU's large calls take the machine again once the lease above is given back.
@@ -158,10 +247,6 @@ void getrf(const QORV_INT* m, const QORV_INT* n, T* a, const QORV_INT* lda, QORV
     *info = factor_lu(*m, *n, a, *lda, ipiv);
   }
 }
-
-template <typename T>
-using laswp_routine = void (*)(const QORV_INT*, T*, const QORV_INT*, const QORV_INT*, const QORV_INT*,
-                               const QORV_INT*, const QORV_INT*);
 
 // getrs of one right-hand side of a large system by the pipelined solve: P L U x = b ('N'), or (P L U)^op x = b;
 // false, with b untouched, when it does not take that road.
@@ -227,6 +312,12 @@ QORV_CORE_LAPACK_CHECKED_TABLE(QORV_CORE_DEFINE_CHECKED)
 #undef QORV_CORE_DEFINE_CHECKED
 
 extern "C" uint64_t qorv_core_test_shared_lu_calls_in_gaps() { return qorv_core::shared_lu_calls_in_gaps; }
+
+extern "C" int64_t qorv_core_test_two_step_lu_min_order(int64_t order) {
+  return qorv_core::two_steps_min_order.exchange(std::max<int64_t>(order, 1), std::memory_order_relaxed);
+}
+
+extern "C" uint64_t qorv_core_test_two_step_lus() { return qorv_core::two_step_lus; }
 
 extern "C" int qorv_core_test_batch_helper_processors(void* masks, int max) {
   return qorv_core::spread_pool::instance().helper_processors(static_cast<cpu_set_t*>(masks), max);
