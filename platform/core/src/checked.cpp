@@ -105,12 +105,14 @@ thread_local std::uint64_t two_step_lus = 0;
 template <typename T>
 bool team_getrf_in_two_steps(getrf_routine<T> team, QORV_INT m, QORV_INT n, T* a, QORV_INT lda, QORV_INT* ipiv,
                              QORV_INT* info, T* saved, const core_lease& lease) {
-  static const auto laswp = team_function_or_null<laswp_routine<T>>((std::string(host<T>::letter) + "laswp_").c_str());
-  static const auto trsm = team_function_or_null<decltype(host<T>::trsm)>((std::string(host<T>::letter) + "trsm_").c_str());
-  static const auto gemm = team_function_or_null<decltype(host<T>::gemm)>((std::string(host<T>::letter) + "gemm_").c_str());
   const int cores = lease.cores(), copiers = copiers_beside_panel(cores);
+  if constexpr (!std::is_floating_point_v<T>)
+    return library_getrf_needs_redo(team, m, n, a, lda, ipiv, info, saved, cores);
+  static const auto laswp = team_routine_or_null<T, laswp_routine<T>>("laswp");
+  static const auto trsm = team_routine_or_null<T, decltype(host<T>::trsm)>("trsm");
+  static const auto gemm = team_routine_or_null<T, decltype(host<T>::gemm)>("gemm");
   const QORV_INT k = std::min(m, n) / 8, rest = n - k, below = m - k, unit = 1;
-  if (!std::is_floating_point_v<T> || laswp == nullptr || trsm == nullptr || gemm == nullptr ||
+  if (laswp == nullptr || trsm == nullptr || gemm == nullptr ||
       std::min(m, n) < two_steps_min_order.load(std::memory_order_relaxed) || std::max(m, n) > two_steps_max_order ||
       cores - copiers < 1)
     return library_getrf_needs_redo(team, m, n, a, lda, ipiv, info, saved, cores);
@@ -172,8 +174,7 @@ bool team_getrf_in_two_steps(getrf_routine<T> team, QORV_INT m, QORV_INT n, T* a
 // with the matrix untouched, otherwise.
 template <typename T>
 bool team_getrf(QORV_INT m, QORV_INT n, T* a, QORV_INT lda, QORV_INT* ipiv, QORV_INT* info) {
-  static const auto team =
-      team_function_or_null<getrf_routine<T>>((std::string(host<T>::letter) + "getrf_").c_str());
+  static const auto team = team_routine_or_null<T, getrf_routine<T>>("getrf");
   const double work = double(m) * double(n) * double(std::min(m, n));
   if (team == nullptr || work < team_lu_work || std::min(m, n) <= team_lu_min_width) return false;
   bool below_safe_minimum = false;

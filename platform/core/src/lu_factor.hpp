@@ -136,6 +136,12 @@ F host_routine(const char* stem) {
   return host_function<F>((std::string(host<T>::letter) + stem + "_").c_str());
 }
 
+// The same routine of the host library's threaded copy, or null when there is none (team_function_or_null).
+template <typename T, typename F>
+F team_routine_or_null(const char* stem) {
+  return team_function_or_null<F>((std::string(host<T>::letter) + stem + "_").c_str());
+}
+
 // The host library's getrf of element type T.
 template <typename T>
 getrf_routine<T> library_getrf() {
