@@ -5,10 +5,10 @@
 // program's own sycl::queue*, which keeps the program's asynchronous handler; OpenCL and Kuvo
 // interops carry native handles, around which the library builds a SYCL context and queue once per
 // handle, the queue with an asynchronous handler of the library's that records the errors the runtime
-// reports for work after its submission. It keeps a few of them between calls (docs/MEMORY.md): those
-// of a Kuvo object until the object is destroyed, and at most eight others that no call is using, the
-// least recently used going first; an OpenCL context or queue that the program releases is released
-// by the library once its entry goes. An OpenCL or Kuvo interop may
+// reports for work after its submission. It keeps few of them between calls (docs/MEMORY.md): at most
+// eight contexts and eight queues that no call is using, the least recently used going first, and
+// those of a Kuvo object only until a new handle is looked up after the object is destroyed; an
+// OpenCL context or queue that the program releases is released by the library once its entry goes. An OpenCL or Kuvo interop may
 // carry a completion callback: the call then returns without waiting and a detached thread calls the
 // callback, once, after the work has completed.
 #pragma once
