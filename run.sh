@@ -85,8 +85,12 @@ fi
 # simulator (the code-6 eigen-solvers' generated kernels) and create their GPU queues themselves, and `once`
 # (qorv_run_once, cmake/QorvHelpers.cmake), the checks of the tree and of the built files and the suites that
 # create no queue or pick their devices themselves, which the run's default device does not change.
+# The CPU-device pass changes the default device alone, so it also leaves out the suites labelled
+# `explicit_devices` (qorv_explicit_devices), whose queues are all on devices they name: the emulated-GPU pass has
+# run them as this pass would.
 skip_once=(-LE '^(simulated|once)$')
 run_suites "$build" "emulated GPU (default device)" "" SYCL_STANDIN_DEVICE=gpu
+skip_once=(-LE '^(simulated|once|explicit_devices)$')
 run_suites "$build" "CPU device as default" "" SYCL_STANDIN_DEVICE=cpu
 skip_once=()
 run_suites "$build" "shuffle mode" "" SYCL_STANDIN_SHUFFLE=1

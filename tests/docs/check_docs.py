@@ -59,7 +59,9 @@ def check_path(tree, word):
     for i, part in enumerate(parts):
         if PLACEHOLDER.search(part):
             prefix = "/".join(parts[:i])
-            return None if os.path.isdir(os.path.join(tree, prefix)) else "no folder %s/ (before a placeholder)" % prefix
+            if os.path.isdir(os.path.join(tree, prefix)):
+                return None
+            return "no folder %s/ (before a placeholder)" % prefix
     if WILDCARD.search(word):
         return None if glob.glob(os.path.join(tree, word)) else "nothing matches"
     return None if os.path.exists(os.path.join(tree, word.rstrip("/"))) else "no such file or folder"
