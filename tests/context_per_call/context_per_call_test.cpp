@@ -112,6 +112,48 @@ TEST(ContextPerCall, NewSyclContextPerCallHoldsNoMore) {
   }
 }
 
+// syevd of the least order that takes the two-stage road, whose band kernel is generated and runs on the simulator,
+// on a new context per call. A call lasts seconds there, too long for a loop of windows: three calls, and the heap
+// after the third no more than after the second, where a band kernel kept per context costs megabytes.
+TEST(ContextPerCall, TwoStageSyevdOnANewContextPerCallHoldsNoMore) {
+  const sycl::device device{sycl::gpu_selector_v};
+  gpu_testing::set_architecture(6);
+  const std::int64_t n = 513;
+  std::vector<double> symmetric(std::size_t(n * n));
+  for (std::int64_t j = 0; j < n; ++j)
+    for (std::int64_t i = 0; i < n; ++i) symmetric[std::size_t(i + j * n)] = 1.0 / double(1 + i + j) + (i == j ? 1.0 : 0.0);
+  const auto call = [&] {
+    std::weak_ptr<const void> gone;
+    {
+      sycl::context context(device);
+      gone = sycl::detail::weak_reference(context);
+      sycl::queue q(context, device);
+      const auto job = tavrin::qorv::job::vec;
+      const auto lower = tavrin::qorv::uplo::lower;
+      const std::int64_t sp = lapack::syevd_scratchpad_size<double>(q, job, lower, n, n);
+      double* a = sycl::malloc_shared<double>(symmetric.size(), q);
+      double* w = sycl::malloc_shared<double>(std::size_t(n), q);
+      double* scratchpad = sycl::malloc_device<double>(std::size_t(sp), q);
+      std::copy(symmetric.begin(), symmetric.end(), a);
+      lapack::syevd(q, job, lower, n, a, n, w, scratchpad, sp).wait();
+      EXPECT_LT(w[0], w[n - 1]);
+      sycl::free(a, q), sycl::free(w, q), sycl::free(scratchpad, q);
+    }
+    EXPECT_TRUE(gone.expired());
+  };
+  call();
+  const auto generated_before = opt::testing::generated_kernels();
+  const auto simulated_before = gpu_testing::simulated_instructions();
+  call();
+  const long second = qorv_test::held_now().heap_bytes;
+  call();
+  const long third = qorv_test::held_now().heap_bytes;
+  gpu_testing::clear_device_answers();
+  EXPECT_LE(third - second, 256 * 1024);
+  EXPECT_EQ(opt::testing::generated_kernels(), generated_before);
+  EXPECT_GT(gpu_testing::simulated_instructions(), simulated_before) << "the band kernel did not run";
+}
+
 std::atomic<int> destroyed{0};
 void CL_CALLBACK count_destroyed(cl_context, void*) { destroyed.fetch_add(1); }
 

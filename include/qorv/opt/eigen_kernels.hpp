@@ -5,10 +5,13 @@
 // whose device runs that code (the sibling library's binary-kernel service builds it), and throws or
 // returns null elsewhere. Which devices run it is the data-centre plan's answer: each factory has a
 // form on the plan its caller carries (the form the library's bodies call, which asks the device
-// nothing), and a form without one, which builds that plan for the queue and enters the first. Every factory keeps what it built in a process-wide cache keyed by the
-// queue's context and device and by the kernel's name and record: callers ask the factory on every
-// launch (a lookup under a lock) instead of keeping the pointer in a static of their own, so that a
-// kernel built for one context or device is never launched on a queue of another. docs/EMITTER.md
+// nothing), and a form without one, which builds that plan for the queue and enters the first. A factory
+// generates a kernel's machine code once per device and (name, record), kept with the latest 32 generated
+// kernels of the process (qorv/emitter/generated_kernels.hpp); the kernel object is made once per context
+// by the sibling library's binary-kernel service, which keeps it while the context lives. Callers ask the
+// factory on every launch (a lookup under a lock) instead of keeping the pointer in a static of their
+// own, so that a kernel built for one context or device is never launched on a queue of another; a
+// pointer stays valid while the queue's context lives. docs/EMITTER.md
 // lists the kernels with their arguments and launch shapes.
 #pragma once
 
@@ -73,7 +76,7 @@ inline constexpr hetrd_hb2st_param hetrd_hb2st_record(bool upper, int32_t kd) {
 }
 
 // The tridiagonal kernel `name` of the kind param.kernel for the queue's context and device, generated
-// on the first request of that (context, device, name, record) and kept for the life of the process.
+// on the first request of that (device, name, record) and made for a context on its first request.
 // Never null: a queue whose device cannot run generated code, or a kernel the sibling library refuses,
 // throws tavrin::qorv::exception ("lapack", "stevx", name); generation errors pass unchanged
 // (std::invalid_argument "Wrong param.kernel", "Required SLM or alpha too big", the emitter's
@@ -85,9 +88,9 @@ template <typename T>
 sycl::kernel* get_stevx(sycl::queue& queue, const std::string& name, const stevx_param& param);
 
 // The band update kernel "sytrd_sb2st_block_mqr_u" or "..._l" for the queue's context and device,
-// built once per orientation (and context and device) also under concurrent first calls. Null when the
-// device cannot run generated code or the sibling library refuses the kernel; the caller reports that
-// as tavrin::qorv::exception ("lapack", "sytrd_sb2st", "can't get kernel: sytrd_sb2st_block_mqr").
+// generated once per orientation and device also under concurrent first calls, and made once per
+// context. Null when the device cannot run generated code or the sibling library refuses the kernel;
+// the caller reports that as tavrin::qorv::exception ("lapack", "sytrd_sb2st", "can't get kernel: sytrd_sb2st_block_mqr").
 // Only T = double exists.
 template <typename T>
 sycl::kernel* get_sytrd_sb2st_block_mqr(const data_centre_plan& device, sycl::queue& queue,
