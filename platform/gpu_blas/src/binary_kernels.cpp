@@ -145,8 +145,7 @@ entry* find(service_cache& c, kernel_key const& k) {
 }
 
 // The device's decoded program of the image under (name, key), decoding it when the device has none kept.
-const prepared& program_for(service_cache& c, kernel_key const& k,
-                                                         const qorv_gpu_binary_kernel_t& binary) {
+const prepared& program_for(service_cache& c, kernel_key const& k, const qorv_gpu_binary_kernel_t& binary) {
   auto at = std::find_if(c.programs.begin(), c.programs.end(), [&](const prepared& p) {
     return p.device == k.device && p.name == k.name && p.key == k.key;
   });

@@ -323,8 +323,20 @@ cl_kernel built_kernel(int* status, cl_context context, cl_device_id device, int
         return nullptr;
       }
       if (binary == nullptr) c.keep_binary(made_for, program);
-      c.programs.emplace(key, program);
-      ++c.held[context];
+      // The two tables agree also when one of them cannot grow: then nothing is kept.
+      try {
+        cl_uint& held = c.held[context];
+        try {
+          c.programs.emplace(key, program);
+        } catch (const std::bad_alloc&) {
+          if (held == 0) c.held.erase(context);
+          throw;
+        }
+        ++held;
+      } catch (const std::bad_alloc&) {
+        clReleaseProgram(program);
+        throw;
+      }
     }
     c.used(context);
     // Held past the lock, while another request may give the program up.
