@@ -11,8 +11,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <memory>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <sycl/sycl.hpp>
@@ -57,10 +57,10 @@ TEST(ContextPerCall, NewSyclContextPerCallHoldsNoMore) {
     for (std::int64_t j = 0; j < n; ++j)
       for (std::int64_t i = 0; i < n; ++i) general[i + j * n] = (i == j ? 4.0 * n : 0.0) + 1.0 / double(1 + i + 2 * j);
     for (std::int64_t k = 0; k < nb * nb * batch; ++k) small[k] = (k % (nb + 1) == 0 ? 8.0 : 0.0) + 1.0 / double(1 + k % 13);
-    std::vector<std::weak_ptr<const void>> gone;
+    std::weak_ptr<const void> gone;
     const auto round = [&] {
       sycl::context context(device);
-      gone.assign(1, sycl::detail::weak_reference(context));
+      gone = sycl::detail::weak_reference(context);
       sycl::queue q(context, device);
       const std::int64_t sp = std::max({lapack::getrf_scratchpad_size<double>(q, n, n, n),
                                         lapack::getrs_scratchpad_size<double>(q, tavrin::qorv::transpose::nontrans, n, 1, n, n),
@@ -99,7 +99,7 @@ TEST(ContextPerCall, NewSyclContextPerCallHoldsNoMore) {
         [&] {
           round();
           // The round's context is gone with its queue: nothing of the library's holds it.
-          EXPECT_TRUE(gone.front().expired());
+          EXPECT_TRUE(gone.expired());
         },
         windows, per_window);
     gpu_testing::clear_device_answers();
