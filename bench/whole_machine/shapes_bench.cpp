@@ -61,16 +61,9 @@ struct shape {
   std::int64_t m, n, ld;
 };
 
+// The real type of an element type, as the public queries spell it.
 template <typename T>
-struct real_of {
-  using type = T;
-};
-template <typename T>
-struct real_of<std::complex<T>> {
-  using type = T;
-};
-template <typename T>
-using real_t = typename real_of<T>::type;
+using real_t = typename lapack::eigen_detail::real_of<T>::type;
 template <typename T>
 constexpr bool is_complex = !std::is_same_v<T, real_t<T>>;
 
