@@ -4,14 +4,23 @@
 # ./run.sh test  - set up, build, run every suite three ways: default device (emulated GPU),
 #                  CPU device as default, and with the runtime's shuffle mode on; then the sanitized run
 #                  (below) unless the build is itself sanitized or QORV_SANITIZED_RUN=0
+# ./run.sh bench [args] - set up, build and run the whole-machine benchmark beside the system's multi-threaded
+#                  OpenBLAS on the main routines and families at orders 512-4096 (scripts/bench.py: its rows shown
+#                  as they end; args go to the program, QORV_BENCH_FILTER replaces the selection), print the
+#                  ratio table, write docs/bench/ratios.md and ratios.png and put the table into README.md and
+#                  docs/PERFORMANCE.md. Run it on an otherwise idle machine.
 set -euo pipefail
 cd "$(dirname "$0")"
 what=${1:-}
 case "$what" in
-  demo|test) ;;
-  *) echo "usage: $0 demo|test" >&2; exit 2 ;;
+  demo|test|bench) ;;
+  *) echo "usage: $0 demo|test|bench" >&2; exit 2 ;;
 esac
-bash scripts/setup.sh
+if [ "$what" = bench ]; then
+  bash scripts/setup.sh bench_whole_machine
+else
+  bash scripts/setup.sh
+fi
 # On a processor that Debian's OpenBLAS does not know, name the nearest core it does (scripts/openblas_core.sh):
 # its fallback kernels crash in a complex triangular solve.
 core=$(bash scripts/openblas_core.sh)
@@ -23,6 +32,17 @@ build=${QORV_BUILD_DIR:-build}
 if [ "$what" = demo ]; then
   "$build/examples/demo"
   exec "$build/examples/solve" "${2:-2048}"
+fi
+if [ "$what" = bench ]; then
+  # Debian's Python draws the picture with its own matplotlib (python3-matplotlib), installed when missing.
+  if ! /usr/bin/python3 -c 'import matplotlib' 2>/dev/null; then
+    echo "installing: python3-matplotlib"
+    sudo_cmd=""
+    [ "$(id -u)" = 0 ] || sudo_cmd=sudo
+    $sudo_cmd apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends python3-matplotlib >/dev/null
+  fi
+  exec /usr/bin/python3 scripts/bench.py "$build/bench/whole_machine/bench_whole_machine" "${@:2}"
 fi
 
 jobs=${QORV_JOBS:-$(nproc)}
@@ -65,8 +85,12 @@ fi
 # simulator (the code-6 eigen-solvers' generated kernels) and create their GPU queues themselves, and `once`
 # (qorv_run_once, cmake/QorvHelpers.cmake), the checks of the tree and of the built files and the suites that
 # create no queue or pick their devices themselves, which the run's default device does not change.
+# The CPU-device pass changes the default device alone, so it also leaves out the suites labelled
+# `explicit_devices` (qorv_explicit_devices), whose queues are all on devices they name: the emulated-GPU pass has
+# run them as this pass would.
 skip_once=(-LE '^(simulated|once)$')
 run_suites "$build" "emulated GPU (default device)" "" SYCL_STANDIN_DEVICE=gpu
+skip_once=(-LE '^(simulated|once|explicit_devices)$')
 run_suites "$build" "CPU device as default" "" SYCL_STANDIN_DEVICE=cpu
 skip_once=()
 run_suites "$build" "shuffle mode" "" SYCL_STANDIN_SHUFFLE=1

@@ -153,6 +153,7 @@ endfunction()
 function(qorv_add_test_run name)
   cmake_parse_arguments(T "" "PROGRAM;TIMEOUT" "LABELS;ENV" ${ARGN})
   add_test(NAME ${name} COMMAND ${T_PROGRAM})
+  set_property(GLOBAL PROPERTY QORV_PROGRAM_${name} ${T_PROGRAM})
   _qorv_scan_tests()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 600)
@@ -185,6 +186,34 @@ endfunction()
 function(qorv_run_once)
   set_property(TEST ${ARGN} APPEND PROPERTY LABELS once)
   _qorv_scan_tests()
+endfunction()
+
+# qorv_explicit_devices(<test>...): suites whose every queue is made on a device they name (make_queue(device_kind)
+# of tests/common/test_values.hpp, a GPU or CPU selector) and that reach no interop object, whose native handles
+# make objects of the default device: SYCL_STANDIN_DEVICE changes nothing they run, so run.sh's CPU-device pass,
+# which only changes the default device, leaves them out (the emulated-GPU and shuffle passes run them). They carry
+# the label `explicit_devices`, and their sources go to tests/explicit_devices.txt, which the test
+# explicit_devices_scan reads (tests/explicit_devices) for what would reach the default device.
+function(qorv_explicit_devices)
+  set_property(TEST ${ARGN} APPEND PROPERTY LABELS explicit_devices)
+  foreach(test ${ARGN})
+    get_property(program GLOBAL PROPERTY QORV_PROGRAM_${test})
+    if(NOT program)
+      message(FATAL_ERROR "qorv_explicit_devices: ${test} is no test of qorv_add_test or qorv_add_test_run")
+    endif()
+    get_target_property(sources ${program} SOURCES)
+    get_target_property(folder ${program} SOURCE_DIR)
+    set(paths "")
+    foreach(source ${sources})
+      if(source MATCHES "^\\$<")
+        continue()
+      endif()
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${folder} NORMALIZE OUTPUT_VARIABLE path)
+      list(APPEND paths ${path})
+    endforeach()
+    list(JOIN paths " " paths)
+    file(APPEND ${PROJECT_BINARY_DIR}/tests/explicit_devices.txt "${test} ${paths}\n")
+  endforeach()
 endfunction()
 
 # qorv_one_library_copy(<folder>... [KEPT_BY_FILE <kept list>]): fails the configuration when a program or library

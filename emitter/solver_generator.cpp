@@ -15,6 +15,7 @@
 #include <string>
 
 #include <qorv/emitter/common_generator.hpp>
+#include <qorv/emitter/generated_kernels.hpp>
 #include <qorv_sycl_blas.hpp>
 #include <qorv/plans/data_centre.hpp>
 
@@ -895,18 +896,8 @@ sycl::kernel* solver_get_kernel(const data_centre_plan& device, sycl::queue& que
   if (!device.runs) return nullptr;
   solver_choose_param(input, device.eu_count, param);
   const std::string name = solver_get_kernel_name(param);
-  int status = 0;
-  auto* cached = tavrin::qorv::gpu::qorv_gpu_get_cached_kernel(&status, &queue, 5, name.c_str(),
-                                                               reinterpret_cast<const char*>(param.word),
-                                                               int(sizeof param.word), nullptr, nullptr);
-  if (cached == nullptr) {
-    const std::vector<unsigned char> image = solver_lu_image(param, name.c_str());
-    tavrin::qorv::gpu::qorv_gpu_binary_kernel_t desc{image.size(), image.data(), 0, ""};
-    cached = tavrin::qorv::gpu::qorv_gpu_get_binary_kernel_ext(&status, &queue, 5, &desc, name.c_str(),
-                                                               reinterpret_cast<const char*>(param.word),
-                                                               int(sizeof param.word), nullptr, 0);
-  }
-  return cached == nullptr ? nullptr : static_cast<sycl::kernel*>(cached->kernel);
+  return generated_kernel(queue, name, param.word, int(sizeof param.word),
+                          [&] { return solver_lu_image(param, name.c_str()); });
 }
 
 sycl::kernel* solver_get_kernel(sycl::queue& queue, const solver_kernel_input& input, solver_kernel_param& param) {

@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 packages=(g++ cmake make ninja-build lld pkg-config libboost-context-dev libopenblas64-pthread-dev ocl-icd-opencl-dev
           opencl-c-headers pocl-opencl-icd libgtest-dev libbenchmark-dev liblapack-dev ccache
-          libopenblas0-pthread clang-tidy-14 libclang-14-dev llvm-14-dev)
+          libopenblas0-pthread clang-tidy-14 libclang-14-dev llvm-14-dev python3)
 missing=()
 # clang++: the installed headers are compiled with both C++ compilers, and the checks of the built files read
 # clang's syntax tree of the public headers.

@@ -25,8 +25,8 @@ bool read(void* interop, int property, void*& out) {
   return qorv_tgt_get_interop_property(interop, property, &out) == 0;
 }
 
-// The SYCL queue around an OpenCL or Kuvo interop's native handles and its record, from the caches;
-// no queue when a property cannot be read.
+// The SYCL queue around an OpenCL or Kuvo interop's native handles and its record, from the caches, held (the
+// context only while the queue is found: the queue keeps its own); no queue when a property cannot be read.
 gpu::cached_queue native_queue(void* interop, int fr_id) {
   void* queue = nullptr;
   void* context = nullptr;
@@ -36,11 +36,11 @@ gpu::cached_queue native_queue(void* interop, int fr_id) {
         !read(interop, property_queue, queue))
       return {};
     sycl::device dev = sycl::make_device<sycl::backend::ext_kuvo>(static_cast<kv_device_handle_t>(device));
-    sycl::context* ctx = gpu::lookup_and_cache_ravcc_context(context, device, gpu::QORV_GPU_BACKEND_KUVO, &dev);
+    const auto ctx = gpu::lookup_native_context(context, device, gpu::QORV_GPU_BACKEND_KUVO, &dev);
     return gpu::lookup_and_cache_native_queue(queue, gpu::QORV_GPU_BACKEND_KUVO, *ctx, interop);
   }
   if (!read(interop, property_cl_context, context) || !read(interop, property_queue, queue)) return {};
-  sycl::context* ctx = gpu::lookup_and_cache_ravcc_context(context, nullptr, gpu::QORV_GPU_BACKEND_OPENCL, nullptr);
+  const auto ctx = gpu::lookup_native_context(context, nullptr, gpu::QORV_GPU_BACKEND_OPENCL, nullptr);
   return gpu::lookup_and_cache_native_queue(queue, gpu::QORV_GPU_BACKEND_OPENCL, *ctx, interop);
 }
 
@@ -102,21 +102,23 @@ int resolve(void* interop, interop_state& s) noexcept {
       s.callback = reinterpret_cast<callback_fn>(value);
     }
     if (s.fr_id != fr_kuvo && s.fr_id != fr_opencl) return INTEROP_ERROR_QUERY_FAILED;
-    const gpu::cached_queue cached = native_queue(interop, s.fr_id);
+    gpu::cached_queue cached = native_queue(interop, s.fr_id);
     s.queue = cached.queue;
     s.errors = cached.errors;
+    s.hold = std::move(cached.hold);
     s.kuvo = s.fr_id == fr_kuvo;
   } catch (...) {
     // Handles the runtime refuses to wrap (a destroyed object, another kind of handle) leave the
     // interop unresolved; nothing was cached for them.
     s.queue = nullptr;
     s.errors = nullptr;
+    s.hold = nullptr;
   }
   return s.queue != nullptr ? 0 : INTEROP_ERROR_QUERY_FAILED;
 }
 
-sycl::async_handler async_errors::handler() noexcept {
-  return [this](sycl::exception_list errors) { hear(errors); };
+sycl::async_handler async_errors::handler(std::shared_ptr<async_errors> record) {
+  return [record = std::move(record)](sycl::exception_list errors) { record->hear(errors); };
 }
 
 void async_errors::hear(const sycl::exception_list& errors) noexcept {
@@ -209,7 +211,7 @@ void call_back(const interop_state& s, void* interop) noexcept {
 namespace {
 
 // The end of a call that reports: waits for its work, writes the code of what failed after submission into target,
-// and gives it. Everything it reads is its own (the queue lives in the cache for the process).
+// and gives it. Everything it reads is its own, or held by its caller (the queue's entry in the cache).
 int finish(sycl::queue* queue, void* interop, sycl::event final, const call_watch& watch,
            const info_target& target) noexcept {
   try {
@@ -224,6 +226,7 @@ int finish(sycl::queue* queue, void* interop, sycl::event final, const call_watc
 // What a completing thread is handed, by value: where the work ends, how to check and report it, whom to call.
 struct completion {
   sycl::queue* queue;
+  std::shared_ptr<const void> hold;  // the queue's entry, which the cache may let go before the work ends
   callback_fn callback;
   void* interop;
   sycl::event final;
@@ -271,9 +274,9 @@ bool start_completion(const completion& what) noexcept {
 int complete(const interop_state& s, void* interop, const sycl::event& final, const call_watch& watch,
              const info_target& target) {
   if (s.callback != nullptr) {
-    // The thread owns copies of all it reads: the cached queue lives for the process, the watch and the
-    // target are values.
-    const completion end{s.queue, s.callback, interop, final, watch, target};
+    // The thread owns copies of all it reads: the hold on the cached queue, the watch and the target, which
+    // are values.
+    const completion end{s.queue, s.hold, s.callback, interop, final, watch, target};
     // No thread to be had: the call completes here, so that the program's task still ends.
     if (!start_completion(end)) end.run();
     return 0;

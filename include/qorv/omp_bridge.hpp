@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -40,11 +41,12 @@ namespace tavrin::qorv::lapack::internal::omp {
 // out of the queue and calling the handler: a call that reads the count then is blind to its error (a
 // success over failed work). It needs another thread to deliver on the same queue in those few
 // instructions; the library's own deliveries on a bridged queue are the bodies' waits of concurrent
-// calls. Never destroyed, like the cache that holds it.
+// calls. It lives as long as its queue's entry in the cache, the calls that hold the entry, and the commands
+// of the queue that may still hand errors to its handler.
 class async_errors {
  public:
-  // The handler to build the queue with; it keeps a pointer to this record.
-  sycl::async_handler handler() noexcept;
+  // The handler to build the queue with; it holds the record.
+  static sycl::async_handler handler(std::shared_ptr<async_errors> record);
   // Hands what the queue holds to the handler; the errors heard so far. A delivery that fails (its
   // errors stay in the queue) sets *failure, when given, to the code of its exception.
   std::uint64_t deliver(sycl::queue& queue, int* failure) noexcept;
@@ -65,11 +67,25 @@ namespace tavrin::qorv::gpu {
 
 enum qorv_gpu_backend_t { QORV_GPU_BACKEND_OPENCL = 0, QORV_GPU_BACKEND_KUVO = 1 };
 
-// The process-wide caches of SYCL objects built around native handles (ucf/qorv_sycl_context_cache).
-// Each returns a pointer valid for the process, or throws what building the object threw (nothing
-// is cached then). A Kuvo entry is keyed by the driver object's identity as well as its handle, so
-// that a new object at a destroyed one's address gets an entry of its own; an OpenCL object cannot
-// be reused while cached, since the SYCL object built around it retains it.
+// The process-wide caches of SYCL objects built around native handles (ucf/qorv_sycl_context_cache): one of
+// contexts, keyed by (native context, native device), and one of queues, keyed by the native queue, each queue with
+// the record of its asynchronous errors. What they keep between calls, per what and for how long:
+// - an entry per native handle looked up, built on the first look-up; a Kuvo entry is keyed by the driver object's
+//   identity as well as its handle, so that a new object at a destroyed one's address gets an entry of its own;
+// - an entry whose Kuvo object is gone is let go at the next miss of its cache (the entries hold no Kuvo object:
+//   the program keeps ownership);
+// - at most native_cache_capacity entries per cache besides those that calls hold: before an entry is added, the
+//   least recently used entry that no call holds goes. An OpenCL entry retains its cl_context or cl_command_queue
+//   (as the SYCL object built around it does) and releases it when it goes: a program that releases its own keeps
+//   at most that many alive through the cache, none once native_cache_capacity other handles have been looked up;
+// - an entry a call holds (cached_queue::hold: the OpenMP calls hold theirs until their completion, a callback's
+//   thread included) stays valid for the call, also when the cache lets it go meanwhile; its queue is destroyed,
+//   and the commands of its list with it, once the last holder lets go.
+// The pointers the exported functions return are the cache's, unheld: valid until the cache lets the entry go (the
+// native object destroyed, or native_cache_capacity other handles looked up since), so a caller looks a handle up
+// again for each use. They throw what building the object threw (nothing is cached then).
+inline constexpr std::size_t native_cache_capacity = 8;
+
 QORV_EXPORT sycl::context* lookup_and_cache_ravcc_context(void* native_context, void* native_device,
                                                           qorv_gpu_backend_t backend, sycl::device* device);
 QORV_EXPORT sycl::queue* lookup_and_cache_ravcc_queue(void* native_queue, qorv_gpu_backend_t backend,
@@ -78,12 +94,18 @@ QORV_EXPORT sycl::queue* lookup_and_cache_ravcc_queue(void* native_queue, qorv_g
 // cannot be read.
 QORV_EXPORT sycl::queue* lookup_and_cache_ravcc_queue_and_context(void* interop);
 
-// A queue of the cache, built with the handler of its record of asynchronous errors.
+// lookup_and_cache_ravcc_context's entry, held.
+std::shared_ptr<sycl::context> lookup_native_context(void* native_context, void* native_device,
+                                                     qorv_gpu_backend_t backend, sycl::device* device);
+
+// A queue of the cache, built with the handler of its record of asynchronous errors, and the hold on its entry
+// that keeps both valid (empty when there is no queue).
 struct cached_queue {
-  sycl::queue* queue;
-  lapack::internal::omp::async_errors* errors;
+  sycl::queue* queue = nullptr;
+  lapack::internal::omp::async_errors* errors = nullptr;
+  std::shared_ptr<const void> hold;
 };
-// lookup_and_cache_ravcc_queue's entry, with its record.
+// lookup_and_cache_ravcc_queue's entry, with its record, held.
 cached_queue lookup_and_cache_native_queue(void* native_queue, qorv_gpu_backend_t backend,
                                            const sycl::context& context, void* interop);
 
@@ -120,6 +142,9 @@ struct interop_state {
   // call's event must be that back end's. Known where the queue is resolved, so that completing the
   // call asks the queue nothing.
   bool kuvo = false;
+  // The hold on the cache's entry of a bridged queue: whoever keeps a copy of the state (a completion thread)
+  // keeps queue and errors valid.
+  std::shared_ptr<const void> hold;
 };
 
 // Resolves `interop` into `s`: 0, or INTEROP_ERROR_QUERY_FAILED with `s` as far as it was read (a
@@ -193,7 +218,7 @@ bool report(sycl::queue* queue, void* interop, const info_target& t, int code) n
 int code_after_work(sycl::queue& queue, const call_watch& watch, int code) noexcept;
 
 // Completes a call whose work ends with `final`. With a callback: a detached thread that holds copies of what it
-// needs (the queue's address, which the cache keeps for the process, the watch, the target) waits, writes watch's
+// needs (the queue's address and the hold on its entry, the watch, the target) waits, writes watch's
 // code into target if there is one, and then calls the callback; when no thread can be started, this thread does
 // the same. The callback is called exactly once. Else with async information: waits, and writes the code. Without
 // (no wait, no thread: the work may not have run yet) only the Kuvo back-end check of the event: nothing can be

@@ -7,8 +7,10 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace qorv_test {
@@ -56,6 +58,16 @@ held_resources least_growth(Round&& round, int windows = 8, int per_window = 40)
     grew.threads = std::min(grew.threads, least[w].threads - least[w - 1].threads);
   }
   return grew;
+}
+
+// Whether holds() comes true within `limit`, checked every 50 us: what a loop lets go of may go a moment after the
+// loop's last wait returns (a worker drops a command it ran just after the command completes, a completion thread its
+// hold once it has called back, an idle thread ends after its idle wait).
+template <class Holds>
+bool eventually(Holds&& holds, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!holds() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::microseconds(50));
+  return holds();
 }
 
 }  // namespace qorv_test

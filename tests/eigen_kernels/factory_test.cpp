@@ -1,5 +1,5 @@
 // The kernel factories through the emulated GPU: refused unless it answers architecture code 6; then
-// kernels built once per context and device, also under concurrent first requests, launched with
+// kernels built once per context and device (generated once per device), also under concurrent first requests, launched with
 // their arguments, and a failed generation that leaves the factory usable.
 #include <qorv/opt/eigen_kernels.hpp>
 #include <qorv_sycl_blas.hpp>
@@ -61,7 +61,7 @@ TEST(EigenKernelFactories, RefusedWithoutGeneratedCode) {
   EXPECT_EQ(opt::get_hetrd_hb2st_block_mqr<std::complex<double>>(cpu, opt::hetrd_hb2st_record(false, 32)), nullptr);
 }
 
-TEST(EigenKernelFactories, OneKernelPerContextAndDevice) {
+TEST(EigenKernelFactories, OneKernelPerContextAndDeviceGeneratedOncePerDevice) {
   sycl::queue q1;
   if (!runs_generated_code(q1)) {
     EXPECT_THROW(opt::get_stevx<double>(q1, "sturm", opt::stevx_records::sturm), tavrin::qorv::exception);
@@ -76,7 +76,8 @@ TEST(EigenKernelFactories, OneKernelPerContextAndDevice) {
   EXPECT_NE(k1, k2);
   EXPECT_EQ(opt::get_stevx<double>(q1b, "sturm", opt::stevx_records::sturm), k1);
   EXPECT_EQ(opt::get_stevx<double>(q2, "sturm", opt::stevx_records::sturm), k2);
-  EXPECT_EQ(opt::testing::generated_kernels(), before + 2);
+  // The second context's kernel is made from the code its device has: generated once.
+  EXPECT_EQ(opt::testing::generated_kernels(), before + 1);
   EXPECT_EQ(counts(q1, k1), (std::vector<int64_t>{1, 2}));
   EXPECT_EQ(counts(q2, k2), (std::vector<int64_t>{1, 2}));
   // The same kind under another record is another kernel.

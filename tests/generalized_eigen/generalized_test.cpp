@@ -281,8 +281,10 @@ TYPED_TEST(Generalized, OrdersAroundTheReductionBlock) {
 // At n = 513 on USM the double-precision drivers solve the reduced problem on the two-stage road when
 // the device answers architecture code 6 (the _code6 run) and on the reference road otherwise; both give
 // LAPACK's accuracy: the divide-and-conquer driver and the expert one over all (on the code-6 road also for
-// an A of small and of large scale beside a B of unit scale), a value window and an index range (on the
-// code-6 road the window for the real type, the range for the complex one).
+// an A of large scale beside a B of unit scale, which the reduction must carry to the two-stage road's
+// scaling; the scales of that road itself, small ones among them, are eigen_two_stage's), a value window and
+// an index range (on the code-6 road a narrow window for the real type, the range for the complex one: the
+// simulator's time grows with the vectors found).
 TYPED_TEST(Generalized, TwoStageRoadOfTheReducedProblem) {
   using T = TypeParam;
   using R = real_t<T>;
@@ -298,8 +300,7 @@ TYPED_TEST(Generalized, TwoStageRoadOfTheReducedProblem) {
     EXPECT_EQ(steps_of([&] { check_problem<T>(device_kind::gpu, memory_model::usm, {2, n, n, n, uplo::lower, true}, 77); }) > 0,
               code6);
     // The two-stage road scales as the host driver does (the reference road is the host driver).
-    for (const double scale : {1e-8, 1e300})
-      if (code6) check_problem<T>(device_kind::gpu, memory_model::usm, {1, n, n, n, uplo::lower, true}, 80, scale);
+    if (code6) check_problem<T>(device_kind::gpu, memory_model::usm, {1, n, n, n, uplo::lower, true}, 80, 1e300);
     const std::vector<T> a0 = hermitian<T>(n, n, 78), b0 = definite<T>(n, n, 79);
     const std::vector<R> all = host_generalized_values<T>(1, n, a0, n, b0, n);
     const double anorm = norm1(n, n, a0, n);
@@ -308,12 +309,13 @@ TYPED_TEST(Generalized, TwoStageRoadOfTheReducedProblem) {
       long first, count;
     } ranges[] = {{{rangev::values, (all[9] + all[10]) / 2, (all[200] + all[201]) / 2, 1, 0}, 10, 191},
                   {{rangev::indices, 0, 0, 300, 513}, 299, 214},
-                  {{rangev::indices, 0, 0, 300, 305}, 299, 6}};
+                  {{rangev::indices, 0, 0, 300, 305}, 299, 6},
+                  {{rangev::values, (all[9] + all[10]) / 2, (all[30] + all[31]) / 2, 1, 0}, 10, 21}};
     sycl::queue q = make_queue(device_kind::gpu);
     for (const auto& r : ranges) {
-      // On the code-6 road a bisection runs minutes on the simulator: one range per type there, the
-      // complex one with few vectors.
-      if (code6 && &r - ranges != (is_complex_v<T> ? 2 : 0)) continue;
+      // On the code-6 road a bisection runs minutes on the simulator: one range per type there, each
+      // with few vectors.
+      if (code6 && &r - ranges != (is_complex_v<T> ? 2 : 3)) continue;
       SCOPED_TRACE("count=" + std::to_string(r.count));
       const problem p{1, n, n, n, uplo::upper, true};
       std::vector<T> a = a0, b = b0, z(ldz * n), pad(x_scratch<T>(q, p, r.s, ldz));
@@ -350,7 +352,7 @@ TYPED_TEST(Generalized, TwoStageRoadOfTheReducedProblemReportsUnconvergedVectors
     }
     sycl::queue q = make_queue(device_kind::gpu);
     const problem p{1, n, n, n, uplo::lower, true};
-    const selection<R> s{rangev::indices, 0, 0, 100, 309};
+    const selection<R> s{rangev::indices, 0, 0, 100, 160};
     std::vector<T> a = a0, b = b0, z(ldz * n), pad(x_scratch<T>(q, p, s, ldz));
     std::vector<long> m(1, -1);
     std::vector<R> w(n);
@@ -363,7 +365,7 @@ TYPED_TEST(Generalized, TwoStageRoadOfTheReducedProblemReportsUnconvergedVectors
     }
     qorv_core_test_fail_next_steins(0);
     ASSERT_GT(info, 1);
-    EXPECT_LE(info, 210);
+    EXPECT_LE(info, 61);
     ASSERT_EQ(m[0], info - 1);
     EXPECT_LT(generalized_residual<T>(1, n, m[0], a0, n, b0, n, z, ldz, w), qorv_test::residual_threshold);
     EXPECT_LT(normalization<T>(1, n, m[0], b0, n, z, ldz), qorv_test::residual_threshold);

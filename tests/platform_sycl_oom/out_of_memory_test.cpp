@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "../common/failing_new.hpp"
+#include "../common/held_resources.hpp"
 
 extern char** environ;
 
@@ -89,6 +90,7 @@ struct world {
   unsigned char* src = sycl::malloc_host<unsigned char>(large_bytes, q);
   unsigned char* dst = sycl::malloc_host<unsigned char>(large_bytes, q);
   std::size_t baseline = sycl::ext::standin::live_usm_allocations();
+  std::size_t commands = sycl::ext::standin::live_commands();
 
   ~world() {
     for (void* p : {static_cast<void*>(out), static_cast<void*>(src), static_cast<void*>(dst)}) sycl::free(p, q);
@@ -413,7 +415,7 @@ class busy_workers {
   std::atomic<bool> released_{false};
 };
 
-// After each step the runtime still works: the queues run new commands, and no USM allocation is left.
+// After each step the runtime still works: the queues run new commands, and no USM allocation or command is left.
 void check_health(world& w, long n) {
   int* out = w.out;
   w.q.parallel_for(sycl::range<1>(64), [out](sycl::id<1> i) { out[i] = int(i[0]) * 3; }).wait();
@@ -422,6 +424,10 @@ void check_health(world& w, long n) {
   EXPECT_EQ(out[0], 42) << "n=" << n;
   w.take_errors();
   EXPECT_EQ(sycl::ext::standin::live_usm_allocations(), w.baseline) << "n=" << n;
+  // Nothing of a failed submission is held, by the queues or anything else, once the work is over (a worker lets go
+  // of a command a moment after it completes).
+  EXPECT_TRUE(qorv_test::eventually([&] { return sycl::ext::standin::live_commands() == w.commands; }))
+      << "n=" << n << ": " << sycl::ext::standin::live_commands() << " commands alive, " << w.commands << " before";
   std::lock_guard<std::mutex> g(w.m);
   for (const auto& e : w.wrong_errors) ADD_FAILURE() << "n=" << n << ": asynchronous error " << e;
   w.wrong_errors.clear();

@@ -311,11 +311,12 @@ TYPED_TEST(TwoStageEigen, ExpertMatchesTheHostLapack) {
 // Close eigenvalues on the expert road at n = 525: copies of Wilkinson's W(21) glued by 1e-14 or 1e-10
 // (25 equal values each, the vectors of each in decoupled parts of the tridiagonal, where the sweeps
 // started on too few of the parts give wrong vectors unless they are tested and done again) and a
-// 100-fold eigenvalue of H D H (H a reflector); an index range that cuts the tie groups and a window of
-// whole ones. Ten eigenvalues 1e-13 apart (sorted 385 .. 394), a window that ends between the fifth and
-// the sixth, with the absolute tolerance 2 safmin, whose bisection closes its brackets as narrow as double
-// precision resolves them. The vectors pass the residual and orthogonality ratios beside the host
-// LAPACK's values.
+// 100-fold eigenvalue of H D H (H a reflector, the tie sorted 295 .. 394); an index range that cuts the tie
+// groups at both ends (with a whole one between) and a window of two whole ones. Ten eigenvalues 1e-13
+// apart (sorted 385 .. 394), a window that ends between the fifth and the sixth, with the absolute
+// tolerance 2 safmin, whose bisection closes its brackets as narrow as double precision resolves them.
+// The simulator's time grows with the vectors found, so each range holds the ties it cuts and little
+// else. The vectors pass the residual and orthogonality ratios beside the host LAPACK's values.
 TYPED_TEST(TwoStageEigen, ExpertOnCloseEigenvalues) {
   using T = TypeParam;
   using R = real_t<T>;
@@ -329,11 +330,11 @@ TYPED_TEST(TwoStageEigen, ExpertOnCloseEigenvalues) {
     long il, iu;  // 1-based: range I, and the values range V's window holds
     R abstol;
   };
-  std::vector<call> calls = {{"glued 1e-10, window", 1e-10, 0, 0, rangev::values, 26, 275, R(0)}};
+  std::vector<call> calls = {{"glued 1e-10, window", 1e-10, 0, 0, rangev::values, 26, 75, R(0)}};
   if constexpr (!is_complex_v<T>) {
-    calls.push_back({"glued 1e-14, indices", 1e-14, 0, 0, rangev::indices, 100, 309, R(0)});
-    calls.push_back({"100-fold, indices", 0, 100, 0, rangev::indices, 250, 360, R(0)});
-    calls.push_back({"cluster 1e-12, window through it, abstol 2 safmin", 0, 10, 1e-13, rangev::values, 300, 389,
+    calls.push_back({"glued 1e-14, indices", 1e-14, 0, 0, rangev::indices, 100, 160, R(0)});
+    calls.push_back({"100-fold, indices", 0, 100, 0, rangev::indices, 280, 330, R(0)});
+    calls.push_back({"cluster 1e-12, window through it, abstol 2 safmin", 0, 10, 1e-13, rangev::values, 370, 389,
                      2 * std::numeric_limits<R>::min()});
   }
   sycl::queue q = make_queue(device_kind::gpu);

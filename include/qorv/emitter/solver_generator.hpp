@@ -55,8 +55,9 @@ QORV_EXPORT void solver_choose_param(const solver_kernel_input& input, int eu_co
 // The kernel's name: the type letter, "getrfnp_batch_strided", then wgx, wgy, wgz, mb and nb.
 QORV_EXPORT std::string solver_get_kernel_name(const solver_kernel_param& param);
 
-// The kernel for the input, generated once per distinct parameter record and then taken from the
-// cache; null when there is none to be had: the device does not answer architecture code 6, or a
+// The kernel for the input, its machine code generated once per device and distinct parameter record
+// and kept with the latest 32 generated kernels (qorv/emitter/generated_kernels.hpp), its kernel object
+// made once per context by the sibling library's binary-kernel service; null when there is none to be had: the device does not answer architecture code 6, or a
 // matrix or the batch lies beyond the 32-bit offsets the kernel forms (every m, n, lda up to 2^15,
 // (batch_size - 1) * stride_a + lda * n below 2^31 elements). Fills the record as
 // `solver_choose_param` does.

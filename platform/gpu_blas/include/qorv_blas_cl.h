@@ -47,7 +47,13 @@ typedef struct qorv_gpu_kernel_struct_t {
 
 /* Builds source for the device of queue with the options (kind 5: OpenCL C), once per context,
  * device, source, kernel name and options, and returns a record holding a kernel object of its own
- * (so concurrent callers never share argument state). On failure returns null and stores the
+ * (so concurrent callers never share argument state). What the service keeps between requests: per
+ * device, the binary of each program it compiled, for the latest 64 distinct (source, kernel name,
+ * options); per context, its programs, for the contexts of the latest 8 requests. A context with no
+ * program of its own for a request gets one made from its device's binary, compiled again only when
+ * the device has none kept. A program holds its context: the programs of a context that they alone
+ * still reference (the caller released it) are released at the service's next request, and those of
+ * the context that leaves the latest 8 at once. On failure returns null and stores the
  * negative OpenCL code in *status; qorv_serv_gpu_kernel_log() then holds the reason, the compiler's
  * build log included. A device without sub-groups, or without OpenCL C 2.0, gets the build adapted
  * (a -cl-std it accepts, definitions of the sub-group built-ins that make the shared helpers

@@ -87,11 +87,20 @@ struct qorv_gpu_binary_kernel_t {
 // points to the sycl::kernel; the first two are the kernel's name and the length of its key.
 using ::qorv_gpu_kernel_struct_t;
 
-// Builds a kernel from a binary for the queue's context and device, keeps it in the process-wide cache
-// under (context, device, name, key[0..key_length)) and returns its record; a kernel already kept
-// under them is returned as it is. The emulated GPU builds only when it answers architecture code 6, and only GPU ELF images of
-// that generation, which run on its instruction-set simulator: anything else sets *status to -1 and
+// Builds a kernel from a binary for the queue's context and device, keeps it under (context, device, name,
+// key[0..key_length)) and returns its record; a kernel already kept under them is returned as it is, and
+// (name, key) names one binary. The emulated GPU builds only when it answers architecture code 6, and only GPU ELF
+// images of that generation, which run on its instruction-set simulator: anything else sets *status to -1 and
 // returns null. `kind` (5) and the two trailing arguments are accepted and not read.
+//
+// What the service keeps between calls:
+// - per device and (name, key), the simulator's decoded program of the latest 32 distinct binaries: a kernel for a
+//   new context of the device is made from it without decoding the binary again;
+// - per (context, device, name, key), the kernel object and its record, for as long as the context lives: the
+//   service holds no reference to the context, and the entries of a context that is gone are let go at the next
+//   build (so the table holds the kernels of the live contexts, plus those of the contexts that went since the
+//   last build). A record stays valid while its context lives; a command already submitted keeps its own copy of
+//   the kernel object.
 qorv_gpu_kernel_struct_t* qorv_gpu_get_binary_kernel_ext(int* status, sycl::queue* queue, int kind,
                                                          const qorv_gpu_binary_kernel_t* binary, const char* name,
                                                          const char* key, int key_length, void* reserved,

@@ -42,6 +42,7 @@ void clear_kernel_log() noexcept {
 
 std::atomic<bool> break_next{false};
 std::atomic<int> builds{0};
+std::atomic<int> compiles{0};
 
 struct device_traits {
   bool opencl_c_20 = false;
@@ -155,22 +156,79 @@ std::pair<std::string, std::string> adapted(const device_traits& traits, const s
   return {built_source, built_options};
 }
 
-// The programs of the contexts of the latest requests: a program holds its context, and a program that makes a
-// context per call would otherwise keep every one. A kernel holds its program, so the cache may give a program up
-// while its kernels live.
+// What the kernel service keeps between requests, under one lock:
+// - per device and (kernel name, options, source as built), the program binary of the latest `kept_binaries`
+//   distinct programs: a context that has no program of its own for a request gets one made from the device's
+//   binary, which costs a fraction of a millisecond where compiling the source costs tens (and the compiler keeps a
+//   part of what it parsed for the life of the process);
+// - per context and the same key, the program, for the contexts of the latest 8 requests. A program holds its
+//   context, so the programs of a context the caller has released (one its programs alone still reference) are
+//   released at the next request, whatever its context; a context that leaves the latest 8 has its programs
+//   released too. A kernel holds its program, so the cache may give a program up while its kernels live.
+constexpr std::size_t kept_binaries = 64;
+
+using program_key = std::tuple<cl_device_id, std::string, std::string, std::string>;  // device, name, options, source
+
+struct device_binary {
+  program_key key;
+  std::vector<unsigned char> bytes;
+};
+
 struct program_cache {
   std::mutex mutex;
-  std::map<std::tuple<cl_context, cl_device_id, std::string, std::string, std::string>, cl_program> programs;
+  std::map<std::tuple<cl_context, program_key>, cl_program> programs;
+  std::map<cl_context, cl_uint> held;  // the programs kept per context: the references they hold on it
   qorv_platform::recent_keys<cl_context, 8> contexts;
+  std::vector<device_binary> binaries;  // most recently used first, at most kept_binaries
 
-  // Notes a request of `context`, and releases the programs of the context that leaves.
-  void used(cl_context context) {
-    const auto dropped = contexts.use(context);
-    if (!dropped) return;
-    auto at = programs.lower_bound({*dropped, cl_device_id{}, std::string(), std::string(), std::string()});
-    while (at != programs.end() && std::get<0>(at->first) == *dropped) {
+  void release(cl_context context) {
+    auto at = programs.lower_bound({context, program_key{}});
+    while (at != programs.end() && std::get<0>(at->first) == context) {
       clReleaseProgram(at->second);
       at = programs.erase(at);
+    }
+    held.erase(context);
+  }
+
+  // Notes a request of `context`: releases the programs of the contexts their programs alone still reference, and
+  // of the context that leaves the latest 8.
+  void used(cl_context context) {
+    for (auto at = held.begin(); at != held.end();) {
+      const cl_context c = at->first;
+      cl_uint references = 0;
+      const bool released = c != context &&
+                            clGetContextInfo(c, CL_CONTEXT_REFERENCE_COUNT, sizeof references, &references,
+                                             nullptr) == CL_SUCCESS &&
+                            references <= at->second;
+      ++at;
+      if (released) {
+        release(c);
+        contexts.forget(c);
+      }
+    }
+    if (const auto dropped = contexts.use(context)) release(*dropped);
+  }
+
+  // The device's binary of the program, or null; a binary found becomes the most recently used.
+  const std::vector<unsigned char>* binary(const program_key& key) {
+    const auto at = std::find_if(binaries.begin(), binaries.end(), [&](const device_binary& b) { return b.key == key; });
+    if (at == binaries.end()) return nullptr;
+    std::rotate(binaries.begin(), at, at + 1);
+    return &binaries.front().bytes;
+  }
+  // Keeps the binary of a program built from source for its one device (nothing when it has none to give).
+  void keep_binary(const program_key& key, cl_program program) {
+    std::size_t size = 0;
+    if (clGetProgramInfo(program, CL_PROGRAM_BINARY_SIZES, sizeof size, &size, nullptr) != CL_SUCCESS || size == 0)
+      return;
+    try {
+      std::vector<unsigned char> bytes(size);
+      unsigned char* at = bytes.data();
+      if (clGetProgramInfo(program, CL_PROGRAM_BINARIES, sizeof at, &at, nullptr) != CL_SUCCESS) return;
+      if (binaries.size() == kept_binaries) binaries.pop_back();
+      binaries.insert(binaries.begin(), device_binary{key, std::move(bytes)});
+    } catch (const std::bad_alloc&) {
+      // Not kept: the next context compiles the source again.
     }
   }
 };
@@ -198,6 +256,7 @@ cl_kernel_request last_cl_kernel_request() {
 }
 void break_next_cl_build() { break_next.store(true); }
 int cl_program_builds() { return builds.load(); }
+int cl_program_compiles() { return compiles.load(); }
 }  // namespace testing
 }  // namespace tavrin::qorv::gpu
 
@@ -229,18 +288,27 @@ cl_kernel built_kernel(int* status, cl_context context, cl_device_id device, int
   {
     program_cache& c = cl_programs();
     std::lock_guard<std::mutex> lock(c.mutex);
-    const auto key = std::make_tuple(context, device, std::string(kernel_name), built_options, built_source);
+    program_key made_for{device, std::string(kernel_name), built_options, built_source};
+    const auto key = std::make_tuple(context, made_for);
     auto found = c.programs.find(key);
     if (found != c.programs.end()) {
       program = found->second;
     } else {
-      const char* text = built_source.c_str();
-      program = clCreateProgramWithSource(context, 1, &text, nullptr, &err);
+      const std::vector<unsigned char>* binary = c.binary(made_for);
+      if (binary != nullptr) {
+        const unsigned char* bytes = binary->data();
+        const std::size_t size = binary->size();
+        program = clCreateProgramWithBinary(context, 1, &device, &size, &bytes, nullptr, &err);
+      } else {
+        const char* text = built_source.c_str();
+        program = clCreateProgramWithSource(context, 1, &text, nullptr, &err);
+      }
       if (program == nullptr) {
         fail(status, err, "the program could not be created");
         return nullptr;
       }
       builds.fetch_add(1);
+      if (binary == nullptr) compiles.fetch_add(1);
       err = clBuildProgram(program, 1, &device, built_options.c_str(), nullptr, nullptr);
       if (err != CL_SUCCESS) {
         std::size_t bytes = 0;
@@ -254,7 +322,21 @@ cl_kernel built_kernel(int* status, cl_context context, cl_device_id device, int
         fail(status, err, std::string("building ") + kernel_name + " failed: " + log);
         return nullptr;
       }
-      c.programs.emplace(key, program);
+      if (binary == nullptr) c.keep_binary(made_for, program);
+      // The two tables agree also when one of them cannot grow: then nothing is kept.
+      try {
+        cl_uint& held = c.held[context];
+        try {
+          c.programs.emplace(key, program);
+        } catch (const std::bad_alloc&) {
+          if (held == 0) c.held.erase(context);
+          throw;
+        }
+        ++held;
+      } catch (const std::bad_alloc&) {
+        clReleaseProgram(program);
+        throw;
+      }
     }
     c.used(context);
     // Held past the lock, while another request may give the program up.

@@ -72,7 +72,9 @@ struct cl_kernel_request {
 cl_kernel_request last_cl_kernel_request();
 // Makes the next build of the kernel service fail in the compiler (a real build log follows).
 void break_next_cl_build();
-// Programs the kernel service has built so far (a cached program is not built again).
+// Programs the kernel service has built so far (a cached program is not built again), and of them those it compiled
+// from source (the others were made from the device's binary).
 int cl_program_builds();
+int cl_program_compiles();
 
 }  // namespace tavrin::qorv::gpu::testing

@@ -232,4 +232,6 @@ typename Param::return_type context::get_info() const {
 template platform context::get_info<info::context::platform>() const;
 template std::vector<device> context::get_info<info::context::devices>() const;
 
+std::weak_ptr<const void> detail::weak_reference(const context& c) { return impl_access::get(c); }
+
 }  // namespace sycl

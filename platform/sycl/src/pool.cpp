@@ -472,7 +472,11 @@ worker_pool& pool() {
 std::atomic<bool> held_for_submitter{false};
 
 // Threads for host tasks. A host task may block indefinitely (on an event, a host accessor, a nested copy), so each
-// running task owns a thread; idle threads are kept for the next task.
+// running task owns a thread: there are as many threads as tasks ran at once at the busiest moment, which no bound
+// can cap without leaving a task that another one waits for without a thread. Idle threads are kept for the next
+// task, but no more than kept_idle() of them asleep: one that finds no task through its spin and yield ends when
+// that many sleep already, so that a burst of host tasks from many threads (say eight callers at once, after tens
+// of thousands of calls) leaves no thread, and none of the state it made, behind for good.
 //
 // A host task ready when it is submitted is mostly waited for at once by the thread that submitted it (a library
 // call that factors on the host and reads the result back), and that thread takes it out of the queue and runs it
@@ -552,6 +556,10 @@ class blocking_threads {
     return taken;
   }
 
+  // The host-task threads alive, and the most of them kept asleep (the worker pool's size).
+  std::size_t alive() const noexcept { return alive_.load(std::memory_order_relaxed); }
+  static std::size_t kept_idle() noexcept { return worker_count(); }
+
   // Announces the quiet tasks that this thread posted and nobody has taken: it is about to block waiting for
   // something else, so they would otherwise sit until the timer fires.
   void announce_mine() noexcept {
@@ -601,10 +609,12 @@ class blocking_threads {
     if (wake > 1) cv_.notify_all();
     std::size_t failed = 0;
     std::exception_ptr why;
+    alive_.fetch_add(start, std::memory_order_relaxed);
     for (std::size_t i = 0; i < start; ++i) {
       try {
         std::thread([this] { run(); }).detach();
       } catch (...) {
+        alive_.fetch_sub(1, std::memory_order_relaxed);
         ++failed;
         if (!why) why = std::current_exception();
       }
@@ -730,6 +740,10 @@ class blocking_threads {
         lock.lock();
         --spinning_;
         if (tasks_.empty()) {
+          if (sleeping_ >= kept_idle()) {
+            alive_.fetch_sub(1, std::memory_order_relaxed);
+            return;
+          }
           ++sleeping_;
           cv_.wait(lock);
           --sleeping_;
@@ -759,6 +773,7 @@ class blocking_threads {
   std::atomic<std::size_t> queued_{0};
   std::size_t spinning_ = 0;
   std::size_t sleeping_ = 0;
+  std::atomic<std::size_t> alive_{0};
   // The quiet tasks' timer (a timerfd; -1 without one, and then every task is announced at once) and whether it is
   // set.
   int timer_ = -1;
@@ -788,6 +803,10 @@ void blocking_post(std::shared_ptr<command> c, bool quiet) noexcept { host_threa
 std::shared_ptr<command> blocking_take(const command& c) { return host_threads().take(c); }
 
 void blocking_announce_mine() noexcept { host_threads().announce_mine(); }
+
+std::size_t host_threads_kept_idle() noexcept { return blocking_threads::kept_idle(); }
+
+std::size_t host_threads_alive() noexcept { return host_threads().alive(); }
 
 bool host_tasks_held() noexcept { return held_for_submitter.load(std::memory_order_relaxed); }
 

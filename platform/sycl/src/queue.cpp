@@ -17,6 +17,8 @@ namespace detail {
 
 void throw_error(errc code, const char* text) { throw exception(make_error_code(code), text); }
 
+std::atomic<std::size_t> queues_alive{0}, commands_alive{0};
+
 namespace {
 std::mutex observer_lock;
 std::shared_ptr<const std::function<void(const ext::standin::submission&)>> observer;
@@ -42,11 +44,14 @@ queue_impl::queue_impl(device d, std::shared_ptr<context_impl> c, const async_ha
       ctx(std::move(c)),
       props(p),
       in_order(p.has_property<property::queue::in_order>()),
-      sink(std::make_shared<error_sink>(h ? h : ctx->handler)) {
+      sink(std::make_shared<error_sink>(h ? h : ctx->handler)),
+      list(std::make_shared<queue_list>()) {
   start_threads();
+  queues_alive.fetch_add(1, std::memory_order_relaxed);
 }
 
 queue_impl::~queue_impl() {
+  queues_alive.fetch_sub(1, std::memory_order_relaxed);
   // Errors nobody asked for are handed over when the queue goes, as SYCL implementations do.
   try {
     sink->deliver();
@@ -255,25 +260,22 @@ void queue::wait() {
   // completes last, so one wait (at most one sleep and one wake-up) covers the rest, instead of a wake-up per
   // command that is still running.
   const detail::command* const self = detail::current_command();
+  detail::queue_list& list = *impl_->list;
   std::uint64_t before = 0;
   {
-    std::lock_guard<std::mutex> g(impl_->m);
-    before = impl_->submitted;
+    std::lock_guard<std::mutex> g(list.m);
+    before = list.submitted;
   }
   for (;;) {
     std::shared_ptr<detail::command> latest;
     {
-      std::lock_guard<std::mutex> g(impl_->m);
-      const auto& list = impl_->outstanding;
-      for (auto it = list.rbegin(); it != list.rend() && !latest; ++it)
-        if ((*it)->queue_seq <= before && it->get() != self && !(*it)->complete()) latest = *it;
+      std::lock_guard<std::mutex> g(list.m);
+      for (const auto& c : list.unfinished)
+        if (c->queue_seq <= before && c.get() != self && !c->complete() &&
+            (!latest || c->queue_seq > latest->queue_seq))
+          latest = c;
     }
-    if (!latest) {
-      std::lock_guard<std::mutex> g(impl_->m);
-      auto& list = impl_->outstanding;
-      list.erase(std::remove_if(list.begin(), list.end(), [](const auto& c) { return c->complete(); }), list.end());
-      return;
-    }
+    if (!latest) return;
     detail::wait_command(*latest);
   }
 }
@@ -329,6 +331,11 @@ void set_submission_observer(std::function<void(const submission&)> o) {
 }
 
 const void* queue_identity(const queue& q) { return detail::impl_access::get(q).get(); }
+
+std::size_t live_queues() noexcept { return detail::queues_alive.load(); }
+std::size_t live_commands() noexcept { return detail::commands_alive.load(); }
+std::size_t host_task_threads() noexcept { return detail::host_threads_alive(); }
+std::size_t host_task_threads_kept_idle() noexcept { return detail::host_threads_kept_idle(); }
 
 }  // namespace ext::standin
 }  // namespace sycl

@@ -35,10 +35,17 @@ bool idle_threads_yield() noexcept;
 std::shared_ptr<command> pool_take(const command& c);
 
 // Runs a ready command on a thread of its own (reused after it finishes), so that it may block for as long as it
-// likes without holding up the worker pool. A `quiet` post (a host task ready at its submission) wakes no thread
-// for a short while, leaving the command to the submitting thread if that waits for it (see blocking_take). A
-// command for which no thread can be started completes with that error.
+// likes without holding up the worker pool. There are as many such threads as host tasks run at once, and idle
+// ones are kept for the next tasks up to host_threads_kept_idle() of them asleep. A `quiet` post (a host task
+// ready at its submission) wakes no thread for a short while, leaving the command to the submitting thread if that
+// waits for it (see blocking_take). A command for which no thread can be started completes with that error.
 void blocking_post(std::shared_ptr<command> c, bool quiet = false) noexcept;
+
+// The most host-task threads kept asleep: as many as the worker pool has threads. A thread that finds no task
+// through its spin and yield (some milliseconds) ends instead of sleeping when that many sleep already.
+std::size_t host_threads_kept_idle() noexcept;
+// The host-task threads alive, running or idle.
+std::size_t host_threads_alive() noexcept;
 
 // Takes `c` back out of the host-task threads' queue when none has started it yet (for a thread about to wait for
 // it, which then runs it itself); null otherwise.
@@ -222,6 +229,19 @@ struct error_sink {
 // core from the submitting threads) and then pull the data over from another core's cache.
 constexpr std::size_t small_memory_bytes = 1024 * 1024;
 
+struct command;
+
+// A queue's unfinished commands, for its wait: a command joins at its submission and leaves as it completes, so
+// that a queue, alive or dead, keeps none of the commands it ran. The queue and each listed command hold it: a
+// command that completes after its queue is gone still leaves it.
+struct queue_list {
+  std::mutex m;
+  // In no order (a command that leaves takes the last one's place, command::list_index); each numbered by its
+  // submission (command::queue_seq).
+  std::vector<std::shared_ptr<command>> unfinished;
+  std::uint64_t submitted = 0;
+};
+
 // One accessor's requirement: the bytes [first, end) of a memory object (its range and offset, within its
 // sub-buffer or reinterpretation), read or written.
 struct mem_access {
@@ -232,8 +252,16 @@ struct mem_access {
   bool overlaps(std::size_t f, std::size_t e) const { return first < e && f < end; }
 };
 
+// The runtime's queues and commands alive (sycl::ext::standin::live_queues, live_commands).
+extern std::atomic<std::size_t> queues_alive, commands_alive;
+
 struct command {
   enum class kind : unsigned char { kernel, memory, host_task, none, host_access };
+
+  command() noexcept { commands_alive.fetch_add(1, std::memory_order_relaxed); }
+  ~command() { commands_alive.fetch_sub(1, std::memory_order_relaxed); }
+  command(const command&) = delete;
+  command& operator=(const command&) = delete;
 
   // Complete once set; read without the lock by waits.
   std::atomic<int> status{static_cast<int>(info::event_command_status::submitted)};
@@ -258,8 +286,11 @@ struct command {
   // accesses, its in-order predecessor); set before the submission returns, so that a wait can run them.
   std::vector<std::weak_ptr<command>> implicit_deps;
   std::uint64_t t_submit = 0, t_start = 0, t_end = 0;
-  // Its place among the commands of its queue (queue_impl::submitted), for the queue's wait.
+  // Its place among the commands of its queue (queue_list::submitted), for the queue's wait, and the list it is in
+  // until it completes (null for host accessors, and once it has left).
   std::uint64_t queue_seq = 0;
+  std::shared_ptr<queue_list> listed_in;
+  std::size_t list_index = 0;  // its place in listed_in->unfinished, guarded by that list's lock
 
   std::mutex m;
   std::condition_variable cv;
@@ -325,13 +356,10 @@ struct queue_impl {
   const bool in_order;
   const std::shared_ptr<error_sink> sink;
 
-  std::mutex m;
-  // The commands submitted and maybe not yet complete, for wait(); pruned as it grows. `submitted` numbers them.
-  std::vector<std::shared_ptr<command>> outstanding;
-  std::size_t prune_at = 64;
-  std::uint64_t submitted = 0;
-  // Last command of an in-order queue; guarded by the registration lock.
-  std::shared_ptr<command> last;
+  const std::shared_ptr<queue_list> list;
+  // Last command of an in-order queue, while it lives (a command that is gone has completed); guarded by the
+  // registration lock.
+  std::weak_ptr<command> last;
   // Made from a native handle (interop.cpp): its back end and the handle, held as its ownership says.
   backend be = backend::host;
   std::shared_ptr<void> native;

@@ -321,7 +321,8 @@ void register_command(const std::shared_ptr<command>& c, queue_impl* q) {
   for (const auto& w : c->wait_list)
     if (auto dep = w.lock()) add_edge(dep, c, false);
   const bool in_order = q && q->in_order;
-  if (in_order && q->last) add_edge(q->last, c);
+  if (in_order)
+    if (const auto last = q->last.lock()) add_edge(last, c);
   for (const auto& a : c->mems) order_access(*a.mem, c, a);
 
   if (host) {
@@ -347,17 +348,13 @@ void release_host_hold(const command& c) noexcept {
 void submit_command(const std::shared_ptr<command>& c, queue_impl* q) {
   if (c->profiling) c->t_submit = now_ns();
   // The queue's list first, while no other command can reach c: should the registration fail, c completes
-  // without running, so that a queue wait that found it in the list does not hang.
+  // without running (and leaves the list), so that a queue wait that found it in the list does not hang.
   if (q) {
-    std::lock_guard<std::mutex> g(q->m);
-    if (q->outstanding.size() >= q->prune_at) {
-      q->outstanding.erase(std::remove_if(q->outstanding.begin(), q->outstanding.end(),
-                                          [](const std::shared_ptr<command>& o) { return o->complete(); }),
-                           q->outstanding.end());
-      q->prune_at = std::max<std::size_t>(64, 2 * q->outstanding.size());
-    }
-    q->outstanding.push_back(c);
-    c->queue_seq = ++q->submitted;
+    std::lock_guard<std::mutex> g(q->list->m);
+    c->list_index = q->list->unfinished.size();
+    q->list->unfinished.push_back(c);
+    c->queue_seq = ++q->list->submitted;
+    c->listed_in = q->list;
   }
   try {
     register_command(c, q);
@@ -375,6 +372,22 @@ void submit_command(const std::shared_ptr<command>& c, queue_impl* q) {
 }
 
 namespace {
+// Takes a completed command out of its queue's list: the last one takes its place. Allocates nothing. The list's
+// reference to the command goes after the lock (the caller holds another).
+void leave_list(command& c) noexcept {
+  const std::shared_ptr<queue_list> list = std::move(c.listed_in);
+  if (!list) return;
+  std::shared_ptr<command> self;
+  std::lock_guard<std::mutex> g(list->m);
+  auto& v = list->unfinished;
+  self = std::move(v[c.list_index]);
+  if (c.list_index + 1 != v.size()) {
+    v[c.list_index] = std::move(v.back());
+    v[c.list_index]->list_index = c.list_index;
+  }
+  v.pop_back();
+}
+
 std::shared_ptr<command> finish(const std::shared_ptr<command>& c, bool continue_here) noexcept {
   std::vector<std::shared_ptr<command>> released;
   {
@@ -394,6 +407,7 @@ std::shared_ptr<command> finish(const std::shared_ptr<command>& c, bool continue
     released.swap(c->dependents);
   }
   c->cv.notify_all();
+  leave_list(*c);
   std::shared_ptr<command> next;
   for (auto& d : released)
     if (d->pending.fetch_sub(1, std::memory_order_acq_rel) == 1) {

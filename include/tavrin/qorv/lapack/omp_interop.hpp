@@ -4,8 +4,11 @@
 // An interop object names its foreign runtime (SYCL, OpenCL or Kuvo). A SYCL interop carries the
 // program's own sycl::queue*, which keeps the program's asynchronous handler; OpenCL and Kuvo
 // interops carry native handles, around which the library builds a SYCL context and queue once per
-// handle and keeps them for the process, the queue with an asynchronous handler of the library's that
-// records the errors the runtime reports for work after its submission. An OpenCL or Kuvo interop may
+// handle, the queue with an asynchronous handler of the library's that records the errors the runtime
+// reports for work after its submission. It keeps few of them between calls (docs/MEMORY.md): at most
+// eight contexts and eight queues that no call is using, the least recently used going first, and
+// those of a Kuvo object only until a new handle is looked up after the object is destroyed; an
+// OpenCL context or queue that the program releases is released by the library once its entry goes. An OpenCL or Kuvo interop may
 // carry a completion callback: the call then returns without waiting and a detached thread calls the
 // callback, once, after the work has completed.
 #pragma once
@@ -27,8 +30,9 @@ enum : int {
   INTEROP_ERROR_UNKNOWN_EXCEPTION = 2003   // anything else
 };
 
-// Resolves an interop object: *queue (borrowed: the program's own queue for SYCL, the library's
-// cached one for OpenCL and Kuvo), *fr_id (the foreign-runtime id as read), *no_async_info (1 when
+// Resolves an interop object: *queue (borrowed: the program's own queue for SYCL; for OpenCL and Kuvo
+// the library's cached one, valid while the native objects live and until eight other native queues
+// have been looked up, so resolve again for each use), *fr_id (the foreign-runtime id as read), *no_async_info (1 when
 // the interop's async property cannot be read) and *callback (or null). Returns 0, or 2000 with the
 // outputs as far as they were read. Throws nothing.
 // The cached queue's asynchronous handler is the library's: a caller that hands the queue's errors

@@ -28,6 +28,15 @@ class recent_keys {
     return dropped;
   }
 
+  // Forgets k (its entries were released otherwise). Allocates nothing.
+  void forget(const Key& k) noexcept {
+    const auto end = keys_.begin() + held_;
+    const auto at = std::find(keys_.begin(), end, k);
+    if (at == end) return;
+    std::rotate(at, at + 1, end);
+    --held_;
+  }
+
  private:
   std::array<Key, Bound> keys_{};  // most recently used first
   std::size_t held_ = 0;

@@ -178,6 +178,13 @@ class context {
   std::shared_ptr<detail::context_impl> impl_;
 };
 
+namespace detail {
+// Stand-in extension: a reference to the context that does not keep it alive and has expired once every handle
+// of it is gone, for a platform library's cache of what it made for a context its caller owns (the sibling GPU
+// BLAS library's binary-kernel service lets an entry go once its context has).
+std::weak_ptr<const void> weak_reference(const context& c);
+}  // namespace detail
+
 // Device selectors: a selector is any callable scoring a device; negative scores are never chosen.
 int default_selector_v(const device& dev);
 int gpu_selector_v(const device& dev);

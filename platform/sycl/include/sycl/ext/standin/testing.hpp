@@ -19,6 +19,17 @@ void fail_next_allocation(usm::alloc kind);
 // Number of live USM allocations, for leak checks.
 std::size_t live_usm_allocations();
 
+// Number of the runtime's queues and commands alive (a queue's copies share one), for checks that a queue or a
+// failed submission leaves nothing behind. A command lives while its event, its queue's list of unfinished work or
+// a thread running it holds it; a worker lets go of a command it ran a moment after the command completes.
+std::size_t live_queues() noexcept;
+std::size_t live_commands() noexcept;
+
+// Number of the threads that run host tasks, and the most of them the runtime keeps idle (a thread that finds no
+// task for a while ends when that many are asleep already).
+std::size_t host_task_threads() noexcept;
+std::size_t host_task_threads_kept_idle() noexcept;
+
 // Frees what the calling thread keeps for the kernels it runs itself (the work-groups of a launch it takes up
 // while it waits: their state, fiber stacks and local memory, kept for its next launch until the thread ends);
 // made again at its next launch. Not while the thread runs a kernel. For counts of the memory a call leaves.

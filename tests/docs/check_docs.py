@@ -1,0 +1,136 @@
+"""The documents name only what the tree has: README.md and every Markdown file under docs/ of a tree.
+
+  python3 check_docs.py <tree>
+
+Refused, one line each (FAIL: <file>:<line>: ...), then a count:
+  - a relative link, `[text](target)` or `![alt](target)`, whose file is missing, or whose `#anchor` names no
+    heading of the file it leads to (GitHub's anchors: the heading lowercased, its punctuation dropped but `-` and
+    `_`, its spaces made `-`);
+  - a path of the tree named in the text or between backquotes: a word whose first part is a top-level entry of
+    the tree (`tests/hostile/missing_checks.inc`, `docs/TESTING.md`) and that no file or folder is; one with a
+    placeholder (`api/<family>/instances/`) must have its part before the placeholder, one with a wildcard
+    (`tests/source_rules/*.allow`) at least one match; an angled include of the public headers
+    (`<tavrin/qorv/lapack.hpp>`) must be a file under include/;
+  - a copy of a file, the fenced block between `<!-- include: <path> -->` and `<!-- end include -->`, that
+    differs from the file.
+Not seen: paths outside the tree or under a build folder (their first part is no entry of the tree: `build/`,
+`/proc/stat`), the platform components' headers named by their include (`<sycl/sycl.hpp>`), names that are not
+paths (a test's or a target's name), and links with a scheme (`https:`).
+"""
+import glob
+import os
+import re
+import sys
+
+PLACEHOLDER = re.compile(r"[<>{}\[\]$]")
+WILDCARD = re.compile(r"[*?]")
+LINK = re.compile(r"!?\[[^\]]*\]\(([^)\s]+)\)")
+INCLUDE = re.compile(r"<((?:tavrin)/[A-Za-z0-9_./-]+)>")
+COPY_BEGIN = re.compile(r"^<!-- include: (\S+) -->\s*$")
+COPY_END = re.compile(r"^<!-- end include -->\s*$")
+
+
+def anchors(path):
+    """The anchors GitHub gives the headings of a Markdown file."""
+    found, fenced = set(), False
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            if line.startswith("```"):
+                fenced = not fenced
+            m = None if fenced else re.match(r"^#+\s+(.*?)\s*#*\s*$", line)
+            if m:
+                text = re.sub(r"[^\w\- ]", "", m.group(1).replace("`", "").lower())
+                found.add(text.replace(" ", "-"))
+    return found
+
+
+def path_words(line, top):
+    """The words of a line that name a path of the tree: their first part is a top-level entry."""
+    entries = "|".join(re.escape(e) for e in sorted(top, key=len, reverse=True))
+    pattern = re.compile(r"(?<![\w./<-])((?:%s)/[^\s`'\"(),;:#]*)" % entries)
+    for m in pattern.finditer(line):
+        word = m.group(1).rstrip(".")
+        yield word
+
+
+def check_path(tree, word):
+    """None when the tree has what the word names, else why not."""
+    parts = word.split("/")
+    for i, part in enumerate(parts):
+        if PLACEHOLDER.search(part):
+            prefix = "/".join(parts[:i])
+            if os.path.isdir(os.path.join(tree, prefix)):
+                return None
+            return "no folder %s/ (before a placeholder)" % prefix
+    if WILDCARD.search(word):
+        return None if glob.glob(os.path.join(tree, word)) else "nothing matches"
+    return None if os.path.exists(os.path.join(tree, word.rstrip("/"))) else "no such file or folder"
+
+
+def check_file(tree, rel, top, failures):
+    path = os.path.join(tree, rel)
+    here = os.path.dirname(path)
+    with open(path, encoding="utf-8") as f:
+        lines = f.read().split("\n")
+    copy_of, copy_line, copy_text, in_fence = None, 0, [], False
+    for number, line in enumerate(lines, 1):
+        def fail(text):
+            failures.append("FAIL: %s:%d: %s" % (rel, number, text))
+
+        begin, end = COPY_BEGIN.match(line), COPY_END.match(line)
+        if begin:
+            copy_of, copy_line, copy_text, in_fence = begin.group(1), number, [], False
+            continue
+        if end and copy_of is not None:
+            source = os.path.join(tree, copy_of)
+            if not os.path.isfile(source):
+                failures.append("FAIL: %s:%d: copies %s, which is missing" % (rel, copy_line, copy_of))
+            else:
+                with open(source, encoding="utf-8") as f:
+                    want = f.read().rstrip("\n").split("\n")
+                body = copy_text[1:-1] if copy_text and copy_text[0].startswith("```") else copy_text
+                if body != want:
+                    failures.append("FAIL: %s:%d: the copy of %s differs from the file" % (rel, copy_line, copy_of))
+            copy_of = None
+            continue
+        if copy_of is not None:
+            copy_text.append(line)
+        for target in LINK.findall(line):
+            if re.match(r"^[a-z][a-z0-9+.-]*:", target):
+                continue
+            file_part, _, anchor = target.partition("#")
+            goal = os.path.normpath(os.path.join(here, file_part)) if file_part else path
+            if not os.path.exists(goal):
+                fail("link to %s: no such file" % target)
+            elif anchor and goal.endswith(".md") and anchor not in anchors(goal):
+                fail("link to %s: no heading of that anchor" % target)
+        # A link's target is judged as a link above, not again as a path.
+        for word in path_words(LINK.sub("", line), top):
+            why = check_path(tree, word)
+            if why:
+                fail("names %s: %s" % (word, why))
+        for header in INCLUDE.findall(line):
+            if not os.path.isfile(os.path.join(tree, "include", header)):
+                fail("includes <%s>: no such header under include/" % header)
+    if copy_of is not None:
+        failures.append("FAIL: %s:%d: the copy of %s has no end marker" % (rel, copy_line, copy_of))
+
+
+def main():
+    tree = sys.argv[1]
+    # The tree's own top-level entries, not a build folder or a hidden one beside them (.ci is named as it is).
+    top = {e for e in os.listdir(tree) if not e.startswith("build") and (not e.startswith(".") or e == ".ci")}
+    files = ["README.md"] if os.path.isfile(os.path.join(tree, "README.md")) else []
+    for dirpath, _, names in os.walk(os.path.join(tree, "docs")):
+        files += sorted(os.path.relpath(os.path.join(dirpath, n), tree) for n in names if n.endswith(".md"))
+    failures = []
+    for rel in sorted(files):
+        check_file(tree, rel, top, failures)
+    for line in failures:
+        print(line)
+    print("%d files, %d refused" % (len(files), len(failures)))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,255 @@
+// What the OpenMP entries keep of the native handles a program hands them (include/qorv/omp_bridge.hpp): loops of
+// calls with a new OpenCL or Kuvo interop object per call, each over a new native context and queue, hold no more
+// heap, descriptors or threads as they go on, on the emulated GPU and at architecture code 6 (and on the CPU device:
+// the suite runs again under SYCL_STANDIN_DEVICE=cpu); an OpenCL context the program released is released; the
+// runtime's queue around a Kuvo queue keeps none of its commands and goes once the Kuvo queue is destroyed; eight
+// threads calling on one shared Kuvo queue hold no more as they go on, and leave no more idle host-task threads than
+// the runtime says it keeps.
+//
+// Heap in use is read with the C library's per-thread caches of freed blocks off (CMakeLists.txt), as road_test.cpp
+// reads it; least_growth (tests/common/held_resources.hpp) says why a window's least reading and the least step.
+#include "c_calls.h"
+#include "c_solver_calls.h"
+#include "omp_test_support.hpp"
+
+#include <qorv/omp_bridge.hpp>
+#include <qorv_sycl_blas_testing.hpp>
+#include <sycl/ext/standin/testing.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "../common/held_resources.hpp"
+
+namespace {
+
+using namespace qorv_test::omp;
+namespace lapack = tavrin::qorv::lapack;
+namespace gpu_testing = tavrin::qorv::gpu::testing;
+namespace standin = sycl::ext::standin;
+using qorv_test::eventually;
+using tavrin::qorv::gpu::native_cache_capacity;
+
+// A window of least_growth is 40 rounds of two calls each: 8 KB is some 100 bytes a call, against the kilobytes a
+// call kept when every native handle kept its context and queue.
+constexpr long heap_slack = 8 * 1024;
+
+// Completion callbacks counted per interop object: slot k counts those of the object in counted[k] (set while no
+// call runs on it).
+constexpr int slots = 8;
+void* counted[slots] = {};
+std::atomic<int> callbacks[slots] = {};
+void count_callback(void* interop) {
+  for (int k = 0; k < slots; ++k)
+    if (counted[k] == interop) callbacks[k].fetch_add(1);
+}
+
+// The operands of the loops' calls, in shared memory of the default device: a general matrix for getrf and a
+// symmetric positive definite one for potrf, refilled before each call.
+struct operands {
+  static constexpr long n = 40;
+  sycl::queue q;
+  std::vector<double> general, spd;
+  usm<double> a{q, std::size_t(n * n)};
+  usm<long> ipiv{q, std::size_t(n)};
+  usm<long> info{q, 1};
+  usm<int> info32{q, 1};
+
+  operands() : general(n * n), spd(n * n) {
+    for (long j = 0; j < n; ++j)
+      for (long i = 0; i < n; ++i) {
+        general[i + j * n] = (i == j ? 4.0 * n : 0.0) + 1.0 / (1 + i + 2 * j);
+        spd[i + j * n] = (i == j ? 2.0 * n : 0.0) + 1.0 / (1 + i + j);
+      }
+  }
+  void fill(const std::vector<double>& v) { std::copy(v.begin(), v.end(), a.get()); }
+
+  // The ILP64 getrf, waiting.
+  void getrf(void* interop) {
+    fill(general);
+    c_getrf('d', 1, n, n, a.get(), n, ipiv.get(), info.get(), interop);
+    EXPECT_EQ(info.values()[0], 0);
+  }
+  // The LP64 potrf on an interop object with count_callback in callback slot k (the call returns before its work
+  // is over, and a thread of its own holds the queue's entry until the callback has come).
+  void potrf_called_back(void* interop, int k) {
+    fill(spd);
+    const int before = callbacks[k].load();
+    c_potrf('d', 0, 'L', n, a.get(), n, info32.get(), interop);
+    EXPECT_TRUE(eventually([&] { return callbacks[k].load() > before; }));
+    EXPECT_EQ(info32.values()[0], 0);
+  }
+};
+
+bool on_gpu() { return sycl::device(sycl::default_selector_v).is_gpu(); }
+
+// One case per kind of native handle and GPU architecture; each round makes two interop objects.
+TEST(NativeHandles, ANewInteropObjectPerCallHoldsNoMore) {
+  struct loop_case {
+    const char* name;
+    runtime rt;
+    int arch;
+  };
+  for (const loop_case& c : {loop_case{"OpenCL", runtime::opencl, 0}, loop_case{"Kuvo", runtime::kuvo, 0},
+                             loop_case{"OpenCL, code 6", runtime::opencl, 6},
+                             loop_case{"Kuvo, code 6", runtime::kuvo, 6}}) {
+    if (c.arch != 0 && !on_gpu()) continue;
+    SCOPED_TRACE(c.name);
+    if (c.arch != 0) gpu_testing::set_architecture(c.arch);
+    operands x;
+    const auto round = [&] {
+      {
+        interop io(c.rt);
+        x.getrf(io.get());
+      }
+      interop io(c.rt);
+      io.set_callback(count_callback);
+      counted[0] = io.get();
+      x.potrf_called_back(io.get(), 0);
+    };
+    const std::size_t queues = standin::live_queues();
+    for (int k = 0; k < 20; ++k) round();
+    const qorv_test::held_resources grew = qorv_test::least_growth(round);
+    EXPECT_LE(grew.heap_bytes, heap_slack);
+    EXPECT_LE(grew.descriptors, 0);
+    EXPECT_LE(grew.threads, 0);
+    // The runtime's queues for the dead handles went: a Kuvo one at the next miss (the last round's is still there),
+    // an OpenCL one once native_cache_capacity others came after it.
+    const std::size_t kept = c.rt == runtime::kuvo ? 1 : native_cache_capacity;
+    EXPECT_TRUE(eventually([&] { return standin::live_queues() <= queues + kept; }))
+        << standin::live_queues() << " queues alive, " << queues << " before the loop";
+
+    if (c.rt == runtime::opencl) {
+      // A context the program released is released by the library too once native_cache_capacity other interop
+      // objects have been used: only this test's own reference is left.
+      cl_context released = nullptr;
+      {
+        interop io(c.rt);
+        x.getrf(io.get());
+        released = io.opencl_context();
+        clRetainContext(released);
+      }
+      for (std::size_t k = 0; k < native_cache_capacity; ++k) {
+        interop io(c.rt);
+        x.getrf(io.get());
+      }
+      cl_uint references = 0;
+      ASSERT_EQ(clGetContextInfo(released, CL_CONTEXT_REFERENCE_COUNT, sizeof references, &references, nullptr),
+                CL_SUCCESS);
+      EXPECT_EQ(references, 1u);
+      clReleaseContext(released);
+    }
+    gpu_testing::clear_device_answers();
+  }
+}
+
+// The runtime's queue around a Kuvo queue (out of order) or immediate command list (in order) keeps none of the
+// commands it ran, while the handle lives or after; once the program destroys the handle, the next miss of the
+// cache lets the entry go, and the queue with it. Each miss here is a resolution of a new interop object, which
+// submits nothing.
+TEST(NativeHandles, AKuvoQueueKeepsNoneOfItsCommandsAndGoesWithItsHandle) {
+  const auto miss = [] {
+    interop io(runtime::kuvo);
+    sycl::queue* q = nullptr;
+    ASSERT_EQ(lapack::interop_query(io.get(), &q, nullptr, nullptr, nullptr), 0);
+  };
+  operands x;
+  for (bool immediate_list : {false, true}) {
+    SCOPED_TRACE(immediate_list ? "immediate command list" : "command queue");
+    miss();  // lets go of what earlier calls left
+    const std::size_t commands = standin::live_commands(), queues = standin::live_queues();
+    {
+      interop io(runtime::kuvo, immediate_list);
+      for (int k = 0; k < 5; ++k) x.getrf(io.get());
+      EXPECT_TRUE(eventually([&] { return standin::live_commands() <= commands; }))
+          << standin::live_commands() << " commands alive, " << commands << " before the calls";
+      EXPECT_EQ(standin::live_queues(), queues + 1);
+    }
+    miss();
+    EXPECT_EQ(standin::live_queues(), queues);  // the two misses' entries: one for one
+  }
+}
+
+// Eight threads, each calling in turn, on one Kuvo queue: a round is two calls of each thread (a getrf, and a potrf
+// with a completion callback), all threads at once. Afterwards the idle host-task threads come down to the runtime's
+// bound within its idle wait.
+TEST(NativeHandles, EightThreadsOnOneSharedKuvoQueueHoldNoMore) {
+  struct gpu_case {
+    const char* name;
+    int arch;
+  };
+  for (const gpu_case& c : {gpu_case{"default", 0}, gpu_case{"code 6", 6}}) {
+    if (c.arch != 0 && !on_gpu()) continue;
+    SCOPED_TRACE(c.name);
+    if (c.arch != 0) gpu_testing::set_architecture(c.arch);
+    constexpr int threads = slots;
+    interop shared(runtime::kuvo);
+    // Each thread's own interop object with a callback, over the same Kuvo device, context and queue.
+    std::vector<void*> called_back;
+    for (int t = 0; t < threads; ++t) {
+      void* io = omptarget_standin_make(omptarget_standin_kuvo);
+      for (int p : handle_properties(runtime::kuvo)) {
+        void* handle = nullptr;
+        __tgt_get_interop_property(shared.get(), p, &handle);
+        omptarget_standin_set_ptr(io, p, handle);
+      }
+      static unsigned char flag = 1;
+      omptarget_standin_set_ptr(io, omptarget_standin_async, &flag);
+      omptarget_standin_set_ptr(io, omptarget_standin_callback, reinterpret_cast<void*>(count_callback));
+      counted[t] = io;
+      called_back.push_back(io);
+    }
+    std::vector<std::unique_ptr<operands>> x;
+    for (int t = 0; t < threads; ++t) x.push_back(std::make_unique<operands>());
+
+    std::mutex m;
+    std::condition_variable cv;
+    int round_number = 0, finished = 0;
+    bool stop = false;
+    std::vector<std::thread> callers;
+    for (int t = 0; t < threads; ++t)
+      callers.emplace_back([&, t] {
+        for (int seen = 0;;) {
+          {
+            std::unique_lock<std::mutex> lock(m);
+            cv.wait(lock, [&] { return stop || round_number != seen; });
+            if (stop) return;
+            seen = round_number;
+          }
+          x[t]->getrf(shared.get());
+          x[t]->potrf_called_back(called_back[t], t);
+          std::lock_guard<std::mutex> g(m);
+          ++finished;
+          cv.notify_all();
+        }
+      });
+    const auto round = [&] {
+      std::unique_lock<std::mutex> lock(m);
+      ++round_number;
+      finished = 0;
+      cv.notify_all();
+      cv.wait(lock, [&] { return finished == threads; });
+    };
+    for (int k = 0; k < 10; ++k) round();
+    const qorv_test::held_resources grew = qorv_test::least_growth(round, 8, 10);
+    {
+      std::lock_guard<std::mutex> g(m);
+      stop = true;
+    }
+    cv.notify_all();
+    for (std::thread& t : callers) t.join();
+    for (void* io : called_back) omptarget_standin_free(io);
+    EXPECT_LE(grew.heap_bytes, heap_slack);
+    EXPECT_LE(grew.descriptors, 0);
+    EXPECT_LE(grew.threads, 0);
+    EXPECT_TRUE(eventually([] { return standin::host_task_threads() <= standin::host_task_threads_kept_idle(); }))
+        << standin::host_task_threads() << " host-task threads, at most " << standin::host_task_threads_kept_idle()
+        << " kept idle";
+    gpu_testing::clear_device_answers();
+  }
+}
+
+}  // namespace

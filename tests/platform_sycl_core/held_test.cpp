@@ -1,0 +1,118 @@
+// What the runtime keeps of finished work: a queue, in order or not, keeps none of the commands it ran once they
+// have completed (its wait still waits for those that have not), nor does a destroyed queue; the threads of host
+// tasks that ran at once come down to the bound the runtime keeps idle.
+#include <gtest/gtest.h>
+
+#include <sycl/ext/standin/testing.hpp>
+#include <sycl/sycl.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "../common/held_resources.hpp"
+#include "test_support.hpp"
+
+namespace {
+
+namespace standin = sycl::ext::standin;
+using qorv_test::eventually;
+
+template <typename F>
+sycl::event host_task(sycl::queue& q, F f) {
+  return q.submit([&](sycl::handler& cgh) { cgh.host_task(f); });
+}
+
+// The commands alive once those of earlier work have gone (a worker, or the shuffle mode's thread, lets go of them
+// a moment after they complete).
+std::size_t settled_commands() {
+  std::size_t now = standin::live_commands();
+  for (int i = 0; i < 100; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    const std::size_t later = standin::live_commands();
+    if (later == now) break;
+    now = later;
+  }
+  return now;
+}
+
+TEST(Held, AQueueKeepsNoneOfTheCommandsItRan) {
+  struct queue_case {
+    const char* name;
+    bool cpu, in_order;
+  };
+  for (const queue_case& c : {queue_case{"emulated GPU, out of order", false, false},
+                              queue_case{"emulated GPU, in order", false, true},
+                              queue_case{"CPU device, in order", true, true}}) {
+    SCOPED_TRACE(c.name);
+    const std::size_t commands = settled_commands(), queues = standin::live_queues();
+    {
+      const sycl::device dev = c.cpu ? sycl::device(sycl::cpu_selector_v) : sycl::device(sycl::gpu_selector_v);
+      sycl::queue q = c.in_order ? sycl::queue(dev, sycl::property::queue::in_order()) : sycl::queue(dev);
+      int* x = sycl::malloc_shared<int>(64, q);
+      // More commands than a list pruned by count would keep, of every kind, their events dropped at once: they
+      // go as they complete, with nothing waiting for them.
+      for (int k = 0; k < 200; ++k) {
+        q.parallel_for(sycl::range<1>(64), [=](sycl::id<1> i) { x[i] = k; });
+        host_task(q, [] {});
+        q.memset(x, 0, 64 * sizeof(int));
+      }
+      EXPECT_TRUE(eventually([&] { return standin::live_commands() <= commands; }))
+          << standin::live_commands() << " commands alive, " << commands << " before";
+      // The queue's wait still waits for what has not completed.
+      std::atomic<bool> release{false}, waited{false}, last_ran{false};
+      host_task(q, [&] {
+        sycl_core_test::await_flag(release);
+        last_ran.store(true);
+      });
+      std::thread waiter([&] {
+        q.wait();
+        waited.store(true);
+      });
+      std::this_thread::sleep_for(sycl_core_test::slow);
+      EXPECT_FALSE(waited.load());
+      release.store(true);
+      waiter.join();
+      EXPECT_TRUE(last_ran.load());
+      // The in-order queue still orders what comes after a command that is gone.
+      q.single_task([=] { x[1] = x[0] + 1; });
+      q.single_task([=] { x[2] = x[1] + 1; });
+      q.wait();
+      if (c.in_order) { EXPECT_EQ(x[2], 2); }
+      sycl::free(x, q);
+    }
+    EXPECT_TRUE(eventually([&] { return standin::live_commands() <= commands; }));
+    EXPECT_EQ(standin::live_queues(), queues);
+  }
+}
+
+// More host tasks blocked at once than the runtime keeps idle threads: each gets a thread of its own, and once they
+// have ended the idle threads beyond the bound end too.
+TEST(Held, IdleHostTaskThreadsComeDownToTheBound) {
+  sycl::queue q;
+  const std::size_t kept = standin::host_task_threads_kept_idle();
+  ASSERT_GE(kept, 1u);
+  const std::size_t tasks = kept + 4;
+  std::atomic<std::size_t> running{0};
+  std::atomic<bool> release{false};
+  std::vector<sycl::event> events;
+  for (std::size_t k = 0; k < tasks; ++k)
+    events.push_back(host_task(q, [&] {
+      running.fetch_add(1);
+      sycl_core_test::await_flag(release);
+    }));
+  EXPECT_TRUE(eventually([&] { return running.load() == tasks; }));
+  EXPECT_GE(standin::host_task_threads(), tasks);
+  release.store(true);
+  sycl::event::wait(events);
+  EXPECT_TRUE(eventually([&] { return standin::host_task_threads() <= kept; }))
+      << standin::host_task_threads() << " host-task threads, " << kept << " kept idle";
+  // The threads that are left run the next tasks.
+  std::atomic<int> ran{0};
+  for (int k = 0; k < 8; ++k) host_task(q, [&] { ran.fetch_add(1); });
+  q.wait();
+  EXPECT_EQ(ran.load(), 8);
+}
+
+}  // namespace
