@@ -36,16 +36,14 @@ extern "C" void qorv_lapack_dgeqrf(const std::int64_t* m, const std::int64_t* n,
 extern "C" void qorv_lapack_dgetrf(const std::int64_t* m, const std::int64_t* n, double* a, const std::int64_t* lda,
                                    std::int64_t* ipiv, std::int64_t* info);
 
-namespace {
-
-// A symbol of the reference OpenBLAS (LP64).
-void* reference(const char* name) {
+void* reference_symbol(const char* name) {
   static void* const library = [] {
     const char* path = std::getenv("QORV_BENCH_OPENBLAS");
     if (!path) path = "/usr/lib/x86_64-linux-gnu/openblas-pthread/libopenblas.so.0";
     void* h = dlopen(path, RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND);
     if (!h) {
-      std::fprintf(stderr, "cannot open the reference OpenBLAS %s: %s\n", path, dlerror());
+      std::fprintf(stderr, "cannot open the reference OpenBLAS %s: %s (Debian package libopenblas0-pthread)\n", path,
+                   dlerror());
       std::exit(2);
     }
     return h;
@@ -57,9 +55,12 @@ void* reference(const char* name) {
   }
   return s;
 }
+
+namespace {
+
 template <typename F>
 F reference_function(const char* name) {
-  return reinterpret_cast<F>(reference(name));
+  return reinterpret_cast<F>(reference_symbol(name));
 }
 
 enum class family { geqrf, ormqr, orgqr, gels, syevd, gesvd, getri };

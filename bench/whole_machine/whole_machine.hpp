@@ -18,6 +18,15 @@
 // Registers the QR, least-squares, eigen, singular value and inverse families (families_bench.cpp) and appends
 // their (road, reference) pairs to the ratio table.
 void register_families(std::vector<std::pair<std::string, std::string>>& pairs);
+// Registers the rows of other shapes, orders and element types, each in turn with the reference
+// (shapes_bench.cpp).
+void register_shapes();
+
+// A routine of the reference: the system's multi-threaded OpenBLAS (LP64), opened privately (local and deep-bound:
+// its symbols stay out of the process's scope, where the system LAPACK and the library's private ILP64 copy use the
+// same names, and it runs its own thread pool); QORV_BENCH_OPENBLAS overrides its path. Ends the bench when the
+// library or the routine is missing.
+void* reference_symbol(const char* name);
 
 // CPU seconds of the whole process so far (every thread: the runtime's workers, the reference library's pool).
 inline double process_cpu_seconds() {

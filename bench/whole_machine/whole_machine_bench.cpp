@@ -9,9 +9,9 @@
 //
 //   build/bench/whole_machine/bench_whole_machine [--benchmark_filter=...] [--benchmark_repetitions=5]
 //
-// QORV_BENCH_OPENBLAS overrides the path of the reference library.
+// QORV_BENCH_OPENBLAS overrides the path of the reference library. The rows named shapes/ (shapes_bench.cpp) add
+// odd orders, tall and wide matrices, padded leading dimensions, the four element types and the small calls.
 #include <benchmark/benchmark.h>
-#include <dlfcn.h>
 #include <omp.h>
 #include <unistd.h>
 
@@ -78,24 +78,7 @@ struct openblas {
   int (*get_threads)();
 
   openblas() {
-    const char* path = std::getenv("QORV_BENCH_OPENBLAS");
-    if (!path) path = "/usr/lib/x86_64-linux-gnu/openblas-pthread/libopenblas.so.0";
-    // Local and deep-bound: its symbols stay out of the process's scope (the system LAPACK and the library's
-    // private ILP64 copy use the same names) and it runs its own thread pool.
-    void* h = dlopen(path, RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND);
-    if (!h) {
-      std::fprintf(stderr, "cannot open the reference OpenBLAS %s: %s (Debian package libopenblas0-pthread)\n",
-                   path, dlerror());
-      std::exit(2);
-    }
-    auto get = [h](const char* name) {
-      void* s = dlsym(h, name);
-      if (!s) {
-        std::fprintf(stderr, "the reference OpenBLAS lacks %s\n", name);
-        std::exit(2);
-      }
-      return s;
-    };
+    const auto get = [](const char* name) { return reference_symbol(name); };
     dgemm = reinterpret_cast<dgemm_t>(get("dgemm_"));
     dtrsm = reinterpret_cast<dtrsm_t>(get("dtrsm_"));
     dsyrk = reinterpret_cast<dsyrk_t>(get("dsyrk_"));
@@ -719,6 +702,7 @@ void register_all() {
     pairs.emplace_back(mine, theirs);
   }
   register_families(pairs);
+  register_shapes();
 }
 
 // Keeps the median (or the only) real time of every benchmark, and its `stolen` counter, for the ratio table.

@@ -94,8 +94,8 @@ sycl::event host_copy_usm(sycl::queue& queue, I m, I n, T* a, I lda, I* ipiv, I*
 // block) is staged in the scratchpad, factored by the host LAPACK and copied back; the rest runs on
 // the device: with pivoting the interchanges outside the panel, without it the block column
 // L21 := A21 * inv(U11); then the block row of U and the trailing update. Only the host step
-// differs between the models: on USM the calling thread factors a host copy once the copy and all
-// earlier work have completed without an asynchronous error (a failed copy must not be factored
+// differs between the models: on USM the calling thread factors a host copy once the copy and the
+// work it follows have completed without an asynchronous error (a failed copy must not be factored
 // and written over the caller's matrix); on buffers a host task factors the scratchpad in place and
 // writes its info (and pivots) straight into the slot (and ipiv). Until the first zero pivot the
 // calling thread reads every panel's info; after it the remaining panels are only enqueued, and the
@@ -103,6 +103,17 @@ sycl::event host_copy_usm(sycl::queue& queue, I m, I n, T* a, I lda, I* ipiv, I*
 // first 8 bytes of host_work when host_work_size > 0). ipiv is an operand with pivoting and
 // ignored without. The device steps take the plans of the front's plan: its GPU BLAS calls
 // (plan.blas) and, with pivoting, its row interchanges (plan.swaps).
+//
+// On USM the update looks one panel ahead, so that the device does not idle while the calling
+// thread factors a panel: after panel t only the next panel's columns are updated first (the
+// narrow update), the next panel is staged, and the update of the columns right of it (the wide
+// update) is enqueued without waiting; the calling thread factors the next panel while the device
+// runs the wide update. Each narrow update follows the wide update before it (that wrote its
+// columns), and each wide update the narrow one of its panel, which keeps the wide updates in order
+// and puts the interchanges of a panel's pivots on the columns left of it (they rewrite the L21
+// that the previous wide update reads) after that update. On an in-order queue the staging is
+// enqueued before the wide update, so it does not wait for it either. On buffers every access to
+// the matrix conflicts with every other, so the update stays whole and in today's order.
 template <bool pivoting, typename T, typename I, typename R, typename Plan, typename SA, typename P, typename SS,
           typename SI>
 sycl::event blocked(const Plan& plan, sycl::queue& queue, I m, I n, operand<SA> a, I lda, [[maybe_unused]] P ipiv,
@@ -110,8 +121,8 @@ sycl::event blocked(const Plan& plan, sycl::queue& queue, I m, I n, operand<SA> 
                     const std::vector<sycl::event>& deps) {
   namespace blas3 = device_blas;
   constexpr bool usm = operand<SA>::model == memory::usm;
-  // On USM every step depends on the one before it, so the device work of the call is one chain and
-  // e stands for all of it.
+  // On USM e is the chain the calling thread waits on: every panel's staging, factorization and
+  // narrow update, each after the wide update before it; wide is the last wide update.
   sycl::event e = step::set(queue, I(0), info, deps);
   const I k = std::min(m, n);
   if (k < 1) return e;
@@ -119,10 +130,22 @@ sycl::event blocked(const Plan& plan, sycl::queue& queue, I m, I n, operand<SA> 
   I first_failure = 0;
   [[maybe_unused]] I read_back = 0;
   [[maybe_unused]] I* landing = host_work_size > 0 ? reinterpret_cast<I*>(host_work) : &read_back;
+  // Copies the panel from column t into the scratchpad (on USM on into host_work) after `after`.
+  const auto stage = [&](I t, const sycl::event& after) {
+    const I jb = std::min(nb, k - t), r = pivoting ? m - t : jb;
+    sycl::event s = step::copy(queue, r, jb, a + (t + t * lda), lda, scratchpad, r, {after});
+    if constexpr (usm)
+      s = usm::copy(queue, static_cast<const T*>(scratchpad.base + scratchpad.offset), host_work, r * jb, {s});
+    return s;
+  };
+  [[maybe_unused]] sycl::event staged;
+  if constexpr (usm) staged = stage(I(0), e);
+  [[maybe_unused]] sycl::event wide = e;
   for (I t = 0; t < k; t += nb) {
     const I jb = std::min(nb, k - t), r = pivoting ? m - t : jb, c = t + jb;
+    // The narrow update ends at column c2: the next panel's last column on USM, else n.
+    const I c2 = usm && c < k ? c + std::min(nb, k - c) : n;
     const operand<SA> diagonal = a + (t + t * lda);
-    e = step::copy(queue, r, jb, diagonal, lda, scratchpad, r, {e});
     if constexpr (usm) {
       T* scratch = scratchpad.base + scratchpad.offset;
       // With pivoting the panel's pivots and info land behind it in host_work; without, host_work
@@ -130,15 +153,16 @@ sycl::event blocked(const Plan& plan, sycl::queue& queue, I m, I n, operand<SA> 
       const host_results<T, I> panel(host_work, r * jb, pivoting ? jb : 0);
       I block_info = 0;
       I* panel_info = pivoting ? panel.info : &block_info;
-      usm::copy(queue, static_cast<const T*>(scratch), host_work, r * jb, {e}).wait_and_throw();
+      staged.wait_and_throw();
       factor_on_host<pivoting>(r, jb, host_work, r, panel.pivots, panel_info);
-      // Nothing of the call is pending on the device now, so the uploads need no dependencies.
-      e = usm::copy(queue, static_cast<const T*>(host_work), scratch, r * jb, {});
+      // The scratchpad and host_work are free again once the staging has completed, and the panel's
+      // pivots are read first by the device steps after e.
+      e = usm::copy(queue, static_cast<const T*>(host_work), scratch, r * jb, {staged});
       if constexpr (pivoting) {
         I* slot = info.base + info.offset;
         const sycl::event p =
-            usm::copy(queue, static_cast<const I*>(panel.pivots), ipiv.base + ipiv.offset + t, jb, {});
-        const sycl::event q = queue.memcpy(slot, panel.info, sizeof(I));
+            usm::copy(queue, static_cast<const I*>(panel.pivots), ipiv.base + ipiv.offset + t, jb, {staged});
+        const sycl::event q = queue.memcpy(slot, panel.info, sizeof(I), {staged});
         e = usm::coalesce(queue, {e, p, q});
         if (first_failure == 0) {
           e = queue.memcpy(landing, slot, sizeof(I), {e});
@@ -149,6 +173,7 @@ sycl::event blocked(const Plan& plan, sycl::queue& queue, I m, I n, operand<SA> 
         first_failure = t + block_info;
       }
     } else {
+      e = stage(t, e);
       sycl::buffer<I, 1>* pivots = nullptr;
       I pivots_at = 0;
       if constexpr (pivoting) pivots = &ipiv.base, pivots_at = I(ipiv.offset + t);
@@ -163,20 +188,39 @@ sycl::event blocked(const Plan& plan, sycl::queue& queue, I m, I n, operand<SA> 
     }
     e = step::copy(queue, r, jb, scratchpad, r, diagonal, lda, {e});
 
+    // The narrow update.
+    if constexpr (usm) e = usm::coalesce(queue, {e, wide});
     if constexpr (pivoting) {
       // The panel's pivots count from its first row; made global they also apply to the columns
       // left of the panel.
       if (t > 0) {
         e = step::incr(queue, jb, t, ipiv + t, {e});
-        e = step::laswp<T, I, R>(plan.swaps, queue, t, a, lda, t + 1, t + jb, ipiv, I(1), {e});
+        if constexpr (!usm) e = step::laswp<T, I, R>(plan.swaps, queue, t, a, lda, t + 1, t + jb, ipiv, I(1), {e});
       }
-      if (c < n) e = step::laswp<T, I, R>(plan.swaps, queue, n - c, a + c * lda, lda, t + 1, c, ipiv, I(1), {e});
+      if (c < n) e = step::laswp<T, I, R>(plan.swaps, queue, c2 - c, a + c * lda, lda, t + 1, c, ipiv, I(1), {e});
     } else if (c < m) {
       e = blas3::trsm(queue, plan.blas, side::right, uplo::upper, transpose::nontrans, diag::nonunit, m - c, jb, T(1),
                       diagonal, lda, a + (c + t * lda), lda, std::vector<sycl::event>{e});
     }
-    if (c < n) e = trailing_update<T, I, R>(plan.blas, queue, m, n, t, jb, a, lda, e);
+    if (c < n) e = trailing_update<T, I, R>(plan.blas, queue, m, t, jb, c, c2, a, lda, e);
+
+    if constexpr (usm) {
+      // The wide update, after the narrow one and the next panel's staging.
+      sycl::event w = e;
+      if (c < k) {
+        staged = stage(c, e);
+        w = usm::coalesce(queue, {e, staged});
+      }
+      if constexpr (pivoting) {
+        if (t > 0) w = step::laswp<T, I, R>(plan.swaps, queue, t, a, lda, t + 1, t + jb, ipiv, I(1), {w});
+        if (c2 < n) w = step::laswp<T, I, R>(plan.swaps, queue, n - c2, a + c2 * lda, lda, t + 1, c, ipiv, I(1), {w});
+      }
+      if (c2 < n) w = trailing_update<T, I, R>(plan.blas, queue, m, t, jb, c2, n, a, lda, w);
+      wide = w;
+    }
   }
+  // The last wide update follows everything else of the call.
+  if constexpr (usm) e = wide;
   // Later panels may have overwritten the slot with their own values; the first zero pivot is the
   // result.
   if (first_failure != 0) e = step::set(queue, first_failure, info, {e});

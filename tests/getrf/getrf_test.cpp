@@ -6,6 +6,7 @@
 #include <qorv_sycl_blas_testing.hpp>
 #include <sycl/ext/standin/testing.hpp>
 
+#include "../common/late_write.hpp"
 #include "../common/matrix_kinds.hpp"
 #include "../common/recording.hpp"
 
@@ -100,6 +101,30 @@ TYPED_TEST(Getrf, BlockedRoad) {
                                  {"zero_first_column", 260, 260, 260, matrix_kind::random, {0}},
                                  {"zero_last_column", 270, 270, 270, matrix_kind::random, {269}},
                              });
+}
+
+// On an in-order queue the blocked road, which stages the next panel while the update of the columns
+// right of it is still to run, must not wait on work enqueued behind that update: both forms give the
+// host's factors, a zero column in a later panel included.
+TEST(BlockedRoad, InOrderQueue) {
+  sycl::queue q = qorv_test::in_order_queue(device_kind::gpu);
+  const struct {
+    bool pivoted;
+    lu_case c;
+  } cases[] = {{true, {"three_panels", 300, 300, 303, matrix_kind::random, {}}},
+               {true, {"zero_column_270", 400, 300, 401, matrix_kind::random, {269}}},
+               {false, {"six_blocks", 530, 513, 533, matrix_kind::diagonal, {}}},
+               {false, {"zero_column_300", 520, 520, 520, matrix_kind::diagonal, {299}}}};
+  unsigned seed = 300;
+  for (const auto& [pivoted, c] : cases) {
+    if (road_of(q, pivoted, c.n) != road::blocked) continue;
+    const std::vector<double> a0 = make_matrix<double>(c.m, c.n, c.lda, c.kind, ++seed, c.zero_columns);
+    const lu_result<double> host = host_lu(c.m, c.n, a0, c.lda, pivoted);
+    for (memory_model mm : both_models) {
+      SCOPED_TRACE(std::string(name_of(mm)) + " " + c.name);
+      check_against_host(c, pivoted, road::blocked, a0, host, run_lu(q, mm, pivoted, c.m, c.n, c.lda, a0));
+    }
+  }
 }
 
 // The panel width doubles above n = 4096: with 200 rows the whole matrix is one panel of 256 columns,

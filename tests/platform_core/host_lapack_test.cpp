@@ -255,6 +255,15 @@ void check_lu_with_extreme_pivots(std::initializer_list<shape> shapes) {
   }
 }
 
+// A tall panel of that much work (as the emulated GPU's reference LU factors on the host while its workers wait)
+// goes to the threaded getrf too, with the same return to the own LU for a pivot below the safe minimum.
+TYPED_TEST(HostLapack, TallPanelOfMuchWorkOnTheThreadedRoad) {
+  const int previous = qorv_core_test_whole_machine(1), previous_cap = qorv_serv_thread_cap(2);
+  check_lu_with_extreme_pivots<TypeParam>({shape{8200, 96, 0}});
+  qorv_serv_thread_cap(previous_cap);
+  qorv_core_test_whole_machine(previous);
+}
+
 // Real matrices of these orders factor in two steps there, the copy of all but the first step's columns made
 // beside it (the road's least order lowered to theirs), where the build has a threaded copy (a sanitized one has
 // none).

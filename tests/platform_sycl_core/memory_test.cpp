@@ -237,6 +237,29 @@ TEST(Usm, MemoryOperationsFollowTheirDependencyLists) {
   for (void* p : {static_cast<void*>(a), static_cast<void*>(b), static_cast<void*>(bytes)}) sycl::free(p, q);
 }
 
+TEST(Usm, LargeCopiesMoveEveryByteAndNoOther) {
+  // Copies above the size that runs at submission go over the workers in chunks: sizes that end inside a chunk and
+  // at unaligned addresses, ready at submission or started by the kernel they follow, two of them at once.
+  sycl::queue q;
+  constexpr std::size_t most = (std::size_t(9) << 20) + 3;
+  auto* src = sycl::malloc_shared<unsigned char>(most + 1, q);
+  auto* dst = sycl::malloc_shared<unsigned char>(2 * most + 2, q);
+  for (std::size_t i = 0; i <= most; ++i) src[i] = static_cast<unsigned char>(i * 7 + i / 251);
+  for (const std::size_t bytes : {(std::size_t(1) << 20) + 1, (std::size_t(5) << 20) - 7, most}) {
+    std::memset(dst, 0x5a, 2 * most + 2);
+    const sycl::event marked = q.single_task([=] { dst[0] = 0x11; });
+    const sycl::event after = q.memcpy(dst + 1, src + 1, bytes, marked);
+    const sycl::event beside = q.memcpy(dst + most + 1, src, bytes);
+    sycl::event::wait({after, beside});
+    ASSERT_EQ(dst[0], 0x11);
+    for (std::size_t i = 1; i <= most; ++i) ASSERT_EQ(dst[i], i <= bytes ? src[i] : 0x5a) << bytes << " at " << i;
+    for (std::size_t i = 0; i <= most; ++i)
+      ASSERT_EQ(dst[most + 1 + i], i < bytes ? src[i] : 0x5a) << bytes << " beside, at " << i;
+  }
+  sycl::free(dst, q);
+  sycl::free(src, q);
+}
+
 TEST(Usm, AllocatorForStandardContainers) {
   sycl::queue q;
   const std::size_t baseline = sycl::ext::standin::live_usm_allocations();

@@ -73,11 +73,15 @@ saved_matrix& the_saved_matrix() {
 // the next panel on one core while the others update the trailing matrix, where the recursive LU's narrow panels
 // run on one core with the rest of the machine idle.
 constexpr double team_lu_work = 64.0 * 1024 * 1024;
-// Matrices of at most this many columns (or rows) stay with the own LU: they are the panels of blocked
-// factorizations, whose next step runs on other threads (a device's workers), and the threaded copy's pool keeps
-// spinning for a while after each call. Measured on the emulated GPU's LU of order 4096 with every panel on the
-// threaded getrf: each panel twice as fast, the whole factorization more than twice as slow.
-constexpr QORV_INT team_lu_min_width = 256;
+// Matrices of at most this many columns (or rows) stay with the own LU: the narrow panels and leaves of blocked
+// factorizations. A wider panel of that much work (the emulated GPU's reference LU factors panels of 128 columns
+// on the host while its workers wait) goes to the team: at order 4096 with every such panel on the threaded
+// getrf the whole factorization once took more than twice as long, when the threaded copy's pool spun for a tenth
+// of a second after each call; since its helpers sleep after some milliseconds (settings.c) and yield to the
+// device's workers (team_waits.c), the reference LU of 8192 x 512 took 32 ms against 36 (two runs each), that of
+// 8192 x 256 (one host factorization) 11-13 ms against 15-16, and that of order 4096 the same (275-282 ms
+// against 274-287 ms, three runs each).
+constexpr QORV_INT team_lu_min_width = 64;
 
 template <typename T>
 using laswp_routine = void (*)(const QORV_INT*, T*, const QORV_INT*, const QORV_INT*, const QORV_INT*,

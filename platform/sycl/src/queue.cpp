@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 
+#include <sycl/detail/pool.hpp>
 #include <sycl/ext/standin/testing.hpp>
 
 #include "runtime_internal.hpp"
@@ -180,12 +181,34 @@ void handler::check_sub_group_size(unsigned size) const {
                         " work-items, which the device does not support");
 }
 
+namespace {
+// A copy the size of a panel (more than small_memory_bytes) runs as a device's copy engines run it, at the
+// bandwidth of the memory rather than of one core: in chunks over the workers, as a launch is (run_launch, which
+// keeps a copy on this thread when the helpers would cost more than they take off). A panel of 8192 x 128 doubles
+// (8 MiB) took one core about 1 ms each way, and the emulated GPU's LU of a tall matrix makes four such copies per
+// panel while its other workers wait.
+void copy_bytes(void* dest, const void* src, std::size_t bytes) {
+  constexpr std::size_t chunk = std::size_t(256) << 10;
+  if (bytes <= detail::small_memory_bytes) {
+    std::memcpy(dest, src, bytes);
+    return;
+  }
+  const std::size_t chunks = (bytes + chunk - 1) / chunk;
+  detail::run_launch(
+      chunks, 1, [](std::size_t rest) { return std::min<std::size_t>(rest, 2 * detail::worker_count()); },
+      [&](std::size_t first, std::size_t end) {
+        const std::size_t from = first * chunk, to = std::min(bytes, end * chunk);
+        std::memcpy(static_cast<char*>(dest) + from, static_cast<const char*>(src) + from, to - from);
+      });
+}
+}  // namespace
+
 void handler::memcpy(void* dest, const void* src, std::size_t bytes) {
   if (bytes == 0) return set_action(detail::command_kind::memory, nullptr);
   if (dest == nullptr || src == nullptr)
     throw exception(make_error_code(errc::invalid),
                     "memcpy of " + std::to_string(bytes) + " bytes with a null pointer");
-  set_action(detail::command_kind::memory, [dest, src, bytes] { std::memcpy(dest, src, bytes); });
+  set_action(detail::command_kind::memory, [dest, src, bytes] { copy_bytes(dest, src, bytes); });
   mark_small(bytes);
 }
 
