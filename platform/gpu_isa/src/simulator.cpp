@@ -1023,6 +1023,24 @@ class executor {
     return x;
   }
 
+  // n doubles of consecutive channels. Execution sizes are powers of two up to 32: copies of a size known
+  // here compile to vector moves, where one of a size known only at run time became a string move whose
+  // start-up cost, paid twice per double instruction, was a fifth of a simulated eigen-solver's time.
+  static void copy_channels(void* to, const void* from, int n) {
+    switch (n) {
+      case 1: std::memcpy(to, from, 8); return;
+      case 2: std::memcpy(to, from, 16); return;
+      case 4: std::memcpy(to, from, 32); return;
+      case 8: std::memcpy(to, from, 64); return;
+      case 16: std::memcpy(to, from, 128); return;
+      case 32:  // in two halves: a single copy of 256 bytes is a string move again
+        std::memcpy(to, from, 128);
+        std::memcpy(static_cast<unsigned char*>(to) + 128, static_cast<const unsigned char*>(from) + 128, 128);
+        return;
+      default: std::memcpy(to, from, size_t(8 * n));
+    }
+  }
+
   // All channels of a double source, modifiers applied.
   void df_gather(operand const& o, int n, double* out) {
     if (o.imm) {
@@ -1042,7 +1060,7 @@ class executor {
     }
     const unsigned char* at = t.grf.data() + o.byteAddr;
     if (o.step == 8) {
-      std::memcpy(out, at, size_t(8 * n));
+      copy_channels(out, at, n);
     } else {
       for (int lane = 0; lane < n; ++lane) std::memcpy(&out[lane], at + lane * o.step, 8);
     }
@@ -1059,7 +1077,7 @@ class executor {
     df_gather(d.src[0], n, a);
     switch (d.op) {
       case 0x61:
-        std::copy(a, a + n, r);
+        copy_channels(r, a, n);
         break;
       case 0x40:
         df_gather(d.src[1], n, b);
@@ -1082,7 +1100,7 @@ class executor {
     }
     unsigned char* at = t.grf.data() + d.dst.byteAddr;
     if (d.dst.step == 8 && (on & mask_of(n)) == mask_of(n)) {
-      std::memcpy(at, r, size_t(8 * n));
+      copy_channels(at, r, n);
       return;
     }
     for (int lane = 0; lane < n; ++lane)
