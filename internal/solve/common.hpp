@@ -1,17 +1,22 @@
 // Small helpers shared by the solve and inverse bodies.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
+#include <type_traits>
 #include <vector>
 
 #include <sycl/sycl.hpp>
 
 #include <qorv/device_blas.hpp>
+#include <qorv/device_helpers.hpp>
 #include <qorv/events.hpp>
 #include <qorv/getrs.hpp>
 #include <qorv/kernels.hpp>
+#include <qorv/lu_scalar.hpp>
 #include <qorv/operand_kernels.hpp>
+#include <qorv/types.hpp>
 
 #include <qorv/host_task.hpp>
 
@@ -80,15 +85,114 @@ sycl::event first_zero_diagonal(sycl::queue& queue, char diag, I n, operand<SA> 
   });
 }
 
+// getrs_device's one-kernel form (the plan's `fused`: small n and nrhs). Work-item c, alone in its
+// work-group, solves column c of B in place with the factors L\U of A and the interchanges, in the
+// chain's order (a pivot naming no row of B is skipped, as laswp does); work-item 0 sets info[0] := 0,
+// and is there even when nrhs is 0. No barrier: a column's solve is sequential, and the columns share
+// only A.
+template <typename T, typename I, typename SA, typename SP, typename SB, typename SI>
+sycl::event getrs_fused(sycl::queue& queue, char trans, I n, I nrhs, operand<SA> a, I lda, operand<SP> ipiv,
+                        operand<SB> b, I ldb, operand<SI> info, const std::vector<sycl::event>& deps) {
+  const bool forward = is_n(trans);
+  const bool conjugate = is_complex_v<T> && (trans == 'C' || trans == 'c');
+  const std::int64_t a_at = a.offset, p_at = ipiv.offset, b_at = b.offset, i_at = info.offset;
+  const std::uint64_t rows = lu_scalar::pivot_rows(ldb);
+  const std::size_t items = static_cast<std::size_t>(std::max<I>(nrhs, 1));
+  return queue.submit([&](sycl::handler& h) {
+    step::after(h, b, deps);
+    auto acc_a = step::read_handle(h, a);
+    auto acc_p = step::read_handle(h, ipiv);
+    auto acc_b = step::write_handle(h, b);
+    auto acc_i = step::write_handle(h, info);
+    h.parallel_for(sycl::nd_range<1>(items, 1), [=](sycl::nd_item<1> it) {
+      const std::int64_t c = it.get_global_id(0);
+      if (c == 0) acc_i[i_at] = I(0);
+      if (c >= nrhs) return;
+      // By address, each inner loop over one column of A: the compiler's to vectorize.
+      const T* fa = step::address(acc_a) + a_at;
+      const I* fp = step::address(acc_p) + p_at;
+      T* x = step::address(acc_b) + b_at + c * ldb;
+      const auto swap = [=](I j) {
+        const I p = fp[j];
+        if (p != j + 1 && lu_scalar::names_row(p, rows)) lu_scalar::swap_rows(x, j, p - 1);
+      };
+      if (forward) {
+        for (I j = 0; j < n; ++j) swap(j);
+        // L y = P b, then U x = y, four columns of A at a time: each element of x below (above) them is
+        // loaded and stored once for four updates. Leftover columns go one at a time.
+        I j = 0;
+        for (; j + 4 <= n; j += 4) {
+          const T *l0 = fa + j * lda, *l1 = l0 + lda, *l2 = l1 + lda, *l3 = l2 + lda;
+          const T x0 = x[j];
+          const T x1 = x[j + 1] - l0[j + 1] * x0;
+          const T x2 = x[j + 2] - l0[j + 2] * x0 - l1[j + 2] * x1;
+          const T x3 = x[j + 3] - l0[j + 3] * x0 - l1[j + 3] * x1 - l2[j + 3] * x2;
+          x[j + 1] = x1;
+          x[j + 2] = x2;
+          x[j + 3] = x3;
+          for (I i = j + 4; i < n; ++i) x[i] -= l0[i] * x0 + l1[i] * x1 + l2[i] * x2 + l3[i] * x3;
+        }
+        for (; j < n; ++j) {
+          const T xj = x[j];
+          const T* l = fa + j * lda;
+          for (I i = j + 1; i < n; ++i) x[i] -= l[i] * xj;
+        }
+        j = n - 1;
+        for (; j >= 3; j -= 4) {
+          const T *u3 = fa + j * lda, *u2 = u3 - lda, *u1 = u2 - lda, *u0 = u1 - lda;
+          const T x3 = divide(x[j], u3[j]);
+          const T x2 = divide(x[j - 1] - u3[j - 1] * x3, u2[j - 1]);
+          const T x1 = divide(x[j - 2] - u3[j - 2] * x3 - u2[j - 2] * x2, u1[j - 2]);
+          const T x0 = divide(x[j - 3] - u3[j - 3] * x3 - u2[j - 3] * x2 - u1[j - 3] * x1, u0[j - 3]);
+          x[j] = x3;
+          x[j - 1] = x2;
+          x[j - 2] = x1;
+          x[j - 3] = x0;
+          for (I i = 0; i < j - 3; ++i) x[i] -= u3[i] * x3 + u2[i] * x2 + u1[i] * x1 + u0[i] * x0;
+        }
+        for (; j >= 0; --j) {
+          const T* u = fa + j * lda;
+          const T xj = divide(x[j], u[j]);
+          x[j] = xj;
+          for (I i = 0; i < j; ++i) x[i] -= u[i] * xj;
+        }
+        return;
+      }
+      // op(U) y = b, then op(L) z = y: row j of op(A) is column j of A, conjugated for 'C'.
+      const auto transposed = [=](auto conj) {
+        const auto op = [](const T& v) { return decltype(conj)::value ? conj_of(v) : v; };
+        for (I j = 0; j < n; ++j) {
+          const T* u = fa + j * lda;
+          T s = x[j];
+          for (I i = 0; i < j; ++i) s -= op(u[i]) * x[i];
+          x[j] = divide(s, op(u[j]));
+        }
+        for (I j = n - 1; j >= 0; --j) {
+          const T* l = fa + j * lda;
+          T s = x[j];
+          for (I i = j + 1; i < n; ++i) s -= op(l[i]) * x[i];
+          x[j] = s;
+        }
+      };
+      if (conjugate)
+        transposed(std::true_type{});
+      else
+        transposed(std::false_type{});
+      for (I j = n - 1; j >= 0; --j) swap(j);
+    });
+  });
+}
+
 // The device road of getrs (n > 32 on a non-CPU device): rows are interchanged before the two
 // triangular solves for A, after them (in reverse order) for A^T and A^H, on the plans the front's
 // getrs_plan carries. info[0] := 0 first. On USM one chain (each step after the one before it, the
-// first after deps).
+// first after deps). A fused plan takes getrs_fused's one kernel instead.
 template <typename T, typename I, typename R, typename SA, typename SP, typename SB, typename SI>
 sycl::event getrs_device(const getrs_plan<T>& plan, sycl::queue& queue, char trans, I n, I nrhs, operand<SA> a, I lda,
                          operand<SP> ipiv, operand<SB> b, I ldb, operand<SI> info,
                          const std::vector<sycl::event>& deps) {
   namespace blas3 = device_blas;
+  if (plan.fused) return getrs_fused<T>(queue, trans, n, nrhs, a, lda, ipiv, b, ldb, info, deps);
   const device_blas_plan& st = plan.blas;
   const transpose op = blas3::transpose_of(trans);
   sycl::event e = step::set(queue, I(0), info, deps);

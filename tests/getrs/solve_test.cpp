@@ -14,9 +14,11 @@ TYPED_TEST_SUITE(Solve, element_types);
 struct shape {
   long n, nrhs, lda, ldb;
 };
-// Both sides of the host-copy limit, no right-hand side, leading dimensions above n.
-const shape shapes[] = {{0, 2, 1, 1},    {1, 1, 1, 1},    {5, 0, 5, 5},    {7, 3, 9, 8},
-                        {32, 2, 32, 33}, {33, 3, 35, 34}, {36, 0, 36, 36}, {40, 1, 40, 40}};
+// Both sides of the host-copy limit and of getrs's one-kernel limits (order 128, 8 right-hand sides),
+// no right-hand side, leading dimensions above n.
+const shape shapes[] = {{0, 2, 1, 1},    {1, 1, 1, 1},    {5, 0, 5, 5},       {7, 3, 9, 8},      {32, 2, 32, 33},
+                        {33, 3, 35, 34}, {36, 0, 36, 36}, {40, 1, 40, 40},    {63, 4, 65, 63},   {64, 9, 64, 66},
+                        {66, 2, 66, 66}, {96, 8, 97, 96}, {128, 2, 130, 129}, {129, 1, 129, 129}};
 
 template <typename T>
 std::string where(sycl::queue& q, memory_model mm, const shape& s, char trans) {
