@@ -150,7 +150,9 @@ def main():
         when, machine(), command,
         subprocess.run(["git", "-C", ROOT, "rev-parse", "--short", "HEAD"], capture_output=True,
                        text=True).stdout.strip() or "unknown")
-    note = ("Ratio: OpenBLAS's time over ours (1: as fast, 2: twice as fast); * marks a pair during whose calls the "
+    note = ("Ratio: OpenBLAS's time over ours (1: as fast, 2: twice as fast), each library's calls timed in rows of "
+            "their own in one process (the `alternating_` rows, which call the two in turn, are in "
+            "docs/PERFORMANCE.md); * marks a pair during whose calls the "
             "host took more than %.1f of a processor away (the `stolen` counter), where the ratio says little."
             % STOLEN_LIMIT)
     main_table, families_table = table(ratios, MAIN), table(ratios, FAMILIES)
