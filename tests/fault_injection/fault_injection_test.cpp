@@ -772,17 +772,21 @@ void repeat_child(const row& r, const char* site, bool everywhere, int repeats, 
     held.push_back(fault_injection::live_bytes());
   }
   if (unfailed > 0) say("bad in " + std::to_string(unfailed) + " of the calls no allocation failed");
-  // The least held over the later half of the calls, against the least over calls 11 to 50: a block kept per call
-  // raises both, by the calls between; a block on its way to being freed at one reading raises neither.
+  // The least held over each third of the calls after the tenth, against the third before: a block kept per call
+  // raises every step, by the calls between; a block on its way to being freed at one reading raises none; what is
+  // taken once at no set time (the C library's stack and thread storage for a thread started while the last one
+  // was still ending, which it keeps for later threads) raises one step only.
   const auto least = [&](std::size_t from, std::size_t to) {
     return *std::min_element(held.begin() + static_cast<std::ptrdiff_t>(from),
                              held.begin() + static_cast<std::ptrdiff_t>(to));
   };
-  const std::size_t half = held.size() / 2;
-  const I grown = least(half, held.size()) - least(10, half);
+  const std::size_t third = (held.size() - 10) / 3;
+  const auto window = [&](int w) { return least(10 + w * third, 10 + (w + 1) * third); };
+  const I grown = std::min(window(1) - window(0), window(2) - window(1));
   if (grown > 0)
-    say("bad the process holds " + std::to_string(grown) + " bytes more after the calls " + std::to_string(half + 1) +
-        " to " + std::to_string(held.size()) + " than after the calls 11 to " + std::to_string(half));
+    say("bad the process holds " + std::to_string(grown) + " bytes more, at the least, after each of the calls " +
+        std::to_string(11 + third) + " to " + std::to_string(10 + 2 * third) + " and " + std::to_string(11 + 2 * third) +
+        " to " + std::to_string(10 + 3 * third) + " than after the " + std::to_string(third) + " calls before");
   say("outcome " + std::to_string(repeats) + " calls, " + std::to_string(errors) + " asynchronous errors, " +
       std::to_string(held.back() - held.front()) + " bytes more held after the last than after the first");
 }

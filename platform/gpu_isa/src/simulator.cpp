@@ -7,8 +7,8 @@
 // condition, message descriptors, scoreboard field and operand regions, and the way it runs. Launches
 // then only execute. The common double and integer ALU forms run in loops of their own; every other
 // form runs in the general element-by-element evaluation, which the fast loops agree with bit for bit.
-// Each worker keeps the threads and checkers of the work-groups it runs, so that a launch of many
-// small work-groups allocates nothing per work-group.
+// A launch reuses the threads and checkers of its work-groups from one work-group to the next, so that a
+// launch of many small work-groups allocates nothing per work-group, and keeps none once it returns.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -22,7 +22,6 @@
 
 #include <qorv/emitter/scoreboard.hpp>
 
-#include <qorv_platform/per_thread.hpp>
 #include "qorv_gpu_isa.hpp"
 
 namespace qorv_gpu_isa {
@@ -1497,11 +1496,54 @@ class executor {
   }
 };
 
-// What a worker keeps of the work-groups it runs.
+// The state of one running work-group.
 struct work_group {
   machine m;
   std::vector<thread> threads;
   std::vector<checker> checkers;
+};
+
+// The work-group states of one launch, made by it and gone with it: a worker takes one for each work-group it runs
+// and gives it back, so that a launch of many small work-groups makes only as many as run at once, and nothing is
+// kept once it returns.
+class group_states {
+ public:
+  class lease {
+   public:
+    explicit lease(group_states& from) : from_(from), state_(from.take()) {}
+    ~lease() { from_.give(std::move(state_)); }
+    lease(const lease&) = delete;
+    lease& operator=(const lease&) = delete;
+    work_group& operator*() const { return *state_; }
+
+   private:
+    group_states& from_;
+    std::unique_ptr<work_group> state_;
+  };
+
+ private:
+  std::unique_ptr<work_group> take() {
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      if (!idle_.empty()) {
+        std::unique_ptr<work_group> w = std::move(idle_.back());
+        idle_.pop_back();
+        return w;
+      }
+    }
+    return std::make_unique<work_group>();
+  }
+  // A state that finds no room in the list is destroyed: the next work-group makes one again.
+  void give(std::unique_ptr<work_group> w) noexcept {
+    std::lock_guard<std::mutex> hold(lock_);
+    try {
+      idle_.push_back(std::move(w));
+    } catch (const std::bad_alloc&) {
+    }
+  }
+
+  std::mutex lock_;
+  std::vector<std::unique_ptr<work_group>> idle_;
 };
 
 }  // namespace
@@ -1563,13 +1605,15 @@ launch_report launch(program const& code, std::array<size_t, 3> global, std::arr
   launch_report report;
   std::set<std::string> hazards;
   std::mutex merge;
+  group_states states;
   // Work-groups are independent of each other: each runs on a machine of its own (its copy of the
   // payload, its shared local memory), so that `spread` may run them at once.
   spread(total, [&](size_t linear) {
     const size_t gx = linear % groups[0], gy = linear / groups[0] % groups[1], gz = linear / (groups[0] * groups[1]);
-    // A worker keeps the state of the work-groups it runs, set afresh for each: most launches run many
-    // small work-groups, and allocating it anew was a good part of their time.
-    work_group& w = qorv_platform::per_thread<work_group, work_group>::get();
+    // A state is set afresh for each work-group, not made: most launches run many small work-groups, and
+    // allocating it anew was a good part of their time.
+    const group_states::lease held(states);
+    work_group& w = *held;
     machine& m = w.m;
     m.code = &code;
     m.payload = payload;
