@@ -65,6 +65,11 @@ void launch(const frame& f, const cl_source& src, cl_uint dims, const i64* globa
                                                                    src.name.c_str(), src.options.c_str());
   if (record == nullptr || record->kernel == nullptr) {
     const cl_int code = status != 0 ? status : CL_INVALID_KERNEL;
+    // Out of memory, the call ends as every other failed allocation does: with the text that needs none.
+    if (code == CL_OUT_OF_HOST_MEMORY) {
+      qorv_serv_gpu_release_kernel(&status, record);
+      throw std::bad_alloc();
+    }
     std::string reason = src.name + ": no kernel: " + qorv_serv_gpu_kernel_log();
     qorv_serv_gpu_release_kernel(&status, record);
     return refuse(f, code, std::move(reason));

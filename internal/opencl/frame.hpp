@@ -239,6 +239,7 @@ void with_handle(const frame& f, const char* routine, Call&& call) {
     const std::unique_ptr<qorv_cl_handle_st, int (*)(qorv_cl_handle_t)> owned(handle, QORV_CL_Destroy_Handle);
     err = call(handle);
   }
+  if (err == CL_OUT_OF_HOST_MEMORY) throw std::bad_alloc();
   if (err != CL_SUCCESS) refuse(f, err, std::string(routine) + ": the GPU BLAS refused the call");
 }
 

@@ -15,6 +15,7 @@
 #include "../opencl_kernels/harness.hpp"
 
 #include <qorv/cl_loader.h>
+#include <qorv_blas_cl.h>
 #include <qorv/omp_loader.h>
 #include <sycl/ext/standin/testing.hpp>
 
@@ -311,6 +312,34 @@ void plain_entries(std::vector<entry>& out) {
   }));
 }
 
+// The GPU BLAS service's own C entries, which the raw-OpenCL entries build their kernels and run their products
+// through: a C caller of the service holds the same guarantee. Not the library's exports, so kept apart from the
+// table the exported list is checked against.
+void service_entries(std::vector<entry>& out) {
+  using cl_test::buffer;
+  out.push_back({"qorv_serv_gpu_get_OCL_kernel", [] {
+                   cl_command_queue q = cl_test::shared_context().queue();
+                   int status = 0;
+                   qorv_gpu_kernel_struct_t* record = nullptr;
+                   armed([&] {
+                     record = qorv_serv_gpu_get_OCL_kernel(&status, q, 5, "__kernel void probe(__global int* x) { *x = 1; }",
+                                                           "probe", "");
+                   });
+                   qorv_serv_gpu_release_kernel(&status, record);
+                 }});
+  out.push_back({"qorv_blas_gpu_dgemm", [] {
+                   buffer<double> a(std::vector<double>(4, 1.0)), b(std::vector<double>(4, 2.0)), c(std::vector<double>(4));
+                   qorv_cl_handle_t handle = nullptr;
+                   QORV_CL_Create_Handle(&handle, cl_test::shared_context().queue());
+                   const double one = 1.0, zero = 0.0;
+                   on_opencl([&](cl_command_queue, cl_event* e) {
+                     qorv_blas_gpu_dgemm(handle, QORV_NOTRANS, QORV_NOTRANS, 2, 2, 2, &one, a.mem(), a.off(), 2, b.mem(),
+                                         b.off(), 2, &zero, c.mem(), c.off(), 2, 0, nullptr, e);
+                   });
+                   QORV_CL_Destroy_Handle(handle);
+                 }});
+}
+
 std::vector<entry> all_entries() {
   std::vector<entry> out;
   for (const auto& r : qorv_test::omp::entry_rows::rows())
@@ -458,7 +487,8 @@ TEST(FaultInjectionCEntries, AnUnreadableReportLineIsTheChildsFault) {
 
 TEST(FaultInjectionCEntries, EveryEntrySurvivesItsFirstFailedAllocations) {
   ASSERT_EQ(fault_injection::threads_of_process(), 1) << "the children are forked: nothing may run beside the test";
-  const std::vector<entry> entries = all_entries();
+  std::vector<entry> entries = all_entries();
+  service_entries(entries);
   const char* t = fault_injection::env("QORV_FI_TIMEOUT");
   const int timeout_s = t != nullptr ? std::atoi(t) : 10;
   const auto run = [&](const entry& e, I nth, int seconds) {

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <mutex>
 #include <new>
@@ -387,6 +388,8 @@ void release_kernel(int* status, qorv_gpu_kernel_struct_t* record) {
 
 }  // namespace tavrin::qorv::gpu
 
+// A C caller cannot catch: a request that runs out of memory (the adapted source, the tables, the record) fails
+// with CL_OUT_OF_HOST_MEMORY, and what it made so far is released.
 extern "C" qorv_gpu_kernel_struct_t* qorv_serv_gpu_get_OCL_kernel(int* status, cl_command_queue queue, int kind,
                                                                   const char* source, const char* kernel_name,
                                                                   const char* options) {
@@ -398,9 +401,19 @@ extern "C" qorv_gpu_kernel_struct_t* qorv_serv_gpu_get_OCL_kernel(int* status, c
   if (err == CL_SUCCESS) err = clGetCommandQueueInfo(queue, CL_QUEUE_DEVICE, sizeof device, &device, nullptr);
   if (err != CL_SUCCESS) return fail(status, err, "the command queue answers no context or device");
   cl_program program = nullptr;
-  cl_kernel kernel = built_kernel(status, context, device, kind, source, kernel_name, options, &program);
+  cl_kernel kernel = nullptr;
+  try {
+    kernel = built_kernel(status, context, device, kind, source, kernel_name, options, &program);
+  } catch (const std::bad_alloc&) {
+    return fail(status, CL_OUT_OF_HOST_MEMORY, "out of host memory");
+  }
   if (kernel == nullptr) return nullptr;
-  return new qorv_gpu_kernel_struct_t{program, 0, kernel};
+  auto* record = new (std::nothrow) qorv_gpu_kernel_struct_t{program, 0, kernel};
+  if (record == nullptr) {
+    clReleaseKernel(kernel);
+    return fail(status, CL_OUT_OF_HOST_MEMORY, "out of host memory");
+  }
+  return record;
 }
 
 extern "C" void qorv_serv_gpu_release_kernel(int* status, qorv_gpu_kernel_struct_t* record) {
@@ -475,13 +488,23 @@ bool wait_list_sound(cl_uint count, const cl_event* list) {
 // is the command's event. (A native kernel would keep the call asynchronous, but this runtime hands
 // a native kernel stale copies of buffers that kernels enqueued before it have written.)
 template <typename Body>
-int run_mapped(cl_command_queue queue, const Body& body, const std::vector<cl_mem>& mems, cl_uint num_events,
+int run_mapped(cl_command_queue queue, const Body& body, std::initializer_list<cl_mem> list, cl_uint num_events,
                const cl_event* wait_list, cl_event* event) {
+  const cl_mem* const mems = list.begin();
+  // Room for every buffer first: once one is mapped, nothing allocates until the unmaps are enqueued.
   std::vector<cl_mem> distinct;
   std::vector<void*> mapped;
+  std::vector<cl_event> unmaps;
+  try {
+    distinct.reserve(list.size());
+    mapped.reserve(list.size());
+    unmaps.reserve(list.size());
+  } catch (const std::bad_alloc&) {
+    return CL_OUT_OF_HOST_MEMORY;
+  }
   void* operands[3] = {};
   cl_int err = CL_SUCCESS;
-  for (std::size_t i = 0; i < mems.size() && err == CL_SUCCESS; ++i) {
+  for (std::size_t i = 0; i < list.size() && err == CL_SUCCESS; ++i) {
     const auto found = std::find(distinct.begin(), distinct.end(), mems[i]);
     if (found != distinct.end()) {
       operands[i] = mapped[static_cast<std::size_t>(found - distinct.begin())];
@@ -508,7 +531,6 @@ int run_mapped(cl_command_queue queue, const Body& body, const std::vector<cl_me
       err = CL_OUT_OF_RESOURCES;
     }
   }
-  std::vector<cl_event> unmaps;
   for (std::size_t i = 0; i < distinct.size(); ++i) {
     cl_event e = nullptr;
     if (clEnqueueUnmapMemObject(queue, distinct[i], mapped[i], 0, nullptr, &e) == CL_SUCCESS) unmaps.push_back(e);
