@@ -73,6 +73,13 @@ inline bool runs_on_device(road way) {
   unplanned_road("a plan");
 }
 
+// Up to these sizes a device road's triangular solves of a small system (getrs, potrs) are one kernel: a
+// work-group per right-hand side does both solves of its column (and getrs's interchanges), with no
+// barrier. At such orders the solve itself takes a few microseconds, and a chain of commands (info,
+// interchanges, two solves) costs more in hand-offs than in work; past them the chain's parallel steps win.
+constexpr std::int64_t fused_solve_order = 128;
+constexpr std::int64_t fused_solve_rhs = 8;
+
 // The road of a routine that follows the kind of device alone: a GPU takes the device algorithm
 // (reference), any other device the host LAPACK in a host task on the caller's memory (host_task).
 // The device work is Scratchpad elements of the element type (the Cholesky family's info word, or

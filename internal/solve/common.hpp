@@ -9,6 +9,7 @@
 
 #include <sycl/sycl.hpp>
 
+#include <qorv/column_solve.hpp>
 #include <qorv/device_blas.hpp>
 #include <qorv/device_helpers.hpp>
 #include <qorv/events.hpp>
@@ -108,7 +109,6 @@ sycl::event getrs_fused(sycl::queue& queue, char trans, I n, I nrhs, operand<SA>
       const std::int64_t c = it.get_global_id(0);
       if (c == 0) acc_i[i_at] = I(0);
       if (c >= nrhs) return;
-      // By address, each inner loop over one column of A: the compiler's to vectorize.
       const T* fa = step::address(acc_a) + a_at;
       const I* fp = step::address(acc_p) + p_at;
       T* x = step::address(acc_b) + b_at + c * ldb;
@@ -118,61 +118,15 @@ sycl::event getrs_fused(sycl::queue& queue, char trans, I n, I nrhs, operand<SA>
       };
       if (forward) {
         for (I j = 0; j < n; ++j) swap(j);
-        // L y = P b, then U x = y, four columns of A at a time: each element of x below (above) them is
-        // loaded and stored once for four updates. Leftover columns go one at a time.
-        I j = 0;
-        for (; j + 4 <= n; j += 4) {
-          const T *l0 = fa + j * lda, *l1 = l0 + lda, *l2 = l1 + lda, *l3 = l2 + lda;
-          const T x0 = x[j];
-          const T x1 = x[j + 1] - l0[j + 1] * x0;
-          const T x2 = x[j + 2] - l0[j + 2] * x0 - l1[j + 2] * x1;
-          const T x3 = x[j + 3] - l0[j + 3] * x0 - l1[j + 3] * x1 - l2[j + 3] * x2;
-          x[j + 1] = x1;
-          x[j + 2] = x2;
-          x[j + 3] = x3;
-          for (I i = j + 4; i < n; ++i) x[i] -= l0[i] * x0 + l1[i] * x1 + l2[i] * x2 + l3[i] * x3;
-        }
-        for (; j < n; ++j) {
-          const T xj = x[j];
-          const T* l = fa + j * lda;
-          for (I i = j + 1; i < n; ++i) x[i] -= l[i] * xj;
-        }
-        j = n - 1;
-        for (; j >= 3; j -= 4) {
-          const T *u3 = fa + j * lda, *u2 = u3 - lda, *u1 = u2 - lda, *u0 = u1 - lda;
-          const T x3 = divide(x[j], u3[j]);
-          const T x2 = divide(x[j - 1] - u3[j - 1] * x3, u2[j - 1]);
-          const T x1 = divide(x[j - 2] - u3[j - 2] * x3 - u2[j - 2] * x2, u1[j - 2]);
-          const T x0 = divide(x[j - 3] - u3[j - 3] * x3 - u2[j - 3] * x2 - u1[j - 3] * x1, u0[j - 3]);
-          x[j] = x3;
-          x[j - 1] = x2;
-          x[j - 2] = x1;
-          x[j - 3] = x0;
-          for (I i = 0; i < j - 3; ++i) x[i] -= u3[i] * x3 + u2[i] * x2 + u1[i] * x1 + u0[i] * x0;
-        }
-        for (; j >= 0; --j) {
-          const T* u = fa + j * lda;
-          const T xj = divide(x[j], u[j]);
-          x[j] = xj;
-          for (I i = 0; i < j; ++i) x[i] -= u[i] * xj;
-        }
+        column_solve::lower<true>(fa, lda, n, x);
+        column_solve::upper(fa, lda, n, x);
         return;
       }
-      // op(U) y = b, then op(L) z = y: row j of op(A) is column j of A, conjugated for 'C'.
+      // op(U) y = b, then op(L) z = y, conjugated for 'C'.
       const auto transposed = [=](auto conj) {
         const auto op = [](const T& v) { return decltype(conj)::value ? conj_of(v) : v; };
-        for (I j = 0; j < n; ++j) {
-          const T* u = fa + j * lda;
-          T s = x[j];
-          for (I i = 0; i < j; ++i) s -= op(u[i]) * x[i];
-          x[j] = divide(s, op(u[j]));
-        }
-        for (I j = n - 1; j >= 0; --j) {
-          const T* l = fa + j * lda;
-          T s = x[j];
-          for (I i = j + 1; i < n; ++i) s -= op(l[i]) * x[i];
-          x[j] = s;
-        }
+        column_solve::upper_transposed(fa, lda, n, x, op);
+        column_solve::lower_transposed<true>(fa, lda, n, x, op);
       };
       if (conjugate)
         transposed(std::true_type{});

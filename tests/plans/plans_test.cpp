@@ -100,11 +100,11 @@ TEST(Plans, RoadsByDeviceKindCodeAndOrder) {
       // getrs's device road is one kernel from the host limit up to its order and right-hand-side limits.
       SCOPED_TRACE(model == li::memory::usm ? "USM getrs" : "buffers getrs");
       const bool device = c.device != device_kind::cpu;
-      EXPECT_EQ(li::getrs_plan<double>(q, 'N', li::solve_host_limit + 1, li::getrs_fused_rhs, model).fused, device);
-      EXPECT_EQ(li::getrs_plan<double>(q, 'C', li::getrs_fused_order, 1, model).fused, device);
+      EXPECT_EQ(li::getrs_plan<double>(q, 'N', li::solve_host_limit + 1, li::fused_solve_rhs, model).fused, device);
+      EXPECT_EQ(li::getrs_plan<double>(q, 'C', li::fused_solve_order, 1, model).fused, device);
       EXPECT_FALSE(li::getrs_plan<double>(q, 'N', li::solve_host_limit, 1, model).fused);
-      EXPECT_FALSE(li::getrs_plan<double>(q, 'T', li::getrs_fused_order + 1, 1, model).fused);
-      EXPECT_FALSE(li::getrs_plan<double>(q, 'N', li::getrs_fused_order, li::getrs_fused_rhs + 1, model).fused);
+      EXPECT_FALSE(li::getrs_plan<double>(q, 'T', li::fused_solve_order + 1, 1, model).fused);
+      EXPECT_FALSE(li::getrs_plan<double>(q, 'N', li::fused_solve_order, li::fused_solve_rhs + 1, model).fused);
     }
   }
   gpu_testing::clear_device_answers();

@@ -37,7 +37,9 @@ struct shape {
 
 TYPED_TEST(Potrs, SolveMatchesHostLapack) {
   using T = TypeParam;
-  const shape shapes[] = {{1, 1, 1, 1}, {5, 3, 7, 6}, {33, 4, 35, 33}};
+  // On a GPU up to order 128 and 8 right-hand sides one kernel, past either the two solves.
+  const shape shapes[] = {{1, 1, 1, 1}, {5, 3, 7, 6}, {33, 4, 35, 33}, {128, 8, 130, 129}, {129, 2, 129, 131},
+                          {40, 9, 41, 40}};
   for (device_kind d : both_devices) {
     sycl::queue q = make_queue(d);
     for (const shape& sh : shapes) {
@@ -411,6 +413,12 @@ TEST(PotrsPlan, RoadAndSizes) {
     sycl::queue q = make_queue(d);
     const li::potrs_plan<double> plan(q);
     EXPECT_EQ(plan.way, q.get_device().is_gpu() ? li::road::reference : li::road::host_task);
+    // A single small system on a GPU is one kernel; a batch's plan, made without sizes, never.
+    const bool gpu = q.get_device().is_gpu();
+    EXPECT_FALSE(plan.fused);
+    EXPECT_EQ(li::potrs_plan<double>(q, li::fused_solve_order, li::fused_solve_rhs).fused, gpu);
+    EXPECT_FALSE(li::potrs_plan<double>(q, li::fused_solve_order + 1, 1).fused);
+    EXPECT_FALSE(li::potrs_plan<double>(q, 1, li::fused_solve_rhs + 1).fused);
     EXPECT_EQ(plan.host_len, 0);
     EXPECT_EQ(lapack::potrs_scratchpad_size<double>(q, uplo::lower, 500, 3, 500, 500), plan.scratchpad_size());
     EXPECT_EQ(lapack::potrs_batch_scratchpad_size<double>(q, uplo::lower, 5, 3, 5, 25, 5, 15, 4),

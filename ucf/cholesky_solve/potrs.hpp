@@ -1,7 +1,7 @@
 // The Cholesky solve of one system: A X = B from the factor that potrf leaves (A = U^H U for the
 // upper triangle, L L^H for the lower), B overwritten by X. On a GPU it is two triangular solves of
-// the GPU BLAS; on any other device one call of the host LAPACK in a host task. The solve needs no
-// scratchpad: it accepts one and never touches it.
+// the GPU BLAS, or one kernel for a small system (the plan's `fused`); on any other device one call of
+// the host LAPACK in a host task. The solve needs no scratchpad: it accepts one and never touches it.
 //
 // Errors of the host LAPACK inside the host task. The host routine is only reached with arguments
 // the front has accepted, but whatever it (or the task) throws must not vanish:
@@ -23,10 +23,13 @@
 
 #include <sycl/sycl.hpp>
 
+#include <qorv/column_solve.hpp>
 #include <qorv/device_blas.hpp>
+#include <qorv/device_helpers.hpp>
 #include <qorv/errors.hpp>
 #include <qorv/events.hpp>
 #include <qorv/host_lapack.hpp>
+#include <qorv/operand_kernels.hpp>
 #include <qorv/operand_regions.hpp>
 #include <qorv/potrs.hpp>
 #include <qorv/types.hpp>
@@ -86,6 +89,35 @@ void potrs_host(uplo u, std::int64_t n, std::int64_t nrhs, const T* a, std::int6
   if (info < 0) utility::throw_info("host::potrs", info);
 }
 
+// The device road's one-kernel form (the plan's `fused`: small n and nrhs). Work-item c, alone in its
+// work-group, solves column c of B in place: L y = b, then L^H x = y for the lower triangle; U^H y = b, then
+// U x = y for the upper. No barrier: a column's solves are sequential, and the columns share only A.
+template <typename T, typename SA, typename SB>
+sycl::event potrs_fused(sycl::queue& queue, bool lower, std::int64_t n, std::int64_t nrhs, internal::operand<SA> a,
+                        std::int64_t lda, internal::operand<SB> b, std::int64_t ldb,
+                        const std::vector<sycl::event>& deps) {
+  namespace step = internal::step;
+  namespace column = internal::column_solve;
+  const std::int64_t a_at = a.offset, b_at = b.offset;
+  return queue.submit([&](sycl::handler& h) {
+    step::after(h, b, deps);
+    auto acc_a = step::read_handle(h, a);
+    auto acc_b = step::write_handle(h, b);
+    h.parallel_for(sycl::nd_range<1>(static_cast<std::size_t>(nrhs), 1), [=](sycl::nd_item<1> it) {
+      const T* fa = step::address(acc_a) + a_at;
+      T* x = step::address(acc_b) + b_at + static_cast<std::int64_t>(it.get_global_id(0)) * ldb;
+      const auto adjoint = [](const T& v) { return conj_of(v); };
+      if (lower) {
+        column::lower<false>(fa, lda, n, x);
+        column::lower_transposed<false>(fa, lda, n, x, adjoint);
+      } else {
+        column::upper_transposed(fa, lda, n, x, adjoint);
+        column::upper(fa, lda, n, x);
+      }
+    });
+  });
+}
+
 }  // namespace detail
 
 template <typename T>
@@ -111,6 +143,7 @@ sycl::event potrs_dispatch(const internal::potrs_plan<T>& plan, sycl::queue& que
   if (n == 0 || nrhs == 0) return utility::fold(queue, deps);
   const bool lower = upper_lower == uplo::lower;
 
+  if (plan.device && plan.fused) return detail::potrs_fused<T>(queue, lower, n, nrhs, a, lda, b, ldb, deps);
   if (plan.device) {
     // Lower: L Y = B, then L^H X = Y. Upper: U^H Y = B, then U X = Y. The second waits for the first.
     // On buffers each operand is the caller's whole storage with its offset; the buffers order the call.
@@ -190,7 +223,7 @@ sycl::event public_potrs(sycl::queue& queue, uplo upper_lower, std::int64_t n, s
   const auto av = usm_matrix(a, n, n, lda);
   const auto bv = usm_matrix(b, n, nrhs, ldb);
   const auto sv = usm_vector(scratchpad, detail::wrapping_product(scratchpad_size, sizeof(T)));
-  return potrs<T, api::usm>(internal::potrs_plan<T>(queue), queue, upper_lower, n, nrhs, av, lda, bv, ldb, sv,
+  return potrs<T, api::usm>(internal::potrs_plan<T>(queue, n, nrhs), queue, upper_lower, n, nrhs, av, lda, bv, ldb, sv,
                             scratchpad_size, deps, {});
 }
 template <typename T>
@@ -200,7 +233,7 @@ void public_potrs(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int
   const mem<const T, api::buffer, 2> av(a, n, n, lda, 0);
   const mem<T, api::buffer, 2> bv(b, n, nrhs, ldb, 0);
   const mem<T, api::buffer, 1> sv(scratchpad, scratchpad_size, 0);
-  potrs<T, api::buffer>(internal::potrs_plan<T>(queue), queue, upper_lower, n, nrhs, av, lda, bv, ldb, sv,
+  potrs<T, api::buffer>(internal::potrs_plan<T>(queue, n, nrhs), queue, upper_lower, n, nrhs, av, lda, bv, ldb, sv,
                         scratchpad_size, {}, {});
 }
 

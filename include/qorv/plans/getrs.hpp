@@ -52,17 +52,10 @@ struct solve_plan {
   }
 };
 
-// Up to these sizes the device road of getrs is one kernel: a work-group per right-hand side does the
-// interchanges and both triangular solves of its column, with no barrier. At such orders the solve
-// itself takes a few microseconds, and a chain of four commands (info, interchanges, two solves) costs
-// more in hand-offs than in work; past them the chain's parallel steps win.
-constexpr std::int64_t getrs_fused_order = 128;
-constexpr std::int64_t getrs_fused_rhs = 8;
-
 // getrs for the option character trans: the device road interchanges the nrhs columns of B forward
 // before its solves for A ('N' or 'n') and backward after them otherwise; only that road asks the
 // interchanges' architecture, and not when it is `fused`: the one-kernel solve, for orders and
-// right-hand sides up to getrs_fused_order and getrs_fused_rhs.
+// right-hand sides up to fused_solve_order and fused_solve_rhs.
 template <typename T>
 struct getrs_plan : solve_plan {
   bool fused;
@@ -70,7 +63,7 @@ struct getrs_plan : solve_plan {
 
   getrs_plan(sycl::queue& queue, char trans, std::int64_t n, std::int64_t nrhs, memory model)
       : solve_plan(queue, n, model),
-        fused(runs_on_device(way) && n <= getrs_fused_order && nrhs <= getrs_fused_rhs),
+        fused(runs_on_device(way) && n <= fused_solve_order && nrhs <= fused_solve_rhs),
         swaps(queue, nrhs, solve::is_n(trans) ? 1 : -1, model, runs_on_device(way) && !fused) {}
 };
 
