@@ -3,6 +3,7 @@
 // and the shared-virtual-memory short-cut (nothing computed or written), failures of the library
 // as codes, hostile arguments refused with LAPACK's info, and loops of calls that hold no more
 // memory as they go on.
+#include "../common/held_resources.hpp"
 #include "c_calls.h"
 #include "c_solver_calls.h"
 #include "omp_test_support.hpp"
@@ -11,8 +12,6 @@
 #include <qorv_core_test.h>
 #include <qorv_sycl_blas_testing.hpp>
 #include <sycl/ext/standin/testing.hpp>
-
-#include <malloc.h>
 
 #include <algorithm>
 #include <atomic>
@@ -351,13 +350,6 @@ TEST_F(Road, HostileArgumentsAreRefusedWithTheirPosition) {
   c_getrf('s', 0, -1, 2, a.get(), 2, piv.get(), nullptr, io.get());
 }
 
-// What the process holds: the heap in use (the C library's count, which the stand-ins' C code reaches as well) and
-// the live blocks of operator new.
-struct held_memory {
-  long bytes, blocks;
-};
-held_memory held() { return {static_cast<long>(mallinfo2().uordblks), live_blocks.load()}; }
-
 // A long-running program holds what it held after its first calls: on each road (the emulated GPU's, the code-6
 // roads of the same device and the CPU device's) rounds of LU, solve, strided batched LU and Cholesky calls through
 // the C++ interface and the OpenMP entries, read in eight windows of rounds. Each window's least reading counts, so
@@ -415,23 +407,11 @@ TEST_F(Road, LoopsOfCallsHoldNoMoreAsTheyGoOn) {
       EXPECT_EQ(info.values()[0], 0);
     };
     for (int k = 0; k < 20; ++k) round();
-    constexpr int windows = 8, per_window = 40;
-    held_memory least[windows];
-    std::fill(least, least + windows, held_memory{LONG_MAX, LONG_MAX});
-    for (int k = 0; k < windows * per_window; ++k) {
-      round();
-      const held_memory now = held();
-      held_memory& h = least[k / per_window];
-      h.bytes = std::min(h.bytes, now.bytes), h.blocks = std::min(h.blocks, now.blocks);
-    }
+    qorv_test::counted_blocks = &live_blocks;
+    const qorv_test::held_resources grew = qorv_test::least_growth(round, 8, 40);
     gpu_testing::clear_device_answers();
-    held_memory grew{LONG_MAX, LONG_MAX};
-    for (int w = 1; w < windows; ++w) {
-      grew.bytes = std::min(grew.bytes, least[w].bytes - least[w - 1].bytes);
-      grew.blocks = std::min(grew.blocks, least[w].blocks - least[w - 1].blocks);
-    }
     // A window is 320 calls: 8 KB is some 25 bytes a call.
-    EXPECT_LE(grew.bytes, 8 * 1024);
+    EXPECT_LE(grew.heap_bytes, 8 * 1024);
     EXPECT_LE(grew.blocks, 8);
   }
 }
