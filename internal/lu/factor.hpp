@@ -91,9 +91,11 @@ sycl::event host_copy_usm(sycl::queue& queue, I m, I n, T* a, I lda, I* ipiv, I*
 
 // The blocked hybrid LU of either form on either memory model, written once. Each panel (with
 // pivoting: the m - t rows from the diagonal, leading dimension r; without: the jb x jb diagonal
-// block) is staged in the scratchpad, factored by the host LAPACK and copied back; the rest runs on
-// the device: with pivoting the interchanges outside the panel, without it the block column
-// L21 := A21 * inv(U11); then the block row of U and the trailing update. Only the host step
+// block) is staged (on USM in host_work, on buffers in the scratchpad), factored by the host LAPACK
+// and copied back; the rest runs on the device: with pivoting the interchanges right of the panel,
+// without it the block column L21 := A21 * inv(U11); then the block row of U and the trailing
+// update. With pivoting the columns left of each panel take its interchanges at the end, those of
+// every later panel in one pass per column. Only the host step
 // differs between the models: on USM the calling thread factors a host copy once the copy and the
 // work it follows have completed without an asynchronous error (a failed copy must not be factored
 // and written over the caller's matrix); on buffers a host task factors the scratchpad in place and
@@ -109,9 +111,9 @@ sycl::event host_copy_usm(sycl::queue& queue, I m, I n, T* a, I lda, I* ipiv, I*
 // narrow update), the next panel is staged, and the update of the columns right of it (the wide
 // update) is enqueued without waiting; the calling thread factors the next panel while the device
 // runs the wide update. Each narrow update follows the wide update before it (that wrote its
-// columns), and each wide update the narrow one of its panel, which keeps the wide updates in order
-// and puts the interchanges of a panel's pivots on the columns left of it (they rewrite the L21
-// that the previous wide update reads) after that update. On an in-order queue the staging is
+// columns), and each wide update the narrow one of its panel, which keeps the wide updates in order;
+// the interchanges of L's columns (which rewrite the L21 that the wide updates read) follow the
+// last one. On an in-order queue the staging is
 // enqueued before the wide update, so it does not wait for it either. On buffers every access to
 // the matrix conflicts with every other, so the update stays whole and in today's order.
 template <bool pivoting, typename T, typename I, typename R, typename Plan, typename SA, typename P, typename SS,
@@ -130,13 +132,16 @@ sycl::event blocked(const Plan& plan, sycl::queue& queue, I m, I n, operand<SA> 
   I first_failure = 0;
   [[maybe_unused]] I read_back = 0;
   [[maybe_unused]] I* landing = host_work_size > 0 ? reinterpret_cast<I*>(host_work) : &read_back;
-  // Copies the panel from column t into the scratchpad (on USM on into host_work) after `after`.
+  // Copies the panel from column t after `after`: on USM straight into host_work (one copy each way
+  // instead of two through the scratchpad: at 8192 x 512 the staging through the scratchpad was a
+  // fifth of the wait for each panel), on buffers into the scratchpad.
   const auto stage = [&](I t, const sycl::event& after) {
     const I jb = std::min(nb, k - t), r = pivoting ? m - t : jb;
-    sycl::event s = step::copy(queue, r, jb, a + (t + t * lda), lda, scratchpad, r, {after});
     if constexpr (usm)
-      s = usm::copy(queue, static_cast<const T*>(scratchpad.base + scratchpad.offset), host_work, r * jb, {s});
-    return s;
+      return usm::copy(queue, r, jb, static_cast<const T*>(a.base + a.offset + (t + t * lda)), lda, host_work, r,
+                       {after});
+    else
+      return step::copy(queue, r, jb, a + (t + t * lda), lda, scratchpad, r, {after});
   };
   [[maybe_unused]] sycl::event staged;
   if constexpr (usm) staged = stage(I(0), e);
@@ -147,7 +152,6 @@ sycl::event blocked(const Plan& plan, sycl::queue& queue, I m, I n, operand<SA> 
     const I c2 = usm && c < k ? c + std::min(nb, k - c) : n;
     const operand<SA> diagonal = a + (t + t * lda);
     if constexpr (usm) {
-      T* scratch = scratchpad.base + scratchpad.offset;
       // With pivoting the panel's pivots and info land behind it in host_work; without, host_work
       // holds the block alone and the info stays on the calling thread.
       const host_results<T, I> panel(host_work, r * jb, pivoting ? jb : 0);
@@ -155,9 +159,9 @@ sycl::event blocked(const Plan& plan, sycl::queue& queue, I m, I n, operand<SA> 
       I* panel_info = pivoting ? panel.info : &block_info;
       staged.wait_and_throw();
       factor_on_host<pivoting>(r, jb, host_work, r, panel.pivots, panel_info);
-      // The scratchpad and host_work are free again once the staging has completed, and the panel's
-      // pivots are read first by the device steps after e.
-      e = usm::copy(queue, static_cast<const T*>(host_work), scratch, r * jb, {staged});
+      // host_work is free again once the copy back and the pivots' and info's copies have completed
+      // (the next staging follows e), and the panel's pivots are read first by the device steps after e.
+      e = usm::copy(queue, r, jb, static_cast<const T*>(host_work), r, diagonal.base + diagonal.offset, lda, {staged});
       if constexpr (pivoting) {
         I* slot = info.base + info.offset;
         const sycl::event p =
@@ -185,18 +189,15 @@ sycl::event blocked(const Plan& plan, sycl::queue& queue, I m, I n, operand<SA> 
         if (pivoting && host_work_size > 0) std::memcpy(static_cast<void*>(host_work), &v, sizeof(I));
         if (v != 0) first_failure = t + v;
       }
+      e = step::copy(queue, r, jb, scratchpad, r, diagonal, lda, {e});
     }
-    e = step::copy(queue, r, jb, scratchpad, r, diagonal, lda, {e});
 
     // The narrow update.
     if constexpr (usm) e = usm::coalesce(queue, {e, wide});
     if constexpr (pivoting) {
       // The panel's pivots count from its first row; made global they also apply to the columns
-      // left of the panel.
-      if (t > 0) {
-        e = step::incr(queue, jb, t, ipiv + t, {e});
-        if constexpr (!usm) e = step::laswp<T, I, R>(plan.swaps, queue, t, a, lda, t + 1, t + jb, ipiv, I(1), {e});
-      }
+      // left of the panel, which take them all at the end.
+      if (t > 0) e = step::incr(queue, jb, t, ipiv + t, {e});
       if (c < n) e = step::laswp<T, I, R>(plan.swaps, queue, c2 - c, a + c * lda, lda, t + 1, c, ipiv, I(1), {e});
     } else if (c < m) {
       e = blas3::trsm(queue, plan.blas, side::right, uplo::upper, transpose::nontrans, diag::nonunit, m - c, jb, T(1),
@@ -212,7 +213,6 @@ sycl::event blocked(const Plan& plan, sycl::queue& queue, I m, I n, operand<SA> 
         w = usm::coalesce(queue, {e, staged});
       }
       if constexpr (pivoting) {
-        if (t > 0) w = step::laswp<T, I, R>(plan.swaps, queue, t, a, lda, t + 1, t + jb, ipiv, I(1), {w});
         if (c2 < n) w = step::laswp<T, I, R>(plan.swaps, queue, n - c2, a + c2 * lda, lda, t + 1, c, ipiv, I(1), {w});
       }
       if (c2 < n) w = trailing_update<T, I, R>(plan.blas, queue, m, t, jb, c2, n, a, lda, w);
@@ -221,6 +221,18 @@ sycl::event blocked(const Plan& plan, sycl::queue& queue, I m, I n, operand<SA> 
   }
   // The last wide update follows everything else of the call.
   if constexpr (usm) e = wide;
+  // The interchanges of the later panels on each panel's columns of L, in one pass over each column
+  // once no step reads those columns any more: interchanged panel by panel, every panel's pivots
+  // took a pass over all the columns left of it, from memory once the matrix outgrows the cache
+  // (the interchanges were an eighth of the samples at order 3000); in one pass the column stays in
+  // the cache through all its interchanges, which come in the same order as panel by panel.
+  if constexpr (pivoting) {
+    std::vector<sycl::event> columns;
+    for (I t = 0; t + nb < k; t += nb)
+      columns.push_back(step::laswp<T, I, R>(plan.swaps, queue, nb, a + t * lda, lda, t + nb + 1, k, ipiv, I(1), {e}));
+    if constexpr (usm)
+      if (!columns.empty()) e = usm::coalesce(queue, columns);
+  }
   // Later panels may have overwritten the slot with their own values; the first zero pivot is the
   // result.
   if (first_failure != 0) e = step::set(queue, first_failure, info, {e});

@@ -128,7 +128,8 @@ TEST(BlockedRoad, InOrderQueue) {
 }
 
 // The panel width doubles above n = 4096: with 200 rows the whole matrix is one panel of 256 columns,
-// where n = 4096 factors two panels of 128 and 72. The scratchpad shows the last panel staged.
+// where n = 4096 factors two panels of 128 and 72. The last panel staged shows in the host workspace
+// (USM; its first element, where the panel's info is read back, aside) or in the scratchpad (buffers).
 TEST(GetrfBlockWidth, DoublesAboveN4096) {
   sycl::queue q = make_queue(device_kind::gpu);
   if (road_of(q, true, 4096) == road::optimized) GTEST_SKIP() << "the reference road's staging";
@@ -144,9 +145,11 @@ TEST(GetrfBlockWidth, DoublesAboveN4096) {
       EXPECT_EQ(got.info, 0);
       EXPECT_EQ(got.ipiv, host.ipiv);
       EXPECT_LT(lu_residual(m, n, a0, m, got.a, &got.ipiv), residual_threshold);
+      const bool usm = mm == memory_model::usm;
+      const std::vector<double>& staged = usm ? got.host_work : got.scratch;
       for (long j = 0; j < r; ++j)
-        for (long i = 0; i < r; ++i)
-          ASSERT_EQ(got.scratch[i + j * r], got.a[last + i + (last + j) * m]) << i << ", " << j;
+        for (long i = usm && j == 0 ? 1 : 0; i < r; ++i)
+          ASSERT_EQ(staged[i + j * r], got.a[last + i + (last + j) * m]) << i << ", " << j;
     }
   }
 }
@@ -294,8 +297,8 @@ TEST(GetrfnpBlockWidth, Ladder) {
 }
 
 // The block width follows k = min(m, n), not n: 100 x 5000 factors blocks of 96 and 4 (n alone would
-// ask for 128 and one block of 100, which the scratchpad sized for 96 x 96 could not hold). The
-// staged areas show the last block.
+// ask for 128 and one block of 100, which the work areas sized for 96 x 96 could not hold). The staged
+// area (the host workspace on USM, the scratchpad on buffers) shows the last block.
 TEST(GetrfnpBlockWidth, FollowsMinOfMAndN) {
   sycl::queue q = make_queue(device_kind::gpu);
   const long m = 100, n = 5000, lda = 101, last = 96, w = m - last;
@@ -306,14 +309,9 @@ TEST(GetrfnpBlockWidth, FollowsMinOfMAndN) {
     EXPECT_EQ(got.info, 0);
     EXPECT_LT(lu_residual(m, n, a0, lda, got.a, nullptr), residual_threshold);
     ASSERT_EQ(got.scratch.size(), 96u * 96u);
+    const std::vector<double>& area = mm == memory_model::usm ? got.host_work : got.scratch;
     for (long j = 0; j < w; ++j)
-      for (long i = 0; i < w; ++i) {
-        const double staged = got.a[last + i + (last + j) * lda];
-        ASSERT_EQ(got.scratch[i + j * w], staged) << i << ", " << j;
-        if (mm == memory_model::usm) {
-          ASSERT_EQ(got.host_work[i + j * w], staged) << i << ", " << j;
-        }
-      }
+      for (long i = 0; i < w; ++i) ASSERT_EQ(area[i + j * w], got.a[last + i + (last + j) * lda]) << i << ", " << j;
   }
 }
 
