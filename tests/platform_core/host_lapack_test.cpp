@@ -265,15 +265,21 @@ TYPED_TEST(HostLapack, TallPanelOfMuchWorkOnTheThreadedRoad) {
 }
 
 // Real matrices of these orders factor in two steps there, the copy of all but the first step's columns made
-// beside it (the road's least order lowered to theirs), where the build has a threaded copy (a sanitized one has
-// none).
+// beside it (the road's least order lowered to theirs, and its least team size to the two threads here), where the
+// build has a threaded copy (a sanitized one has none); with a least team size above two, in one call after the
+// copy.
 TYPED_TEST(HostLapack, LargeLuOnTheThreadedRoad) {
   const int previous = qorv_core_test_whole_machine(1), previous_cap = qorv_serv_thread_cap(2);
   const int64_t previous_order = qorv_core_test_two_step_lu_min_order(400);
-  const uint64_t two_steps = qorv_core_test_two_step_lus();
-  check_lu_with_extreme_pivots<TypeParam>({shape{420, 400, 3}, shape{400, 420, 0}});
   const bool team = qorv_core_test_team_symbol("dgemm_") != nullptr;
-  EXPECT_EQ(qorv_core_test_two_step_lus() - two_steps, team && !is_complex<TypeParam> ? 10u : 0u);
+  for (const int least_team : {2, 3}) {
+    SCOPED_TRACE("least team for two steps " + std::to_string(least_team));
+    const int previous_cores = qorv_core_test_two_step_lu_min_cores(least_team);
+    const uint64_t two_steps = qorv_core_test_two_step_lus();
+    check_lu_with_extreme_pivots<TypeParam>({shape{420, 400, 3}, shape{400, 420, 0}});
+    EXPECT_EQ(qorv_core_test_two_step_lus() - two_steps, team && !is_complex<TypeParam> && least_team == 2 ? 10u : 0u);
+    qorv_core_test_two_step_lu_min_cores(previous_cores);
+  }
   qorv_core_test_two_step_lu_min_order(previous_order);
   qorv_serv_thread_cap(previous_cap);
   qorv_core_test_whole_machine(previous);

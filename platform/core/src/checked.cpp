@@ -97,8 +97,21 @@ using laswp_routine = void (*)(const QORV_INT*, T*, const QORV_INT*, const QORV_
 // at 512 and 768 the two steps ran 0-5% slower than the one call after the copy, and 3-7% slower at 4096 (where
 // the copy is 2-3% of the call) and for complex elements (whose copy is half as large a share of the work). The
 // least order is a setting for tests (qorv_core_test_two_step_lu_min_order), so that the road runs there.
+//
+// Teams of at least two_steps_min_cores only. On fewer the two steps lose more than the copy costs (the copier is
+// a quarter of the team or more, and the second call's first panel waits for the whole update, where the one call
+// can factor it beside its update). On processors 1-4 of the 15-processor machine (`taskset -c 1-4
+// bench_whole_machine --benchmark_filter='shapes/getrf/.*/alternating_cpu/'`, three runs of each road in turn) the
+// copy and one call against the two steps gave ratios of 0.97-1.02 against 0.91 at order 1500, 0.95-0.97 against
+// 0.94-0.97 at 2047, 0.93-0.95 against 0.94-0.95 at 2049, 0.94-0.99 against 0.92-0.93 at 2048 with lda 2049, 0.95
+// against 0.87-0.88 for s 1024 and 0.94-1.01 against 0.92-0.95 for s 2048 (order 3000 moved with the reference's
+// own time, 0.89-1.25 either way); on processors 1-2 and 1-3, 0.95-0.98 against 0.89-0.96 at 1500 and 2047. Five
+// is where the copier's share of the team falls to the fifth it has on fifteen cores, where the two steps were
+// measured faster; teams of five to fourteen cores were not measured. Also a setting for tests
+// (qorv_core_test_two_step_lu_min_cores).
 std::atomic<QORV_INT> two_steps_min_order{1024};
 constexpr QORV_INT two_steps_max_order = 4095;
+std::atomic<int> two_steps_min_cores{5};
 constexpr int copiers_beside_panel(int cores) { return std::max(1, cores / 5); }
 // Calls of this thread that took the two steps (for tests).
 thread_local std::uint64_t two_step_lus = 0;
@@ -118,7 +131,7 @@ bool team_getrf_in_two_steps(getrf_routine<T> team, QORV_INT m, QORV_INT n, T* a
   const QORV_INT k = std::min(m, n) / 8, rest = n - k, below = m - k, unit = 1;
   if (laswp == nullptr || trsm == nullptr || gemm == nullptr ||
       std::min(m, n) < two_steps_min_order.load(std::memory_order_relaxed) || std::max(m, n) > two_steps_max_order ||
-      cores - copiers < 1)
+      cores < two_steps_min_cores.load(std::memory_order_relaxed) || cores - copiers < 1)
     return library_getrf_needs_redo(team, m, n, a, lda, ipiv, info, saved, cores);
   ++two_step_lus;
   copy_matrix(m, k, a, lda, saved, m, cores);
@@ -320,6 +333,10 @@ extern "C" uint64_t qorv_core_test_shared_lu_calls_in_gaps() { return qorv_core:
 
 extern "C" int64_t qorv_core_test_two_step_lu_min_order(int64_t order) {
   return qorv_core::two_steps_min_order.exchange(std::max<int64_t>(order, 1), std::memory_order_relaxed);
+}
+
+extern "C" int qorv_core_test_two_step_lu_min_cores(int cores) {
+  return qorv_core::two_steps_min_cores.exchange(std::max(cores, 1), std::memory_order_relaxed);
 }
 
 extern "C" uint64_t qorv_core_test_two_step_lus() { return qorv_core::two_step_lus; }
