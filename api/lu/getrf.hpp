@@ -53,14 +53,12 @@ void lu_operands_check(const char* name, std::int64_t m, std::int64_t n, std::in
 }
 
 // What tells the two LU factorizations apart in their front ends: the name, the plan, the position
-// of the scratchpad argument (behind getrf's ipiv at 6), the largest n that a non-CPU device
-// factors on the host, and where the info slot sits in the scratchpad.
+// of the scratchpad argument (behind getrf's ipiv at 6), and where the info slot sits in the scratchpad.
 template <typename T, bool pivoting>
 struct lu_form {
   using plan = getrf_plan<T>;
   static constexpr const char* name = "getrf";
   static constexpr std::int64_t scratchpad_position = 7;
-  static constexpr std::int64_t host_limit = getrf_host_limit;
   static std::int64_t slot(const plan& p) { return p.work; }
 };
 template <typename T>
@@ -68,7 +66,6 @@ struct lu_form<T, false> {
   using plan = getrfnp_plan<T>;
   static constexpr const char* name = "getrfnp";
   static constexpr std::int64_t scratchpad_position = 6;
-  static constexpr std::int64_t host_limit = getrfnp_host_limit;
   static std::int64_t slot(const plan& p) { return p.slot; }
 };
 

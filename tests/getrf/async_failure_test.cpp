@@ -25,7 +25,7 @@ TEST(AsyncFailure, IsReportedBeforeAnyHostFactorization) {
     });
     const long n = c.n;
     const std::vector<double> a0 = make_matrix<double>(n, n, n, matrix_kind::diagonal, 3);
-    const road r = road_of(q, c.pivoted, n);
+    const road r = road_of(q, c.pivoted, n, n);
     const work_sizes<double> sizes(r, c.pivoted, n, n, n);
     guarded_usm<double> a(q, n * n, sycl::usm::alloc::device, 0.0);
     guarded_usm<long> ipiv(q, n, sycl::usm::alloc::device, guard_index);

@@ -65,7 +65,7 @@ void run_table(bool pivoted, const std::vector<lu_case>& cases) {
       for (memory_model mm : both_models) {
         SCOPED_TRACE(std::string(q.get_device().is_cpu() ? "cpu " : "gpu ") + name_of(mm) + " " + c.name);
         const lu_outcome<T> got = run_lu(q, mm, pivoted, c.m, c.n, c.lda, a0);
-        check_against_host(c, pivoted, road_of(q, pivoted, c.n), a0, host, got);
+        check_against_host(c, pivoted, road_of(q, pivoted, c.m, c.n), a0, host, got);
       }
     }
   }
@@ -83,6 +83,10 @@ TYPED_TEST(Getrf, HostRoads) {
                                  {"wide_lda", 5, 7, 6, matrix_kind::random, {}},
                                  {"n_256", 256, 256, 256, matrix_kind::random, {}},
                                  {"tall_thin", 3000, 16, 3001, matrix_kind::random, {}},
+                                 // At most 512 columns and at least twice as many rows: narrow, on the host
+                                 // (below the host core's threaded LU, whose bits follow its team).
+                                 {"narrow", 601, 300, 602, matrix_kind::random, {}},
+                                 {"narrow_zero_column", 620, 310, 620, matrix_kind::random, {200}},
                                  {"zero_first_column", 30, 30, 30, matrix_kind::random, {0}},
                                  {"zero_column_150", 200, 200, 201, matrix_kind::random, {149, 170}},
                                  {"zero_last_column", 20, 20, 20, matrix_kind::random, {19}},
@@ -96,6 +100,7 @@ TYPED_TEST(Getrf, BlockedRoad) {
                                  {"one_row", 1, 257, 1, matrix_kind::random, {}},
                                  {"no_rows", 0, 300, 1, matrix_kind::random, {}},
                                  {"tall", 400, 300, 401, matrix_kind::dominant, {}},
+                                 {"all_but_narrow", 1023, 512, 1023, matrix_kind::dominant, {}},
                                  {"wide", 300, 420, 301, matrix_kind::random, {}},
                                  {"zero_column_133", 300, 300, 300, matrix_kind::random, {132, 270}},
                                  {"zero_first_column", 260, 260, 260, matrix_kind::random, {0}},
@@ -117,7 +122,7 @@ TEST(BlockedRoad, InOrderQueue) {
                {false, {"zero_column_300", 520, 520, 520, matrix_kind::diagonal, {299}}}};
   unsigned seed = 300;
   for (const auto& [pivoted, c] : cases) {
-    if (road_of(q, pivoted, c.n) != road::blocked) continue;
+    if (road_of(q, pivoted, c.m, c.n) != road::blocked) continue;
     const std::vector<double> a0 = make_matrix<double>(c.m, c.n, c.lda, c.kind, ++seed, c.zero_columns);
     const lu_result<double> host = host_lu(c.m, c.n, a0, c.lda, pivoted);
     for (memory_model mm : both_models) {
@@ -132,7 +137,7 @@ TEST(BlockedRoad, InOrderQueue) {
 // (USM; its first element, where the panel's info is read back, aside) or in the scratchpad (buffers).
 TEST(GetrfBlockWidth, DoublesAboveN4096) {
   sycl::queue q = make_queue(device_kind::gpu);
-  if (road_of(q, true, 4096) == road::optimized) GTEST_SKIP() << "the reference road's staging";
+  if (road_of(q, true, 200, 4096) == road::optimized) GTEST_SKIP() << "the reference road's staging";
   const long m = 200;
   for (long n : {4096L, 4097L}) {
     const std::vector<double> a0 = make_matrix<double>(m, n, m, matrix_kind::dominant, static_cast<unsigned>(n));
@@ -178,7 +183,7 @@ TYPED_TEST(Getrf, ArchitectureSixTakesTheOptimizedRoad) {
   const lu_case cases[] = {
       {"three_widths", 300, 300, 303, matrix_kind::random, {}},
       {"wide", 100, 1000, 101, matrix_kind::random, {}},
-      {"tall", 700, 300, 700, matrix_kind::dominant, {}},
+      {"tall", 700, 400, 700, matrix_kind::dominant, {}},
       {"no_rows", 0, 300, 1, matrix_kind::random, {}},
       {"zero_columns", 280, 280, 280, matrix_kind::random, {150, 20, 270}},
   };
@@ -188,7 +193,7 @@ TYPED_TEST(Getrf, ArchitectureSixTakesTheOptimizedRoad) {
   unsigned seed = 60;
   for (const lu_case& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_EQ(road_of(q, true, c.n), road::optimized);
+    ASSERT_EQ(road_of(q, true, c.m, c.n), road::optimized);
     const std::vector<T> a0 = make_matrix<T>(c.m, c.n, c.lda, c.kind, ++seed, c.zero_columns);
     const lu_result<T> host = host_lu(c.m, c.n, a0, c.lda, true);
     sycl::ext::standin::clear_dvec_launches();
@@ -216,6 +221,25 @@ TYPED_TEST(Getrf, ArchitectureSixOverLapackKinds) {
     EXPECT_EQ(got.info, host.info);
     EXPECT_LT(lu_residual(m, n, a0, lda, got.a, &got.ipiv), residual_threshold);
     EXPECT_TRUE(pivots_in_range(m, got.ipiv));
+  }
+  tavrin::qorv::gpu::testing::clear_device_answers();
+}
+
+// A narrow matrix (at most 512 columns, at least twice as many rows) factors on the host on every road a
+// non-CPU device has, code 6's included.
+TEST(GetrfDispatch, NarrowMatricesFactorOnTheHost) {
+  const struct {
+    long m, n;
+    bool blocked;
+  } edges[] = {{1024, 512, false}, {1023, 512, true}, {1026, 513, true}, {600, 300, false},
+               {599, 300, true},   {257, 257, true},  {100000, 256, false}};
+  sycl::queue q = make_queue(device_kind::gpu);
+  for (int arch : {0, 6}) {
+    if (arch != 0) tavrin::qorv::gpu::testing::set_architecture(arch);
+    for (const auto& e : edges) {
+      EXPECT_EQ(internal::getrf_blocked(e.m, e.n), e.blocked) << e.m << " x " << e.n;
+      EXPECT_EQ(road_of(q, true, e.m, e.n) == road::host_copy, !e.blocked) << e.m << " x " << e.n << " code " << arch;
+    }
   }
   tavrin::qorv::gpu::testing::clear_device_answers();
 }

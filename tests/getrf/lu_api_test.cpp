@@ -135,13 +135,13 @@ TYPED_TEST(LuApi, ScratchpadQueries) {
   EXPECT_EQ(lapack::getrs_scratchpad_size<T>(q, transpose::trans, -1, -1, 0, 0), s);
   // A work area no memory holds is answered as the largest size, which no scratchpad meets, never wrapped.
   const long largest = std::numeric_limits<long>::max(), huge = 1L << 62;
-  EXPECT_EQ(lapack::getrf_scratchpad_size<T>(q, huge, 300, huge), largest);
+  EXPECT_EQ(lapack::getrf_scratchpad_size<T>(q, huge, 600, huge), largest);
   EXPECT_EQ(lapack::getrf_scratchpad_size<T>(q, huge / 8, 5000, huge / 8), largest);
   // Architecture 6 asks for the wider layout of its optimized road.
   tavrin::qorv::gpu::testing::set_architecture(6);
   EXPECT_EQ(lapack::getrf_scratchpad_size<T>(q, 1000, 1000, 1024), 512 * 1000 + (sizeof(T) == 4 ? 1024 : sizeof(T) == 16 ? 256 : 512) + s);
   EXPECT_EQ(lapack::getrf_scratchpad_size<T>(q, 10, 256, 10), s);
-  EXPECT_EQ(lapack::getrf_scratchpad_size<T>(q, huge / 256, 300, huge / 256), largest);
+  EXPECT_EQ(lapack::getrf_scratchpad_size<T>(q, huge / 256, 600, huge / 256), largest);
   // The USM form needs the wide layout there; the buffer form keeps the narrow one.
   const long m = 6, n = 257, wide = lapack::getrf_scratchpad_size<T>(q, m, n, m);
   const std::vector<T> a0 = make_matrix<T>(m, n, m, matrix_kind::dominant, 9);

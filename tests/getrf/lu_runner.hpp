@@ -13,10 +13,10 @@ namespace internal = tavrin::qorv::lapack::internal;
 
 // The road a dispatcher takes for this call.
 enum class road { cpu_task, host_copy, blocked, optimized };
-inline road road_of(sycl::queue& q, bool pivoted, long n) {
-  // The USM plan (its road does not depend on m, lda or the element type); the buffer form takes a
+inline road road_of(sycl::queue& q, bool pivoted, long m, long n) {
+  // The USM plan (its road does not depend on lda or the element type); the buffer form takes a
   // host task where it takes the host copy.
-  const long m = 1, lda = 1;
+  const long lda = std::max(1L, m);
   const internal::road r = pivoted ? internal::getrf_plan<double>(q, m, n, lda, internal::memory::usm).way
                                    : internal::getrfnp_plan<double>(q, m, n, lda, internal::memory::usm).way;
   return r == internal::road::host_task   ? road::cpu_task
@@ -61,7 +61,7 @@ lu_outcome<T> run_lu(sycl::queue& q, memory_model mm, bool pivoted, long m, long
                      const std::vector<T>& a0) {
   using R = real_t<T>;
   const long k = std::max(0L, std::min(m, n));
-  const road r = road_of(q, pivoted, n);
+  const road r = road_of(q, pivoted, m, n);
   const work_sizes<T> sizes(r, pivoted, m, n, lda);
   lu_outcome<T> out;
   if (mm == memory_model::usm) {

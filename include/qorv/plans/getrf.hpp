@@ -26,6 +26,17 @@ namespace tavrin::qorv::lapack::internal {
 constexpr std::int64_t getrf_host_limit = 256;
 constexpr std::int64_t getrfnp_host_limit = 512;
 
+// getrf of a narrow matrix (at most this many columns, and at least twice as many rows) factors on the
+// host as well: its LU is nearly all panel, which the host factors on every core, where the blocked road
+// would run four or fewer panels one after another with little device work beside them; its host copy
+// holds no more than four panels would.
+constexpr std::int64_t getrf_narrow_limit = 512;
+
+// Whether getrf of an m x n matrix on a device that is not a CPU takes a blocked road (else the host).
+constexpr bool getrf_blocked(std::int64_t m, std::int64_t n) {
+  return n > getrf_host_limit && !(n <= getrf_narrow_limit && m / 2 >= n);
+}
+
 // Panel width of the blocked getrf: 128, or 256 from n = 4097 on (only n decides).
 constexpr std::int64_t getrf_block_size(std::int64_t n) { return n > 4096 ? 256 : 128; }
 
@@ -61,7 +72,7 @@ constexpr std::int64_t int64_elements(std::int64_t count) {
   return (8 * count + static_cast<std::int64_t>(sizeof(T)) - 1) / static_cast<std::int64_t>(sizeof(T));
 }
 
-// Host workspace of the getrf host-copy road (n <= 256 on a non-CPU device), in elements of T: the
+// Host workspace of the getrf host-copy road (n <= 256 or a narrow matrix on a non-CPU device), in elements of T: the
 // compact copy of A (leading dimension compact_ld(m, lda)), then min(m, n) pivots and the info value
 // as 64-bit integers, each region starting on an 8-byte boundary.
 template <typename T>
@@ -110,7 +121,7 @@ std::int64_t getrfnp_host_copy_size(std::int64_t m, std::int64_t n, std::int64_t
 template <typename T>
 struct getrf_plan;
 
-// The road table of getrf on USM above the host-copy threshold: the blocked bodies (each given the
+// The road table of getrf on USM where it takes a blocked road (getrf_blocked): the blocked bodies (each given the
 // call's plan, whose steps' plans it reads) and whether a body stages its panels in the wide layout
 // (two halves on each side, each the widest panel and its pivots: getrf_wide_half).
 struct getrf_roads {
@@ -131,13 +142,13 @@ struct getrf_roads {
 // area in front of the scratchpad's info slot and the host workspace (elements of T) the front
 // end supplies, each what the road uses: a CPU device's host task runs on the caller's memory and
 // uses neither (its scratchpad is the info slot alone).
-//   USM: a CPU device takes a host task; n <= 256 the host copy (the matrix's m x n elements, its
-//        pivots and info); above, the blocked reference with one panel (m x min(getrf_block_size(n), m, n)) of
+//   USM: a CPU device takes a host task; n <= 256, or a narrow matrix (getrf_blocked), the host copy
+//        (the matrix's m x n elements, its pivots and info); else the blocked reference with one panel (m x min(getrf_block_size(n), m, n)) of
 //        device work and one panel of host workspace, or the body the road table holds for the
 //        device's architecture code (code 6: opt::getrf, with look-ahead, and its wide layout of two
-//        staging halves, getrf_wide_half, on the device and on the host). Only n > 256 asks the
-//        architecture.
-//   Buffers: a CPU device and n <= 256 take a host task; above, the blocked reference with one
+//        staging halves, getrf_wide_half, on the device and on the host). Only a blocked road asks
+//        the architecture.
+//   Buffers: a CPU device, n <= 256 and a narrow matrix take a host task; else the blocked reference with one
 //        panel of device work. No host workspace; the architecture is never asked.
 // The steps of the blocked roads: their GPU BLAS calls (the LU style) and their forward row
 // interchanges of any width (laswp_plan for incx 1; on USM only the blocked roads ask its
@@ -161,10 +172,10 @@ struct getrf_plan {
   // The device asked once: its kind here, its code (a blocked USM call on a device that is not a CPU)
   // in arch, and both handed to the steps' plans.
   getrf_plan(sycl::queue& queue, bool cpu, std::int64_t m, std::int64_t n, std::int64_t lda, memory model)
-      : arch(model == memory::usm && n > getrf_host_limit && !cpu ? device_arch(queue) : any_arch),
+      : arch(model == memory::usm && getrf_blocked(m, n) && !cpu ? device_arch(queue) : any_arch),
         blas(cpu, device_blas::lu_style),
-        swaps(cpu, arch, n, 1, model, n > getrf_host_limit) {
-    const bool blocked = n > getrf_host_limit;
+        swaps(cpu, arch, n, 1, model, getrf_blocked(m, n)) {
+    const bool blocked = getrf_blocked(m, n);
     if (model == memory::buf) {
       way = cpu || !blocked ? road::host_task : road::reference;
       work = runs_on_device(way) ? getrf_panel_work(m, n) : 0;
