@@ -29,10 +29,17 @@
 
 namespace tavrin::qorv::lapack::internal::usm::opt {
 
-// The panel width for `left` columns still to be factored: narrow panels for late, small trailing
-// matrices.
-std::int64_t getrf_panel_width(std::int64_t left) {
-  if (left <= 192) return 64;
+// The panel width for `left` columns still to be factored over `rows` rows (from the panel's diagonal
+// down): narrow panels for late, small trailing matrices. Each step gives the host about
+// 2 rows jb^2 multiply-adds (the look-ahead update and the panel) beside the device's rows (left - jb) jb,
+// so from some hundreds of columns left the host's one core bounds the step, and a narrower panel
+// shortens it at the price of more steps, whose fixed costs (copies, launches, waits) do not grow with
+// the rows. So tall remainders, of at least eight times as many rows as columns, take 64 columns up to
+// 640 left: at 96 the 8192 x 512 LU kept the device idle for most of each step (bench_whole_machine
+// --benchmark_filter='shapes/getrf/d/8192x512/alternating_gpu_code6/'), where square matrices of order
+// 1001 to 2048 (the same rule at any rows) ran slower, in single precision most.
+std::int64_t getrf_panel_width(std::int64_t left, std::int64_t rows) {
+  if (left <= 192 || (left <= 640 && rows / 8 >= left)) return 64;
   if (left <= 1024) return 96;
   if (left <= 1536) return 128;
   if (left <= 8192) return 160;
@@ -66,7 +73,9 @@ sycl::event getrf(const getrf_plan<T>& plan, sycl::queue& queue, I m, I n, T* a,
   if (k_all < 1) return e0;
   // Each half: the widest panel and its pivots (getrf_wide_half, which the plan sizes the call by).
   const I half = getrf_wide_half<T>(m, n);
-  const auto width = [&](I first) { return first < k_all ? std::min(getrf_panel_width(n - first), k_all - first) : 0; };
+  const auto width = [&](I first) {
+    return first < k_all ? std::min(getrf_panel_width(n - first, m - first), k_all - first) : 0;
+  };
   // Panel `panel` (columns from `column`, rows from `row` down) packed into its device half.
   const auto stage = [&](I panel, I row, I column, I columns, const sycl::event& after) {
     return usm::copy(queue, m - row, columns, static_cast<const T*>(a + row + column * lda), lda,

@@ -100,7 +100,7 @@ TYPED_TEST(Getrf, BlockedRoad) {
                                  {"one_row", 1, 257, 1, matrix_kind::random, {}},
                                  {"no_rows", 0, 300, 1, matrix_kind::random, {}},
                                  {"tall", 400, 300, 401, matrix_kind::dominant, {}},
-                                 {"all_but_narrow", 1023, 512, 1023, matrix_kind::dominant, {}},
+                                 {"all_but_narrow", 599, 300, 599, matrix_kind::dominant, {}},
                                  {"wide", 300, 420, 301, matrix_kind::random, {}},
                                  {"zero_column_133", 300, 300, 300, matrix_kind::random, {132, 270}},
                                  {"zero_first_column", 260, 260, 260, matrix_kind::random, {0}},
@@ -175,15 +175,17 @@ TEST(GetrfBlockWidth, FewRowsManyColumns) {
 }
 
 // Architecture code 6 takes the optimized road (look-ahead, the explicit-SIMD row interchanges) on
-// USM above n = 256: the same info as the host LAPACK, a small backward error and pivots in range,
-// for panels of every width (300: 96, 96, 64, 44), more columns than rows (the finish's solve), more
-// rows than columns, no rows, and zero columns in different panels (the first one reported).
+// USM above n = 256 (a narrow matrix aside): the same info as the host LAPACK, a small backward error
+// and pivots in range, for panels of every width (300: 96, 96, 64, 44), more columns than rows (the
+// finish's solve), more rows than columns (2600 x 600: the narrow panels of tall remainders from the
+// middle on), no rows, and zero columns in different panels (the first one reported).
 TYPED_TEST(Getrf, ArchitectureSixTakesTheOptimizedRoad) {
   using T = TypeParam;
   const lu_case cases[] = {
       {"three_widths", 300, 300, 303, matrix_kind::random, {}},
       {"wide", 100, 1000, 101, matrix_kind::random, {}},
       {"tall", 700, 400, 700, matrix_kind::dominant, {}},
+      {"very_tall", 2600, 600, 2601, matrix_kind::random, {}},
       {"no_rows", 0, 300, 1, matrix_kind::random, {}},
       {"zero_columns", 280, 280, 280, matrix_kind::random, {150, 20, 270}},
   };
@@ -244,12 +246,16 @@ TEST(GetrfDispatch, NarrowMatricesFactorOnTheHost) {
   tavrin::qorv::gpu::testing::clear_device_answers();
 }
 
-// The panel width follows the columns still to be factored.
+// The panel width follows the columns still to be factored, and stays narrow longer on tall remainders.
 TEST(GetrfDispatch, OptimizedPanelWidths) {
-  const long cases[][2] = {{1, 64},      {192, 64},    {193, 96},    {1024, 96},   {1025, 128},
-                           {1536, 128},  {1537, 160},  {8192, 160},  {8193, 192},  {9216, 192},
-                           {9217, 224},  {14336, 224}, {14337, 256}, {100000, 256}};
-  for (const auto& c : cases) EXPECT_EQ(internal::usm::opt::getrf_panel_width(c[0]), c[1]) << c[0];
+  // {columns left, rows left, width}
+  const long cases[][3] = {{1, 1, 64},          {192, 192, 64},     {193, 193, 96},     {1024, 1024, 96},
+                           {1025, 1025, 128},   {1536, 1536, 128},  {1537, 1537, 160},  {8192, 8192, 160},
+                           {8193, 8193, 192},   {9216, 9216, 192},  {9217, 9217, 224},  {14336, 14336, 224},
+                           {14337, 14337, 256}, {100000, 100000, 256}, {193, 1543, 96}, {193, 1544, 64},
+                           {640, 5120, 64},     {641, 8192, 96},    {640, 5119, 96},    {1, 100000, 64}};
+  for (const auto& c : cases)
+    EXPECT_EQ(internal::usm::opt::getrf_panel_width(c[0], c[1]), c[2]) << c[0] << " x " << c[1];
 }
 
 // On the optimized road a panel's host pivots follow its block on an 8-byte boundary: for float,
