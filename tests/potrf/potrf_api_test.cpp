@@ -68,7 +68,9 @@ TYPED_TEST(Potrf, FactorsMatchResidualAndHostLapack) {
   struct shape {
     long n, lda;
   };
-  std::vector<shape> shapes = {{1, 1}, {2, 3}, {31, 31}, {32, 35}, {33, 33}, {65, 67}, {129, 130}};
+  // A single call up to order 128 on a GPU takes the host copy; the device driver from 129 on.
+  std::vector<shape> shapes = {{1, 1},   {2, 3},     {31, 31},   {32, 35},  {33, 33},
+                               {65, 67}, {128, 129}, {129, 130}, {161, 163}};
   if (std::is_same_v<real_t<T>, float>) shapes.push_back({513, 513});
   unsigned seed = 1;
   for (device_kind d : both_devices) {
@@ -121,9 +123,11 @@ TYPED_TEST(Potrf, NotPositiveDefiniteReportsTheFailingMinor) {
     double value;
   };
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  // 140 puts the failure behind the first outer block of the double types (128 wide).
-  const failure_case cases[] = {{70, 1, 0.0},   {70, 1, -0.0}, {70, 1, nan},   {70, 5, -1.0}, {70, 32, nan},
-                                {70, 33, -1.0}, {70, 41, nan}, {70, 70, -2.0}, {140, 130, nan}};
+  // Order 70 takes a GPU's host copy, 140 and 170 its device driver; 140 puts the failure behind the first outer
+  // block of the double types (128 wide).
+  const failure_case cases[] = {{70, 1, 0.0},    {70, 1, -0.0},  {70, 1, nan},    {70, 5, -1.0},   {70, 32, nan},
+                                {70, 33, -1.0},  {70, 41, nan},  {70, 70, -2.0},  {140, 130, nan}, {170, 1, -0.0},
+                                {170, 5, -1.0},  {170, 32, nan}, {170, 33, -1.0}, {170, 170, -2.0}};
   for (device_kind d : both_devices) {
     sycl::queue q = make_queue(d);
     for (model m : both_models) {
@@ -527,6 +531,12 @@ TEST(PotrfPlan, RoadBlockWidthAndSizes) {
       EXPECT_EQ(plan.host_len, 0);
       EXPECT_EQ(lapack::potrf_scratchpad_size<double>(q, uplo::lower, n, n), plan.scratchpad_size());
     }
+    // A single call's plan: a GPU factors up to host_order on a host copy.
+    const bool gpu = q.get_device().is_gpu();
+    const li::road small = gpu ? li::road::host_copy : li::road::host_task;
+    EXPECT_EQ(li::potrf_plan<double>(q, li::potrf_plan<double>::host_order, li::potrf_single_call{}).way, small);
+    EXPECT_EQ(li::potrf_plan<double>(q, li::potrf_plan<double>::host_order + 1, li::potrf_single_call{}).way,
+              gpu ? li::road::reference : li::road::host_task);
   }
 }
 

@@ -15,7 +15,9 @@
 #include <qorv/errors.hpp>
 #include <qorv/events.hpp>
 #include <qorv/host_lapack.hpp>
+#include <qorv/kernels.hpp>
 #include <qorv/operand_regions.hpp>
+#include <qorv/pinned_block.hpp>
 #include <qorv/potrf.hpp>
 #include <qorv/ucf.hpp>
 #include <qorv/frame.hpp>
@@ -46,6 +48,44 @@ std::int64_t potrf_host(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, int
     return word;
   });
   if (info < 0) utility::throw_info("host::potrf", info);
+  return info;
+}
+
+// Host-copy road (a small matrix on a GPU): the n x n block copied into pinned host memory at leading
+// dimension n, the host LAPACK on it, the block copied back; its info is the call's. A failed copy in ends the
+// call before anything is factored or written back. Buffers are read and written through a host accessor,
+// the runtime's copy.
+template <typename S>
+std::int64_t potrf_host_copied(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, internal::operand<S> a,
+                               std::int64_t lda, const std::vector<sycl::event>& deps) {
+  if constexpr (internal::operand<S>::model == internal::memory::usm) {
+    using T = typename internal::operand<S>::element;
+    internal::pinned_block<T> host(queue, utility::checked_product(n, n), "potrf");
+    T* const matrix = a.base + a.offset;
+    internal::usm::copy(queue, n, n, static_cast<const T*>(matrix), lda, host.get(), n, deps).wait_and_throw();
+    const char* uplo_text = uplo == qorv::uplo::upper ? "U" : "L";
+    std::int64_t info = 0;
+    internal::host::potrf(uplo_text, &n, internal::host::host_ptr(host.get()), &n, &info, 1);
+    if (info < 0) utility::throw_info("host::potrf", info);
+    internal::usm::copy(queue, n, n, static_cast<const T*>(host.get()), n, matrix, lda, {}).wait_and_throw();
+    host.release();
+    return info;
+  } else {
+    return potrf_host(queue, uplo, n, a, lda, deps);
+  }
+}
+
+// The host-copy road in the device road's frame: the same verbose line.
+template <typename S>
+std::int64_t potrf_host_copy(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, internal::operand<S> a,
+                             std::int64_t lda, const std::vector<sycl::event>& deps) {
+  std::int64_t info = 0;
+  const auto run = [&] {
+    info = potrf_host_copied(queue, uplo, n, a, lda, deps);
+    return sycl::event();
+  };
+  internal::timed_usm_call(queue, deps, internal::verbose_wait::mode_2, log_name, run, "uplo", uplo, "n", n, "lda",
+                           lda);
   return info;
 }
 
@@ -86,6 +126,8 @@ sycl::event potrf_dispatch(const internal::potrf_plan<T>& plan, sycl::queue& que
       code = cholesky::potrf_device<T>(queue, plan, uplo, n, a, lda, info, deps);
       break;
     case internal::road::host_copy:
+      code = cholesky::potrf_host_copy(queue, uplo, n, a, lda, deps);
+      break;
     case internal::road::optimized:
       internal::unplanned_road("potrf");
   }
@@ -98,7 +140,8 @@ template <typename T, typename S, typename SI>
 sycl::event potrf_dispatch(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, internal::operand<S> a,
                            std::int64_t lda, internal::operand<SI> info, const std::vector<sycl::event>& deps) {
   if (n == 0) return utility::fold(queue, deps);
-  return potrf_dispatch<T>(internal::potrf_plan<T>(queue, n), queue, uplo, n, a, lda, info, deps);
+  return potrf_dispatch<T>(internal::potrf_plan<T>(queue, n, internal::potrf_single_call{}), queue, uplo, n,
+                           a, lda, info, deps);
 }
 
 namespace cholesky {
@@ -140,7 +183,8 @@ sycl::event potrf(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M,
                   mem<T, M, 1> scratchpad, std::int64_t scratchpad_size, const std::vector<sycl::event>& deps) {
   return cholesky::potrf_front<T, M>(queue, uplo, n, a, lda, scratchpad, scratchpad_size, deps,
                                      [&](auto matrix, auto info) {
-                                       const internal::potrf_plan<T> plan(queue, n);
+                                       const internal::potrf_plan<T> plan(queue, n,
+                                                                          internal::potrf_single_call{});
                                        return potrf_dispatch<T>(plan, queue, uplo, n, matrix, lda, info, deps);
                                      });
 }

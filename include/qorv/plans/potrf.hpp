@@ -123,14 +123,25 @@ struct potrf_device : device_kind_plan<1> {
   }
 };
 
+// The tag of the plan of a single potrf call.
+struct potrf_single_call {};
+
 // The plan of one Cholesky factorization of order n on the road of potrf_device: on a GPU the
 // blocked driver's outer block width nb follows the running architecture code, and its leaves are the
 // device's. Verbose mode can name the leaf the road table gives the first block (verbose_roads).
 template <typename T>
 struct potrf_plan : potrf_device<T> {
   std::int64_t nb = 0;
+  // A single call of order up to host_order on a GPU factors on a host copy (host_copy): a matrix that
+  // small is a few leaf launches in a row, whose hand-offs cost more than the host's whole factorization
+  // and the two copies. The plans that factor one matrix of a larger problem (a batch's, the generalized
+  // drivers') keep the device road.
+  static constexpr std::int64_t host_order = 128;
 
   potrf_plan(sycl::queue& queue, std::int64_t n) : potrf_plan(potrf_device<T>(queue), queue, n) {}
+  potrf_plan(sycl::queue& queue, std::int64_t n, potrf_single_call) : potrf_plan(queue, n) {
+    if (this->way == road::reference && n <= host_order) this->way = road::host_copy;
+  }
   // The plan of order n on a device already asked (a batch's, for each order it factors one matrix
   // at a time); an order of 0 has nothing to size.
   potrf_plan(const potrf_device<T>& device, sycl::queue& queue, std::int64_t n) : potrf_device<T>(device) {
