@@ -72,9 +72,9 @@ constexpr std::int64_t int64_elements(std::int64_t count) {
   return (8 * count + static_cast<std::int64_t>(sizeof(T)) - 1) / static_cast<std::int64_t>(sizeof(T));
 }
 
-// Host workspace of the getrf host-copy road (n <= 256 or a narrow matrix on a non-CPU device), in elements of T: the
-// compact copy of A (leading dimension compact_ld(m, lda)), then min(m, n) pivots and the info value
-// as 64-bit integers, each region starting on an 8-byte boundary.
+// Host workspace of the getrf host-copy road (n <= 256 or a narrow matrix on a non-CPU device), in
+// elements of T: the compact copy of A (leading dimension compact_ld(m, lda)), then min(m, n) pivots and
+// the info value as 64-bit integers, each region starting on an 8-byte boundary.
 template <typename T>
 std::int64_t getrf_host_copy_size(std::int64_t m, std::int64_t n, std::int64_t lda) {
   const std::int64_t k = m < n ? m : n;
@@ -121,9 +121,9 @@ std::int64_t getrfnp_host_copy_size(std::int64_t m, std::int64_t n, std::int64_t
 template <typename T>
 struct getrf_plan;
 
-// The road table of getrf on USM where it takes a blocked road (getrf_blocked): the blocked bodies (each given the
-// call's plan, whose steps' plans it reads) and whether a body stages its panels in the wide layout
-// (two halves on each side, each the widest panel and its pivots: getrf_wide_half).
+// The road table of getrf on USM where it takes a blocked road (getrf_blocked): the blocked bodies
+// (each given the call's plan, whose steps' plans it reads) and whether a body stages its panels in the
+// wide layout (two halves on each side, each the widest panel and its pivots: getrf_wide_half).
 struct getrf_roads {
   static constexpr const char* routine = "getrf";
   struct sizes {
@@ -143,13 +143,13 @@ struct getrf_roads {
 // end supplies, each what the road uses: a CPU device's host task runs on the caller's memory and
 // uses neither (its scratchpad is the info slot alone).
 //   USM: a CPU device takes a host task; n <= 256, or a narrow matrix (getrf_blocked), the host copy
-//        (the matrix's m x n elements, its pivots and info); else the blocked reference with one panel (m x min(getrf_block_size(n), m, n)) of
-//        device work and one panel of host workspace, or the body the road table holds for the
-//        device's architecture code (code 6: opt::getrf, with look-ahead, and its wide layout of two
-//        staging halves, getrf_wide_half, on the device and on the host). Only a blocked road asks
-//        the architecture.
-//   Buffers: a CPU device, n <= 256 and a narrow matrix take a host task; else the blocked reference with one
-//        panel of device work. No host workspace; the architecture is never asked.
+//        (the matrix's m x n elements, its pivots and info); else the blocked reference with one panel
+//        (m x min(getrf_block_size(n), m, n)) of device work and one panel of host workspace, or the
+//        body the road table holds for the device's architecture code (code 6: opt::getrf, with
+//        look-ahead, and its wide layout of two staging halves, getrf_wide_half, on the device and on
+//        the host). Only a blocked road asks the architecture.
+//   Buffers: a CPU device, n <= 256 and a narrow matrix take a host task; else the blocked reference
+//        with one panel of device work. No host workspace; the architecture is never asked.
 // The steps of the blocked roads: their GPU BLAS calls (the LU style) and their forward row
 // interchanges of any width (laswp_plan for incx 1; on USM only the blocked roads ask its
 // architecture).

@@ -140,7 +140,10 @@ struct potrf_plan : potrf_device<T> {
 
   potrf_plan(sycl::queue& queue, std::int64_t n) : potrf_plan(potrf_device<T>(queue), queue, n) {}
   potrf_plan(sycl::queue& queue, std::int64_t n, potrf_single_call) : potrf_plan(queue, n) {
-    if (this->way == road::reference && n <= host_order) this->way = road::host_copy;
+    if (this->way != road::reference || n > host_order) return;
+    this->way = road::host_copy;
+    this->device = runs_on_device(this->way);
+    this->host_task = runs_in_host_task(this->way);
   }
   // The plan of order n on a device already asked (a batch's, for each order it factors one matrix
   // at a time); an order of 0 has nothing to size.
