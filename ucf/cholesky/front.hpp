@@ -36,19 +36,23 @@ constexpr const char* log_name = "tavrin::qorv::lapack::potrf";
                                        " is not positive, and the factorization could not be completed.");
 }
 
+// The host LAPACK on host memory (leading dimension ld); its info, a negative one raised.
+template <typename T>
+std::int64_t host_factor(qorv::uplo uplo, std::int64_t n, T* matrix, std::int64_t ld) {
+  const char* uplo_text = uplo == qorv::uplo::upper ? "U" : uplo == qorv::uplo::lower ? "L" : "";
+  std::int64_t info = 0;
+  internal::host::potrf(uplo_text, &n, internal::host::host_ptr(matrix), &ld, &info, 1);
+  if (info < 0) utility::throw_info("host::potrf", info);
+  return info;
+}
+
 // Host path: after deps, the host LAPACK on the caller's memory; its info is the call's.
 template <typename S>
 std::int64_t potrf_host(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, internal::operand<S> a, std::int64_t lda,
                         const std::vector<sycl::event>& deps) {
   using T = typename internal::operand<S>::element;
-  const char* uplo_text = uplo == qorv::uplo::upper ? "U" : uplo == qorv::uplo::lower ? "L" : "";
-  const std::int64_t info = internal::on_host(queue, a, internal::extent(n, n, lda), deps, [&](T* matrix) {
-    std::int64_t word = 0;
-    internal::host::potrf(uplo_text, &n, internal::host::host_ptr(matrix), &lda, &word, 1);
-    return word;
-  });
-  if (info < 0) utility::throw_info("host::potrf", info);
-  return info;
+  return internal::on_host(queue, a, internal::extent(n, n, lda), deps,
+                           [&](T* matrix) { return host_factor(uplo, n, matrix, lda); });
 }
 
 // Host-copy road (a small matrix on a GPU): the n x n block copied into pinned host memory at leading
@@ -63,10 +67,7 @@ std::int64_t potrf_host_copied(sycl::queue& queue, qorv::uplo uplo, std::int64_t
     internal::pinned_block<T> host(queue, utility::checked_product(n, n), "potrf");
     T* const matrix = a.base + a.offset;
     internal::usm::copy(queue, n, n, static_cast<const T*>(matrix), lda, host.get(), n, deps).wait_and_throw();
-    const char* uplo_text = uplo == qorv::uplo::upper ? "U" : "L";
-    std::int64_t info = 0;
-    internal::host::potrf(uplo_text, &n, internal::host::host_ptr(host.get()), &n, &info, 1);
-    if (info < 0) utility::throw_info("host::potrf", info);
+    const std::int64_t info = host_factor(uplo, n, host.get(), n);
     internal::usm::copy(queue, n, n, static_cast<const T*>(host.get()), n, matrix, lda, {}).wait_and_throw();
     host.release();
     return info;
