@@ -30,18 +30,22 @@
 namespace tavrin::qorv::lapack::internal::usm::opt {
 
 // The panel width for `left` columns still to be factored over `rows` rows (from the panel's diagonal
-// down): narrow panels for late, small trailing matrices. Each step gives the host about
-// 2 rows jb^2 multiply-adds (the look-ahead update and the panel) beside the device's rows (left - jb) jb,
-// so from some hundreds of columns left the host's one core bounds the step, and a narrower panel
-// shortens it at the price of more steps, whose fixed costs (copies, launches, waits) do not grow with
-// the rows. So tall remainders, of at least eight times as many rows as columns, take 64 columns up to
-// 640 left: at 96 the 8192 x 512 LU kept the device idle for most of each step (bench_whole_machine
-// --benchmark_filter='shapes/getrf/d/8192x512/alternating_gpu_code6/'), where square matrices of order
-// 1001 to 2048 (the same rule at any rows) ran slower, in single precision most.
-std::int64_t getrf_panel_width(std::int64_t left, std::int64_t rows) {
+// down). Each step gives the host about 1.5 rows jb^2 multiply-adds on one core (the look-ahead update and
+// the panel) beside the device's rows (left - jb) jb on the rest of the machine, so until some 20 jb
+// columns are left the host bounds the step, and a narrower panel shortens it at the price of more steps,
+// whose fixed costs (copies, launches, waits) do not grow with the rows. A complex multiply-add is four
+// real ones, which makes those fixed costs a smaller share and the best panel narrower. Tall remainders,
+// of at least eight times as many rows as columns, take 64 columns up to 640 left: at 96 the 8192 x 512 LU
+// kept the device idle for most of each step. Chosen from the times of every shape and type of
+// `bench_whole_machine --benchmark_filter='shapes/getrf/.*/alternating_gpu_code6/'` at fixed widths of
+// 48 to 192 on 15 processors: real matrices ran fastest at 96 up to order 3000 and at 128 at 4096, where
+// 160 (the width above 1536 columns left before) took 3000 x 3000 from about 71-78 ms to 90 ms; complex
+// ones at 64 (complex<double> of order 2048: 78-84 ms, against 113-129 ms at 128).
+std::int64_t getrf_panel_width(std::int64_t left, std::int64_t rows, bool complex) {
   if (left <= 192 || (left <= 640 && rows / 8 >= left)) return 64;
-  if (left <= 1024) return 96;
-  if (left <= 1536) return 128;
+  if (complex && left <= 3072) return 64;
+  if (left <= (complex ? 4096 : 2048)) return 96;
+  if (left <= 4096) return 128;
   if (left <= 8192) return 160;
   if (left <= 9216) return 192;
   if (left <= 14336) return 224;
@@ -74,7 +78,7 @@ sycl::event getrf(const getrf_plan<T>& plan, sycl::queue& queue, I m, I n, T* a,
   // Each half: the widest panel and its pivots (getrf_wide_half, which the plan sizes the call by).
   const I half = getrf_wide_half<T>(m, n);
   const auto width = [&](I first) {
-    return first < k_all ? std::min(getrf_panel_width(n - first, m - first), k_all - first) : 0;
+    return first < k_all ? std::min(getrf_panel_width(n - first, m - first, is_complex_v<T>), k_all - first) : 0;
   };
   // Panel `panel` (columns from `column`, rows from `row` down) packed into its device half.
   const auto stage = [&](I panel, I row, I column, I columns, const sycl::event& after) {

@@ -246,16 +246,25 @@ TEST(GetrfDispatch, NarrowMatricesFactorOnTheHost) {
   tavrin::qorv::gpu::testing::clear_device_answers();
 }
 
-// The panel width follows the columns still to be factored, and stays narrow longer on tall remainders.
+// The panel width follows the columns still to be factored, stays narrow longer on tall remainders and
+// is narrower for complex elements.
 TEST(GetrfDispatch, OptimizedPanelWidths) {
-  // {columns left, rows left, width}
-  const long cases[][3] = {{1, 1, 64},          {192, 192, 64},     {193, 193, 96},     {1024, 1024, 96},
-                           {1025, 1025, 128},   {1536, 1536, 128},  {1537, 1537, 160},  {8192, 8192, 160},
-                           {8193, 8193, 192},   {9216, 9216, 192},  {9217, 9217, 224},  {14336, 14336, 224},
-                           {14337, 14337, 256}, {100000, 100000, 256}, {193, 1543, 96}, {193, 1544, 64},
-                           {640, 5120, 64},     {641, 8192, 96},    {640, 5119, 96},    {1, 100000, 64}};
+  struct {
+    long left, rows;
+    bool complex;
+    long width;
+  } const cases[] = {{1, 1, false, 64},          {192, 192, false, 64},      {193, 193, false, 96},
+                     {2048, 2048, false, 96},    {2049, 2049, false, 128},   {4096, 4096, false, 128},
+                     {4097, 4097, false, 160},   {8192, 8192, false, 160},   {8193, 8193, false, 192},
+                     {9216, 9216, false, 192},   {9217, 9217, false, 224},   {14336, 14336, false, 224},
+                     {14337, 14337, false, 256}, {100000, 100000, false, 256}, {193, 1543, false, 96},
+                     {193, 1544, false, 64},     {640, 5120, false, 64},     {641, 8192, false, 96},
+                     {640, 5119, false, 96},     {1, 100000, false, 64},     {3072, 3072, true, 64},
+                     {3073, 3073, true, 96},     {4096, 4096, true, 96},     {4097, 4097, true, 160},
+                     {100000, 100000, true, 256}};
   for (const auto& c : cases)
-    EXPECT_EQ(internal::usm::opt::getrf_panel_width(c[0], c[1]), c[2]) << c[0] << " x " << c[1];
+    EXPECT_EQ(internal::usm::opt::getrf_panel_width(c.left, c.rows, c.complex), c.width)
+        << c.left << " x " << c.rows << (c.complex ? " complex" : " real");
 }
 
 // On the optimized road a panel's host pivots follow its block on an 8-byte boundary: for float,
