@@ -285,6 +285,23 @@ TYPED_TEST(HostLapack, LargeLuOnTheThreadedRoad) {
   qorv_core_test_whole_machine(previous);
 }
 
+// Tall real matrices (at least eight times as many rows as columns) take the two steps below the least order of
+// the square ones (their least columns lowered from 512 to 200 here); one row fewer than eight times the columns,
+// the one call after the copy.
+TYPED_TEST(HostLapack, TallLuInTwoSteps) {
+  const int previous = qorv_core_test_whole_machine(1), previous_cap = qorv_serv_thread_cap(2);
+  const int previous_cores = qorv_core_test_two_step_lu_min_cores(2);
+  const int64_t previous_columns = qorv_core_test_two_step_lu_tall_min_columns(200);
+  const bool team = qorv_core_test_team_symbol("dgemm_") != nullptr;
+  const uint64_t two_steps = qorv_core_test_two_step_lus();
+  check_lu_with_extreme_pivots<TypeParam>({shape{1664, 208, 0}, shape{1663, 208, 0}});
+  EXPECT_EQ(qorv_core_test_two_step_lus() - two_steps, team && !is_complex<TypeParam> ? 5u : 0u);
+  qorv_core_test_two_step_lu_tall_min_columns(previous_columns);
+  qorv_core_test_two_step_lu_min_cores(previous_cores);
+  qorv_serv_thread_cap(previous_cap);
+  qorv_core_test_whole_machine(previous);
+}
+
 // A team that takes every processor has one thread on each: its helpers on processors of their own, the caller for
 // the call on the one left, and its own processors given back after. A team that is not the whole machine (its
 // caller on fewer processors, or capped) leaves the threads to the scheduler, the helpers on every processor again.
@@ -386,6 +403,13 @@ TEST(HostLapackRoads, TeamOfTheWholeMachineHasAThreadOnEachProcessor) {
 // back to the own LU for a pivot below the safe minimum (column 150 lies in a leaf of the 160 columns).
 TYPED_TEST(HostLapack, TallPanelLeavesOnTheHostLibrary) {
   check_lu_with_extreme_pivots<TypeParam>({shape{2000, 160, 3}, shape{700, 96, 0}});
+}
+
+// Wide matrices (twice as many columns as rows or more, from 64 rows) factor their square block and solve the columns
+// right of it, with the block's pivots, zero pivots and pivots below the safe minimum as LAPACK has them; one column
+// fewer, the whole matrix in one factorization.
+TYPED_TEST(HostLapack, WideLuFactorsTheSquareBlockAndSolvesTheRest) {
+  check_lu_with_extreme_pivots<TypeParam>({shape{100, 260, 2}, shape{64, 128, 0}, shape{100, 199, 0}});
 }
 
 // Medium matrices factored while another thread factors its own: the host library's one-thread getrf on a saved

@@ -62,6 +62,9 @@ QORV_CORE_API uint64_t qorv_core_test_pipelined_solves(void);
 /* Sets the least order from which the threaded getrf of real matrices factors in two steps, copying the matrix
  * beside the first; returns the previous value. */
 QORV_CORE_API int64_t qorv_core_test_two_step_lu_min_order(int64_t order);
+/* Sets the least columns of the tall real matrices (eight times as many rows or more) that take the two steps as
+ * well; returns the previous value. */
+QORV_CORE_API int64_t qorv_core_test_two_step_lu_tall_min_columns(int64_t columns);
 /* Sets the least team size with which it takes the two steps; returns the previous value. */
 QORV_CORE_API int qorv_core_test_two_step_lu_min_cores(int cores);
 /* getrf calls of the calling thread so far that took the two steps. */

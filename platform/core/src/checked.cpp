@@ -98,6 +98,16 @@ using laswp_routine = void (*)(const QORV_INT*, T*, const QORV_INT*, const QORV_
 // the copy is 2-3% of the call) and for complex elements (whose copy is half as large a share of the work). The
 // least order is a setting for tests (qorv_core_test_two_step_lu_min_order), so that the road runs there.
 //
+// Tall real matrices take the two steps too: from two_steps_tall_min_columns columns, with at least
+// two_steps_tall_min_ratio times as many rows and no more than two_steps_tall_max_rows of them (the least columns
+// also a setting for tests: qorv_core_test_two_step_lu_tall_min_columns). Their copy is all
+// of the host factorization of a narrow matrix beside its own call (the emulated GPU's host copy of such a matrix
+// too). The core's getrf alone (one process, 15 processors, best of 15 calls, two runs each) took 19.8-20.9 ms
+// against 21.7-22.2 ms at 8192 x 512, 11.5 against 12.3 ms at 4096 x 512 and 37.0-37.6 against 37.9-40.5 ms at
+// 16384 x 512; at 2048 x 512 (four times as many rows) 6.8 against 6.7 ms and at 4096 x 1024 and 8192 x 1024 the
+// same either way, within the noise. Beside the reference (`shapes/getrf/d/8192x512/alternating_(cpu|gpu)/`, two
+// runs) the CPU device went from 0.91-0.92 to 0.95 and the emulated GPU from 0.82 to 0.87-0.88.
+//
 // Teams of at least two_steps_min_cores only. On fewer the two steps lose more than the copy costs (the copier is
 // a quarter of the team or more, and the second call's first panel waits for the whole update, where the one call
 // can factor it beside its update). On processors 1-4 of the 15-processor machine (`taskset -c 1-4
@@ -111,6 +121,18 @@ using laswp_routine = void (*)(const QORV_INT*, T*, const QORV_INT*, const QORV_
 // (qorv_core_test_two_step_lu_min_cores).
 std::atomic<QORV_INT> two_steps_min_order{1024};
 constexpr QORV_INT two_steps_max_order = 4095;
+std::atomic<QORV_INT> two_steps_tall_min_columns{512};
+constexpr QORV_INT two_steps_tall_min_ratio = 8;
+constexpr QORV_INT two_steps_tall_max_rows = 16384;
+
+// Whether an m x n matrix is of the shapes whose getrf pays in two steps (on a team large enough).
+bool two_step_shape(QORV_INT m, QORV_INT n) {
+  const bool square = std::min(m, n) >= two_steps_min_order.load(std::memory_order_relaxed) &&
+                      std::max(m, n) <= two_steps_max_order;
+  const bool tall = n >= two_steps_tall_min_columns.load(std::memory_order_relaxed) && m / two_steps_tall_min_ratio >= n &&
+                    m <= two_steps_tall_max_rows;
+  return square || tall;
+}
 std::atomic<int> two_steps_min_cores{5};
 constexpr int copiers_beside_panel(int cores) { return std::max(1, cores / 5); }
 // Calls of this thread that took the two steps (for tests).
@@ -129,8 +151,7 @@ bool team_getrf_in_two_steps(getrf_routine<T> team, QORV_INT m, QORV_INT n, T* a
   static const auto trsm = team_routine_or_null<T, decltype(host<T>::trsm)>("trsm");
   static const auto gemm = team_routine_or_null<T, decltype(host<T>::gemm)>("gemm");
   const QORV_INT k = std::min(m, n) / 8, rest = n - k, below = m - k, unit = 1;
-  if (laswp == nullptr || trsm == nullptr || gemm == nullptr ||
-      std::min(m, n) < two_steps_min_order.load(std::memory_order_relaxed) || std::max(m, n) > two_steps_max_order ||
+  if (laswp == nullptr || trsm == nullptr || gemm == nullptr || !two_step_shape(m, n) ||
       cores < two_steps_min_cores.load(std::memory_order_relaxed) || cores - copiers < 1)
     return library_getrf_needs_redo(team, m, n, a, lda, ipiv, info, saved, cores);
   ++two_step_lus;
@@ -244,9 +265,45 @@ bool concurrent_getrf(QORV_INT m, QORV_INT n, T* a, QORV_INT lda, QORV_INT* ipiv
 }
 
 template <typename T>
+void getrf(const QORV_INT* m, const QORV_INT* n, T* a, const QORV_INT* lda, QORV_INT* ipiv, QORV_INT* info);
+
+// Wide matrices take wide_getrf: the host library's getrf of 512 x 8192 took 31-32 ms on 15 processors, where the
+// square block's LU and the solve of the rest took 11.7-12.4 ms (`bench_whole_machine
+// --benchmark_filter='shapes/getrf/d/512x8192/alternating_cpu/'`, two runs: ratios 2.62-2.64 from 0.94-0.97). The
+// core's getrf alone ran as fast or faster on every wide shape tried from 64 rows: 1024 x 4096, 256 x 4096 and
+// 128 x 2048 faster, 1000 x 2000, 2048 x 4096 and 300 x 600 the same.
+constexpr QORV_INT wide_lu_min_rows = 64;
+constexpr QORV_INT wide_lu_ratio = 2;
+
+// getrf of a wide matrix (at least wide_lu_ratio times as many columns as rows) as LAPACK's blocked getrf ends it:
+// the left m x m block factored by the roads of a square matrix, then the columns right of it interchanged (column
+// blocks spread over the cores) and solved with the block's unit lower triangle. False, with nothing done, for
+// other shapes.
+template <typename T>
+bool wide_getrf(QORV_INT m, QORV_INT n, T* a, QORV_INT lda, QORV_INT* ipiv, QORV_INT* info) {
+  if (m < wide_lu_min_rows || n / wide_lu_ratio < m) return false;
+  static const auto laswp = host_routine<T, laswp_routine<T>>("laswp");
+  getrf(&m, &m, a, &lda, ipiv, info);
+  const QORV_INT rest = n - m, unit = 1;
+  T* const right = a + m * lda;
+  {
+    constexpr QORV_INT columns = 64;
+    const QORV_INT blocks = (rest + columns - 1) / columns;
+    const spread_lease lease(static_cast<int>(std::min<QORV_INT>(blocks, budget_cores())));
+    spread(blocks, lease.cores(), [&](std::int64_t b) {
+      const QORV_INT first = QORV_INT(b) * columns, count = std::min(columns, rest - first);
+      laswp(&count, right + first * lda, &lda, &unit, &m, ipiv, &unit);
+    });
+  }
+  host<T>::trsm("L", "L", "N", "U", &m, &rest, &one<T>, a, &lda, right, &lda, 1, 1, 1, 1);
+  return true;
+}
+
+template <typename T>
 void getrf(const QORV_INT* m, const QORV_INT* n, T* a, const QORV_INT* lda, QORV_INT* ipiv, QORV_INT* info) {
   *info = first_below(*m, 0, 1, *n, 0, 2, *lda, std::max<QORV_INT>(1, *m), 4);
   if (*info != 0 || *m == 0 || *n == 0) return;
+  if (wide_getrf(*m, *n, a, *lda, ipiv, info)) return;
   struct in_flight {
     const std::uint64_t started = getrf_started.fetch_add(1, std::memory_order_relaxed);
     const bool beside = getrf_in_flight.fetch_add(1, std::memory_order_relaxed) > 0;
@@ -333,6 +390,10 @@ extern "C" uint64_t qorv_core_test_shared_lu_calls_in_gaps() { return qorv_core:
 
 extern "C" int64_t qorv_core_test_two_step_lu_min_order(int64_t order) {
   return qorv_core::two_steps_min_order.exchange(std::max<int64_t>(order, 1), std::memory_order_relaxed);
+}
+
+extern "C" int64_t qorv_core_test_two_step_lu_tall_min_columns(int64_t columns) {
+  return qorv_core::two_steps_tall_min_columns.exchange(std::max<int64_t>(columns, 1), std::memory_order_relaxed);
 }
 
 extern "C" int qorv_core_test_two_step_lu_min_cores(int cores) {
