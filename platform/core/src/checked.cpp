@@ -100,14 +100,11 @@ using laswp_routine = void (*)(const QORV_INT*, T*, const QORV_INT*, const QORV_
 //
 // Tall real matrices take the two steps too: from two_steps_tall_min_columns columns, with at least
 // two_steps_tall_min_ratio times as many rows and no more than two_steps_tall_max_rows of them (the least columns
-// also a setting for tests: qorv_core_test_two_step_lu_tall_min_columns). Such a matrix is nearly all panel, and
-// the copy in front of one call was a tenth of it. The core's getrf alone (one process, 15 processors, best of 15
-// calls, two runs each) took 19.8-20.9 ms against 21.7-22.2 ms at 8192 x 512, 11.5 against 12.3 ms at 4096 x 512
-// and 37.0-37.6 against 37.9-40.5 ms at 16384 x 512; at 2048 x 512 (four times as many rows) 6.8 against 6.7 ms,
-// and at 4096 x 1024 and 8192 x 1024 the same either way, within the noise. Beside the reference
+// also a setting for tests: qorv_core_test_two_step_lu_tall_min_columns). Beside the reference
 // (`bench_whole_machine --benchmark_filter='shapes/getrf/d/8192x512/alternating_(cpu|gpu)/'`, two runs) the CPU
 // device went from 0.91-0.92 to 0.94-0.96 and the emulated GPU (whose host copy of such a matrix comes here)
-// from 0.82 to 0.84-0.87.
+// from 0.82 to 0.84-0.87. Timed alone, the core's getrf gained at 4096 x 512 and 16384 x 512 as well, and not at
+// 2048 x 512 (four times as many rows), 4096 x 1024 or 8192 x 1024, which keep the one call.
 //
 // Teams of at least two_steps_min_cores only. On fewer the two steps lose more than the copy costs (the copier is
 // a quarter of the team or more, and the second call's first panel waits for the whole update, where the one call
