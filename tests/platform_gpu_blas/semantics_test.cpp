@@ -9,10 +9,17 @@
 
 #include "../common/opencl_contexts.hpp"
 
+#include <pthread.h>
+#include <sched.h>
+#include <sycl/detail/pool.hpp>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <stdexcept>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace gpu_blas_test {
 namespace {
@@ -47,7 +54,7 @@ TEST(Ordering, UsmFollowsDepsAndReturnedEvents) {
         std::copy(a.begin(), a.end(), da);
       });
     });
-    const sycl::event product = gpu::dgemm_sycl(&q, QORV_COL_MAJOR, QORV_NOTRANS, QORV_NOTRANS, n, n, n, 1.0, da, n, db,
+    sycl::event product = gpu::dgemm_sycl(&q, QORV_COL_MAJOR, QORV_NOTRANS, QORV_NOTRANS, n, n, n, 1.0, da, n, db,
                                                 n, 0.0, dc, n, standard_mode, {produced}, 0, 0, 0);
     const sycl::event chained = gpu::dtrmm_sycl(&q, QORV_COL_MAJOR, QORV_LEFT, QORV_UPPER, QORV_NOTRANS, QORV_NONUNIT,
                                                 n, n, 1.0, da, n, dc, n, standard_mode, {product}, 0, 0);
@@ -309,6 +316,52 @@ TEST(Arguments, InvalidCallsThrowAndSubmitNothing) {
   q.wait();
   EXPECT_TRUE(std::all_of(m, m + 64, [](double x) { return x == 2.0; })) << "a rejected call computed something";
   sycl::free(m, q);
+}
+
+// A product's helpers leave it while host routines of the program claim their processors: with a claim on every
+// processor (and so on the processors of whichever threads took the product's lanes), the product is still whole.
+TEST(HostCalls, ProductsAreWholeWhileHostCallsClaimEveryProcessor) {
+  const i64 n = 384;
+  std::vector<double> a = random_matrix<double>(n * n, 3), b = random_matrix<double>(n * n, 4), expected(n * n);
+  const double one = 1.0, zero = 0.0;
+  host<double>::gemm("N", "N", &n, &n, &n, &one, a.data(), &n, b.data(), &n, &zero, expected.data(), &n, 1, 1);
+  sycl::queue q{sycl::gpu_selector_v};
+  const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+  std::atomic<unsigned> claimed{0}, placed{0};
+  std::atomic<bool> release{false};
+  std::vector<std::thread> holders;
+  for (unsigned p = 0; p < processors; ++p)
+    holders.emplace_back([&, p] {
+      cpu_set_t one_processor;
+      CPU_ZERO(&one_processor);
+      CPU_SET(p, &one_processor);
+      pthread_setaffinity_np(pthread_self(), sizeof one_processor, &one_processor);
+      const int token = sycl::detail::host_call_begin();
+      if (token >= 0) ++placed;
+      ++claimed;
+      while (!release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      sycl::detail::host_call_end(token);
+    });
+  while (claimed.load() < processors) std::this_thread::yield();
+  double* da = sycl::malloc_device<double>(n * n, q);
+  double* db = sycl::malloc_device<double>(n * n, q);
+  double* dc = sycl::malloc_device<double>(n * n, q);
+  q.memcpy(da, a.data(), sizeof(double) * n * n);
+  q.memcpy(db, b.data(), sizeof(double) * n * n).wait();
+  std::vector<double> c(n * n);
+  for (int round = 0; round < 3; ++round) {
+    // Left to the workers (the caller of the product one of them), not run by this thread's wait.
+    sycl::event product = gpu::dgemm_sycl(&q, QORV_COL_MAJOR, QORV_NOTRANS, QORV_NOTRANS, n, n, n, 1.0, da, n,
+                                          db, n, 0.0, dc, n, standard_mode, {}, 0, 0, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    product.wait();
+    q.memcpy(c.data(), dc, sizeof(double) * n * n).wait();
+    expect_close<double>({c}, {expected}, n, "gemm with every processor claimed (" + std::to_string(placed.load()) +
+                                                 " counted)");
+  }
+  release = true;
+  for (std::thread& t : holders) t.join();
+  sycl::free(da, q), sycl::free(db, q), sycl::free(dc, q);
 }
 
 // The kernel service keeps its programs for the latest eight contexts it was asked of: a program holds its context,

@@ -67,6 +67,11 @@ QORV_CORE_API int qorv_serv_thread_cap(int cap);
  * runs on that thread's core, which the budget does not count again. Nulls end the sharing. */
 QORV_CORE_API void qorv_serv_share_cores(int (*busy)(void), int (*on_pool)(void));
 
+/* With such a pool, a host routine called from a thread outside it tells the pool which processor it computes on
+ * for its length: `begin` at its start returns a token (the processor, or -1 for none), `end` takes it back at its
+ * end, so that the pool's thread there leaves it the processor meanwhile. Nulls end it. */
+QORV_CORE_API void qorv_serv_share_processors(int (*begin)(void), void (*end)(int));
+
 /* Non-zero when the C run-time library is linked statically into the process. */
 QORV_CORE_API int qorv_serv_libc_is_static(void);
 

@@ -285,6 +285,10 @@ thread_local const cpu_set_t* held_from = nullptr;
 std::atomic<int (*)()> pool_busy{nullptr};
 std::atomic<int (*)()> pool_thread{nullptr};
 
+// Its claims of the processors of host calls made outside it (qorv_serv_share_processors).
+std::atomic<int (*)()> claim_begin{nullptr};
+std::atomic<void (*)(int)> claim_end{nullptr};
+
 bool on_shared_pool() {
   const auto on_pool = pool_thread.load(std::memory_order_acquire);
   return on_pool != nullptr && on_pool() != 0;
@@ -477,6 +481,17 @@ void set_team_threads(budget& b, int threads) {
 
 }  // namespace
 
+processor_claim::processor_claim() noexcept {
+  const auto begin = claim_begin.load(std::memory_order_acquire);
+  if (begin != nullptr) token_ = begin();
+}
+
+processor_claim::~processor_claim() {
+  if (token_ < 0) return;
+  const auto end = claim_end.load(std::memory_order_acquire);
+  if (end != nullptr) end(token_);
+}
+
 core_lease::core_lease(double work, bool team_present, bool whole_machine) {
   budget& b = the_budget();
   // On a thread of the shared pool the call runs on the pool's core; the pool counts it.
@@ -563,6 +578,11 @@ extern "C" int qorv_serv_thread_cap(int cap) {
 extern "C" void qorv_serv_share_cores(int (*busy)(void), int (*on_pool)(void)) {
   qorv_core::pool_busy.store(busy, std::memory_order_release);
   qorv_core::pool_thread.store(on_pool, std::memory_order_release);
+}
+
+extern "C" void qorv_serv_share_processors(int (*begin)(void), void (*end)(int)) {
+  qorv_core::claim_end.store(end, std::memory_order_release);
+  qorv_core::claim_begin.store(begin, std::memory_order_release);
 }
 
 extern "C" int qorv_core_test_cores_for(double work) { return qorv_core::cores_for(work); }

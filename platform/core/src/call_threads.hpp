@@ -66,6 +66,19 @@ int team_limit(const processor_load& load);
 // The process's budget of cores: QORV_CORE_THREADS when set to a positive count, else machine_cores().
 int budget_cores();
 
+// The processor of a host call made outside the shared pool (qorv_serv_share_processors), claimed from construction
+// to destruction so that the pool's thread there leaves it to the call.
+class processor_claim {
+ public:
+  processor_claim() noexcept;
+  ~processor_claim();
+  processor_claim(const processor_claim&) = delete;
+  processor_claim& operator=(const processor_claim&) = delete;
+
+ private:
+  int token_ = -1;
+};
+
 // The cores of one host call, held from construction to destruction.
 class core_lease {
  public:
@@ -86,6 +99,7 @@ class core_lease {
   void narrow_team(int threads, cpu_set_t& waiting) const;
 
  private:
+  processor_claim claim_;
   int cores_ = 1;
   int counted_ = 1;  // cores held in the budget: none for a call on a shared pool's thread, whose core the pool counts
   bool held_ = false;            // the caller is held on its processor for its team's call (place_team)

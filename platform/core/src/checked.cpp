@@ -301,6 +301,7 @@ template <typename T>
 void getrf(const QORV_INT* m, const QORV_INT* n, T* a, const QORV_INT* lda, QORV_INT* ipiv, QORV_INT* info) {
   *info = first_below(*m, 0, 1, *n, 0, 2, *lda, std::max<QORV_INT>(1, *m), 4);
   if (*info != 0 || *m == 0 || *n == 0) return;
+  const processor_claim claim;
   if (wide_getrf(*m, *n, a, *lda, ipiv, info)) return;
   struct in_flight {
     const std::uint64_t started = getrf_started.fetch_add(1, std::memory_order_relaxed);

@@ -274,18 +274,29 @@ struct has_tiles<Op, std::void_t<decltype(std::declval<const Op&>().tiles())>> :
 // calling thread (the worker that runs the command, or the thread that finished the command before it) takes tiles
 // too, so at most workers - 1 helpers join it: the tiles keep as many threads busy as the device has workers. Calls
 // that run at once (the updates of a factorization that looks ahead) share the workers: a helper that finds a
-// call's tiles all taken leaves it.
+// call's tiles all taken leaves it. A worker whose processor a host routine of the program takes meanwhile (the
+// host's steps of a hybrid factorization, sycl::detail::host_call_here) leaves the call at its next tile, as the
+// host's steps run beside a real device's compute units, and the caller runs what the lanes left. While every
+// worker kept taking tiles, the host's steps of the code-6 LU of order 3000 took 61-73 ms for 53 ms of processor
+// time; leaving them their processor took the ratios of `bench_whole_machine
+// --benchmark_filter='shapes/getrf/.*/alternating_gpu_code6'` (three runs each) at order 1001 from 0.78-0.83 to
+// 0.82-0.85, at 1500 from 0.86-0.89 to 0.90-0.97 and at 3000 from 0.77-0.87 to 0.82-0.88 (complex ones the same).
 template <typename Body>
 void on_workers(std::size_t count, const Body& body) {
   const std::size_t lanes = std::min<std::size_t>(count, static_cast<std::size_t>(tile_grid::workers()));
   std::atomic<std::size_t> next{0};
+  struct cap_scope {
+    int saved = qorv_serv_thread_cap(1);
+    ~cap_scope() { qorv_serv_thread_cap(saved); }
+  };
   sycl::detail::parallel_for_each_index(lanes, [&](std::size_t) {
-    struct cap_scope {
-      int saved = qorv_serv_thread_cap(1);
-      ~cap_scope() { qorv_serv_thread_cap(saved); }
-    } cap;
-    for (std::size_t t; (t = next.fetch_add(1, std::memory_order_relaxed)) < count;) body(t);
+    const cap_scope cap;
+    for (std::size_t t; !sycl::detail::host_call_here() && (t = next.fetch_add(1, std::memory_order_relaxed)) < count;)
+      body(t);
   });
+  // The tiles of the lanes that left (helpers may have taken every lane, the caller's share among them).
+  const cap_scope cap;
+  for (std::size_t t; (t = next.fetch_add(1, std::memory_order_relaxed)) < count;) body(t);
 }
 
 // Runs an operation on its operand pointers: tile by tile over the workers when it has tiles worth it, else

@@ -24,6 +24,7 @@ constexpr int no_override = INT_MIN;
 // cores, and the tiles that run on the workers count as the device's.
 const bool cores_shared = (qorv_serv_share_cores([] { return static_cast<int>(sycl::detail::busy_workers()); },
                                                  [] { return sycl::detail::on_worker() ? 1 : 0; }),
+                           qorv_serv_share_processors(sycl::detail::host_call_begin, sycl::detail::host_call_end),
                            true);
 
 std::atomic<int> architecture_override{no_override};

@@ -241,6 +241,7 @@ thread_local bool on_host_thread = false;
 struct alignas(64) processor_share {
   std::atomic<int> worker_awake{0};
   std::atomic<int> waits{0};
+  std::atomic<int> host_calls{0};
 };
 processor_share shares[CPU_SETSIZE];
 // Set once some worker is placed; until then (or in a pool left to the scheduler) waits count nowhere.
@@ -833,7 +834,9 @@ processor_turns::~processor_turns() {
 }
 
 bool processor_turns::give_way() noexcept {
-  if (placed_on >= 0) return shares[placed_on].waits.load(std::memory_order_relaxed) > 0;
+  if (placed_on >= 0)
+    return shares[placed_on].waits.load(std::memory_order_relaxed) > 0 ||
+           shares[placed_on].host_calls.load(std::memory_order_relaxed) > 0;
   if (counted_ < 0) return false;
   // The scheduler may have moved this thread (to a free processor, say): it counts where it now is.
   const int p = sched_getcpu();
@@ -843,6 +846,22 @@ bool processor_turns::give_way() noexcept {
     counted_ = p;
   }
   return shares[counted_].worker_awake.load(std::memory_order_relaxed) != 0;
+}
+
+int host_call_begin() noexcept {
+  if (placed_on >= 0 || !workers_placed.load(std::memory_order_relaxed)) return -1;
+  const int p = sched_getcpu();
+  if (!valid_processor(p)) return -1;
+  shares[p].host_calls.fetch_add(1, std::memory_order_relaxed);
+  return p;
+}
+
+void host_call_end(int processor) noexcept {
+  if (valid_processor(processor)) shares[processor].host_calls.fetch_sub(1, std::memory_order_relaxed);
+}
+
+bool host_call_here() noexcept {
+  return placed_on >= 0 && shares[placed_on].host_calls.load(std::memory_order_relaxed) > 0;
 }
 
 bool idle_threads_yield() noexcept { return !under_quota.load(std::memory_order_relaxed); }

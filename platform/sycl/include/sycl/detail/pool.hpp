@@ -24,6 +24,15 @@ unsigned worker_count();
 unsigned busy_workers();
 bool on_worker();
 
+// A host computation on a thread outside the pool (a host routine of a hybrid factorization, made while the device
+// works) counts itself on its processor from host_call_begin to host_call_end(the value it returned): the worker
+// placed there then leaves it the processor at its next tile (host_call_here) and yields while it is idle, as a
+// device's compute units do not share the host's processors. host_call_begin returns -1, and counts nowhere, on
+// a worker or where the workers are not placed.
+int host_call_begin() noexcept;
+void host_call_end(int processor) noexcept;
+bool host_call_here() noexcept;
+
 // Small launches run on the thread that starts them: it first runs a few work-items (or one work-group) and
 // times them; when the rest would take one thread less time than handing it to helpers costs, it runs the rest
 // too. Large launches lose only the probe's time. True when `rest` more items, at the cost that `probed` items
