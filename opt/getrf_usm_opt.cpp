@@ -10,9 +10,14 @@
 // panel k, so the host finds it waiting instead of waiting for the whole update and two copies. Its
 // second leg lands in the host half of panel k-1, and so is sent only once the host has read panel
 // k-1 there (the look-ahead update of panel k). At order 4096 this took the host's waits from about
-// 35 ms to 10-20 ms.
+// 35 ms to 10-20 ms. Panel k+2's columns are updated apart from the rest as well, so that the update of
+// panel k+1's columns in the next step waits only for them, not for the whole trailing matrix: beside the
+// system's threaded LU (`bench_whole_machine --benchmark_filter='shapes/getrf/.*/alternating_gpu_code6'`,
+// two runs each) complex<double> of order 2048 went from 0.83-0.86 to 0.88-0.90 and order 1001 from
+// 0.87-0.95 to 0.91-0.98, the other shapes the same.
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -103,6 +108,9 @@ sycl::event getrf(const getrf_plan<T>& plan, sycl::queue& queue, I m, I n, T* a,
   std::vector<sycl::event> written;
   // The host's steps run while the device updates the trailing matrix.
   const host::single_core_calls one_core;
+  // The update of the panel after next (see below), and every update, which the interchanges at the end follow.
+  std::optional<sycl::event> following;
+  std::vector<sycl::event> updates;
   for (I k = 0; o < k_all; ++k) {
     const I jb = width(o);
     r = k == 0 ? 0 : o - jb_prev;
@@ -126,10 +134,24 @@ sycl::event getrf(const getrf_plan<T>& plan, sycl::queue& queue, I m, I n, T* a,
     if (k == 0) {
       if (jb_next > 0) next = stage(1, 0, q, jb_next, e0);
     } else if (q < n) {
+      // Three updates on disjoint columns, each after the one before it on the same columns (two steps of
+      // look-ahead): panel k+1's columns, which then leave for the host; panel k+2's, which the next step's
+      // first update then waits for instead of the whole rest; and the rest.
       const I first = jb_next > 0 && jb_next < n - q ? jb_next : n - q;
-      u = update(q, first, {p, u});
-      if (jb_next > 0) next = stage(k + 1, o, q, jb_next, u);
-      if (first < n - q) u = update(q + first, n - q - first, {u});
+      const sycl::event u1 = update(q, first, {p, following.value_or(u)});
+      updates.push_back(u1);
+      if (jb_next > 0) next = stage(k + 1, o, q, jb_next, u1);
+      following.reset();
+      const I q2 = q + first;
+      if (q2 < n) {
+        const I jb2 = width(q2), second = jb2 > 0 && jb2 < n - q2 ? jb2 : n - q2;
+        following = update(q2, second, {p, u});
+        updates.push_back(*following);
+        if (q2 + second < n) {
+          u = update(q2 + second, n - q2 - second, {p, u});
+          updates.push_back(u);
+        }
+      }
     }
     x.wait_and_throw();
 
@@ -170,6 +192,7 @@ sycl::event getrf(const getrf_plan<T>& plan, sycl::queue& queue, I m, I n, T* a,
   // 2048 went to interchanges): nothing reads a panel's columns after the update that follows it, which read them
   // in the order the trailing columns then had, and each column's exchanges keep their order.
   written.push_back(u);
+  written.insert(written.end(), updates.begin(), updates.end());
   std::vector<sycl::event> left = written;
   for (const auto& [first, columns] : panels)
     if (first + columns < k_all)
@@ -177,12 +200,16 @@ sycl::event getrf(const getrf_plan<T>& plan, sycl::queue& queue, I m, I n, T* a,
                                          ipiv, I(1), written));
   const sycl::event l = usm::coalesce(queue, left);
   if (n > m) {
-    u = usm::laswp<T, I, R>(plan.swaps, queue, n - m, a + m * lda, lda, o_last + 1, m, ipiv, I(1), {p, u});
+    std::vector<sycl::event> after = updates;
+    after.push_back(p);
+    u = usm::laswp<T, I, R>(plan.swaps, queue, n - m, a + m * lda, lda, o_last + 1, m, ipiv, I(1), after);
     u = blas3::trsm(queue, plan.blas, side::left, uplo::lower, nt, diag::unit, jb_last, n - m, T(1),
                     operand(a + o_last + o_last * lda), lda, operand(a + o_last + m * lda), lda,
                     std::vector<sycl::event>{u});
   }
-  sycl::event result = usm::coalesce(queue, {p, u, l});
+  std::vector<sycl::event> last = updates;
+  last.insert(last.end(), {p, u, l});
+  sycl::event result = usm::coalesce(queue, last);
   if (acc != 0) result = usm::set(queue, acc, info, {result});
   return result;
 }
