@@ -213,6 +213,43 @@ TEST(CoreService, TeamsLeaveASharedPoolItsBusyCores) {
   EXPECT_EQ(qorv_core_test_cores_for(1e10), budget);
 }
 
+// A host routine made outside the shared pool claims its processor for its length: a forwarded routine and getrf
+// (the core's own) each claim once, give back what they claimed, and claim nothing once the sharing ends.
+namespace claims {
+int begun = 0, ended = 0, open = 0;
+int begin() {
+  ++begun, ++open;
+  return 7;
+}
+void end(int token) {
+  ++ended, --open;
+  EXPECT_EQ(token, 7);
+}
+}  // namespace claims
+
+TEST(CoreService, HostRoutinesClaimTheirProcessorForTheirLength) {
+  const QORV_INT n = 96;
+  std::vector<double> a(n * n), b(n * n, 1.0), c(n * n);
+  for (QORV_INT i = 0; i < n * n; ++i) a[i] = double((i * 37) % 11) + (i % (n + 1) == 0 ? n : 0);
+  std::vector<QORV_INT> ipiv(n);
+  const double one = 1.0, zero = 0.0;
+  QORV_INT info = -1;
+  qorv_serv_share_processors(&claims::begin, &claims::end);
+  qorv_blas_dgemm("N", "N", &n, &n, &n, &one, a.data(), &n, b.data(), &n, &zero, c.data(), &n, 1, 1);
+  EXPECT_GE(claims::begun, 1);
+  EXPECT_EQ(claims::open, 0);
+  const int after_gemm = claims::begun;
+  qorv_lapack_dgetrf(&n, &n, a.data(), &n, ipiv.data(), &info);
+  EXPECT_EQ(info, 0);
+  EXPECT_GT(claims::begun, after_gemm);
+  EXPECT_EQ(claims::open, 0);
+  qorv_serv_share_processors(nullptr, nullptr);
+  const int before = claims::begun;
+  qorv_blas_dgemm("N", "N", &n, &n, &n, &one, a.data(), &n, b.data(), &n, &zero, c.data(), &n, 1, 1);
+  EXPECT_EQ(claims::begun, before);
+  EXPECT_EQ(claims::ended, claims::begun);
+}
+
 // Without QORV_CORE_THREADS the budget is the processors the process may run on, not the machine's: pinned to one
 // processor (taskset, a container's cpuset), a large call stays on its thread.
 TEST(CoreService, BudgetFollowsTheAffinityMask) {
