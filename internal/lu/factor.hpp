@@ -111,11 +111,23 @@ sycl::event host_copy_usm(sycl::queue& queue, I m, I n, T* a, I lda, I* ipiv, I*
 // narrow update), the next panel is staged, and the update of the columns right of it (the wide
 // update) is enqueued without waiting; the calling thread factors the next panel while the device
 // runs the wide update. Each narrow update follows the wide update before it (that wrote its
-// columns), and each wide update the narrow one of its panel, which keeps the wide updates in order;
-// the interchanges of L's columns (which rewrite the L21 that the wide updates read) follow the
-// last one. On an in-order queue the staging is
+// columns; once few columns are left, only that update's part of its columns, wide_split_columns),
+// and each wide update the narrow one of its panel, which keeps the wide updates in order; the
+// interchanges of L's columns (which rewrite the L21 that the wide updates read) follow the last
+// step and the last wide updates. On an in-order queue the staging is
 // enqueued before the wide update, so it does not wait for it either. On buffers every access to
 // the matrix conflicts with every other, so the update stays whole and in today's order.
+// Columns right of the next panel up to which the USM road updates the panel after next apart from the rest
+// (see blocked). There the host's factorization of a panel outlasts the device's update of the rest, and
+// each step's narrow update waited for all of it: at order 1001 the calling thread waited 0.2-1.1 ms for
+// each panel (3.6 ms of 7.3), and beside the system's threaded LU (`bench_whole_machine
+// --benchmark_filter='shapes/getrf/.*/alternating_gpu/'`, three runs each) order 1001 went from 0.77-0.87
+// to 0.89-0.93 with the split, 1500 and 2047 the same or a little faster. With more columns left the
+// device's updates follow each other with no gap, and the split's extra launches only cost: split at every
+// step, order 3000 ran at 0.91-0.98 against 0.93-0.99 and complex<double> of order 2048 at 0.83-0.92
+// against 0.91-0.95.
+constexpr std::int64_t wide_split_columns = 2048;
+
 template <bool pivoting, typename T, typename I, typename R, typename Plan, typename SA, typename P, typename SS,
           typename SI>
 sycl::event blocked(const Plan& plan, sycl::queue& queue, I m, I n, operand<SA> a, I lda, [[maybe_unused]] P ipiv,
@@ -145,7 +157,9 @@ sycl::event blocked(const Plan& plan, sycl::queue& queue, I m, I n, operand<SA> 
   };
   [[maybe_unused]] sycl::event staged;
   if constexpr (usm) staged = stage(I(0), e);
-  [[maybe_unused]] sycl::event wide = e;
+  [[maybe_unused]] sycl::event wide = e, near = e;
+  // Whether the previous step updated the next narrow update's columns apart from the rest.
+  [[maybe_unused]] bool near_next = false;
   for (I t = 0; t < k; t += nb) {
     const I jb = std::min(nb, k - t), r = pivoting ? m - t : jb, c = t + jb;
     // The narrow update ends at column c2: the next panel's last column on USM, else n.
@@ -193,7 +207,8 @@ sycl::event blocked(const Plan& plan, sycl::queue& queue, I m, I n, operand<SA> 
     }
 
     // The narrow update.
-    if constexpr (usm) e = usm::coalesce(queue, {e, wide});
+    // The narrow update's columns were the previous step's near part (see below), or lay in its far one.
+    if constexpr (usm) e = usm::coalesce(queue, {e, near_next ? near : wide});
     if constexpr (pivoting) {
       // The panel's pivots count from its first row; made global they also apply to the columns
       // left of the panel, which take them all at the end.
@@ -206,21 +221,29 @@ sycl::event blocked(const Plan& plan, sycl::queue& queue, I m, I n, operand<SA> 
     if (c < n) e = trailing_update<T, I, R>(plan.blas, queue, m, t, jb, c, c2, a, lda, e);
 
     if constexpr (usm) {
-      // The wide update, after the narrow one and the next panel's staging.
+      // The wide update, after the narrow one and the next panel's staging. Once at most wide_split_columns
+      // columns are left right of the next panel, in two parts: the columns of the panel after next (up to
+      // c3), whose narrow update in the next step then waits for them alone instead of the whole trailing
+      // matrix, and the rest; each follows the rest's update before it.
       sycl::event w = e;
       if (c < k) {
         staged = stage(c, e);
         w = usm::coalesce(queue, {e, staged});
       }
-      if constexpr (pivoting) {
-        if (c2 < n) w = step::laswp<T, I, R>(plan.swaps, queue, n - c2, a + c2 * lda, lda, t + 1, c, ipiv, I(1), {w});
-      }
-      if (c2 < n) w = trailing_update<T, I, R>(plan.blas, queue, m, t, jb, c2, n, a, lda, w);
-      wide = w;
+      near_next = c2 < k && n - c2 <= wide_split_columns;
+      const I c3 = near_next ? c2 + std::min(nb, k - c2) : c2;
+      const auto wide_part = [&](I from, I to) {
+        sycl::event v = usm::coalesce(queue, {w, wide});
+        if constexpr (pivoting)
+          v = step::laswp<T, I, R>(plan.swaps, queue, to - from, a + from * lda, lda, t + 1, c, ipiv, I(1), {v});
+        return trailing_update<T, I, R>(plan.blas, queue, m, t, jb, from, to, a, lda, v);
+      };
+      if (c2 < c3) near = wide_part(c2, c3);
+      if (c3 < n) wide = wide_part(c3, n);
     }
   }
-  // The last wide update follows everything else of the call.
-  if constexpr (usm) e = wide;
+  // The last step's chain and the last wide updates follow everything else of the call.
+  if constexpr (usm) e = usm::coalesce(queue, {e, wide, near});
   // The interchanges of the later panels on each panel's columns of L, in one pass over each column
   // once no step reads those columns any more: interchanged panel by panel, every panel's pivots
   // took a pass over all the columns left of it, from memory once the matrix outgrows the cache
