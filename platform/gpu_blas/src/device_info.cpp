@@ -21,7 +21,8 @@ constexpr int default_eu_count = 96;
 constexpr int no_override = INT_MIN;
 
 // The device's workers are the machine's cores, shared with the host core: its calls leave the busy workers their
-// cores, and the tiles that run on the workers count as the device's.
+// cores, the tiles that run on the workers count as the device's, and a host call made outside the pool keeps its
+// own processor (the worker there leaves it, sycl::detail::host_call_begin).
 const bool cores_shared = (qorv_serv_share_cores([] { return static_cast<int>(sycl::detail::busy_workers()); },
                                                  [] { return sycl::detail::on_worker() ? 1 : 0; }),
                            qorv_serv_share_processors(sycl::detail::host_call_begin, sycl::detail::host_call_end),
