@@ -89,6 +89,17 @@ sycl::event host_copy_usm(sycl::queue& queue, I m, I n, T* a, I lda, I* ipiv, I*
   return usm::coalesce(queue, {ea, ei});
 }
 
+// Columns right of the next panel up to which the USM road updates the panel after next apart from the rest
+// (see blocked). There the host's factorization of a panel outlasts the device's update of the rest, and
+// each step's narrow update waited for all of it: at order 1001 the calling thread waited 0.2-1.1 ms for
+// each panel (3.6 ms of 7.3), and beside the system's threaded LU (`bench_whole_machine
+// --benchmark_filter='shapes/getrf/.*/alternating_gpu/'`, three runs each) order 1001 went from 0.77-0.87
+// to 0.89-0.93 with the split, 1500 and 2047 the same or a little faster. With more columns left the
+// device's updates follow each other with no gap, and the split's extra launches only cost: split at every
+// step, order 3000 ran at 0.91-0.98 against 0.93-0.99 and complex<double> of order 2048 at 0.83-0.92
+// against 0.91-0.95.
+constexpr std::int64_t wide_split_columns = 2048;
+
 // The blocked hybrid LU of either form on either memory model, written once. Each panel (with
 // pivoting: the m - t rows from the diagonal, leading dimension r; without: the jb x jb diagonal
 // block) is staged (on USM in host_work, on buffers in the scratchpad), factored by the host LAPACK
@@ -117,17 +128,6 @@ sycl::event host_copy_usm(sycl::queue& queue, I m, I n, T* a, I lda, I* ipiv, I*
 // step and the last wide updates. On an in-order queue the staging is
 // enqueued before the wide update, so it does not wait for it either. On buffers every access to
 // the matrix conflicts with every other, so the update stays whole and in today's order.
-// Columns right of the next panel up to which the USM road updates the panel after next apart from the rest
-// (see blocked). There the host's factorization of a panel outlasts the device's update of the rest, and
-// each step's narrow update waited for all of it: at order 1001 the calling thread waited 0.2-1.1 ms for
-// each panel (3.6 ms of 7.3), and beside the system's threaded LU (`bench_whole_machine
-// --benchmark_filter='shapes/getrf/.*/alternating_gpu/'`, three runs each) order 1001 went from 0.77-0.87
-// to 0.89-0.93 with the split, 1500 and 2047 the same or a little faster. With more columns left the
-// device's updates follow each other with no gap, and the split's extra launches only cost: split at every
-// step, order 3000 ran at 0.91-0.98 against 0.93-0.99 and complex<double> of order 2048 at 0.83-0.92
-// against 0.91-0.95.
-constexpr std::int64_t wide_split_columns = 2048;
-
 template <bool pivoting, typename T, typename I, typename R, typename Plan, typename SA, typename P, typename SS,
           typename SI>
 sycl::event blocked(const Plan& plan, sycl::queue& queue, I m, I n, operand<SA> a, I lda, [[maybe_unused]] P ipiv,
