@@ -207,9 +207,7 @@ sycl::event getrf(const getrf_plan<T>& plan, sycl::queue& queue, I m, I n, T* a,
                     operand(a + o_last + o_last * lda), lda, operand(a + o_last + m * lda), lda,
                     std::vector<sycl::event>{u});
   }
-  std::vector<sycl::event> last = updates;
-  last.insert(last.end(), {p, u, l});
-  sycl::event result = usm::coalesce(queue, last);
+  sycl::event result = usm::coalesce(queue, {p, u, l});
   if (acc != 0) result = usm::set(queue, acc, info, {result});
   return result;
 }
