@@ -256,8 +256,8 @@ void check_lu_with_extreme_pivots(std::initializer_list<shape> shapes) {
 }
 
 // A tall panel of that much work (as the emulated GPU's reference LU factors on the host while its workers wait)
-// goes to the threaded getrf too, with the same return to the own LU for a pivot below the safe minimum.
-TYPED_TEST(HostLapack, TallPanelOfMuchWorkOnTheThreadedRoad) {
+// goes to the core's team of two here, its pivots below the safe minimum divided there as LAPACK divides.
+TYPED_TEST(HostLapack, TallPanelOfMuchWorkOnTheCoresTeam) {
   const int previous = qorv_core_test_whole_machine(1), previous_cap = qorv_serv_thread_cap(2);
   check_lu_with_extreme_pivots<TypeParam>({shape{8200, 96, 0}});
   qorv_serv_thread_cap(previous_cap);
@@ -285,20 +285,24 @@ TYPED_TEST(HostLapack, LargeLuOnTheThreadedRoad) {
   qorv_core_test_whole_machine(previous);
 }
 
-// Tall real matrices (at least eight times as many rows as columns) take the two steps below the least order of
-// the square ones (their least columns lowered from 512 to 200 here); one row fewer than eight times the columns,
-// the one call after the copy.
-TYPED_TEST(HostLapack, TallLuInTwoSteps) {
-  const int previous = qorv_core_test_whole_machine(1), previous_cap = qorv_serv_thread_cap(2);
-  const int previous_cores = qorv_core_test_two_step_lu_min_cores(2);
-  const int64_t previous_columns = qorv_core_test_two_step_lu_tall_min_columns(200);
-  const bool team = qorv_core_test_team_symbol("dgemm_") != nullptr;
-  const uint64_t two_steps = qorv_core_test_two_step_lus();
-  check_lu_with_extreme_pivots<TypeParam>({shape{1664, 208, 0}, shape{1663, 208, 0}});
-  EXPECT_EQ(qorv_core_test_two_step_lus() - two_steps, team && !is_complex<TypeParam> ? 5u : 0u);
-  qorv_core_test_two_step_lu_tall_min_columns(previous_columns);
-  qorv_core_test_two_step_lu_min_cores(previous_cores);
-  qorv_serv_thread_cap(previous_cap);
+// Tall matrices (at least eight times as many rows as columns) are factored by a team of the core's own, a slab of
+// rows to each thread, where the call gets two cores or more: teams of two, five and seven here (groups of four
+// threads meet for each pivot: one group short of two, one with a thread left over, two with one short), as far as
+// the machine has the processors. One row fewer than eight times the columns, another road.
+TYPED_TEST(HostLapack, TallLuOnTheCoresOwnTeam) {
+  const int previous = qorv_core_test_whole_machine(1);
+  for (const int threads : {2, 5, 7}) {
+    SCOPED_TRACE("team of " + std::to_string(threads));
+    const int previous_cap = qorv_serv_thread_cap(threads);
+    const int team = qorv_core_test_tall_lu_team();
+    EXPECT_LE(team, threads);
+    if (team == threads || threads == 2) {
+      const uint64_t tall = qorv_core_test_tall_lus();
+      check_lu_with_extreme_pivots<TypeParam>({shape{1664, 208, 3}, shape{1663, 208, 0}});
+      EXPECT_EQ(qorv_core_test_tall_lus() - tall, team != 0 ? 5u : 0u);
+    }
+    qorv_serv_thread_cap(previous_cap);
+  }
   qorv_core_test_whole_machine(previous);
 }
 

@@ -62,13 +62,15 @@ QORV_CORE_API uint64_t qorv_core_test_pipelined_solves(void);
 /* Sets the least order from which the threaded getrf of real matrices factors in two steps, copying the matrix
  * beside the first; returns the previous value. */
 QORV_CORE_API int64_t qorv_core_test_two_step_lu_min_order(int64_t order);
-/* Sets the least columns of the tall real matrices (eight times as many rows or more) that take the two steps as
- * well; returns the previous value. */
-QORV_CORE_API int64_t qorv_core_test_two_step_lu_tall_min_columns(int64_t columns);
 /* Sets the least team size with which it takes the two steps; returns the previous value. */
 QORV_CORE_API int qorv_core_test_two_step_lu_min_cores(int cores);
 /* getrf calls of the calling thread so far that took the two steps. */
 QORV_CORE_API uint64_t qorv_core_test_two_step_lus(void);
+/* getrf calls of the calling thread so far that a team of the core's own factored as a tall matrix. */
+QORV_CORE_API uint64_t qorv_core_test_tall_lus(void);
+/* The size of the team such a call would get if it started now on the calling thread; 0 when it would take another
+ * road. */
+QORV_CORE_API int qorv_core_test_tall_lu_team(void);
 
 QORV_CORE_EXTERN_C_END
 

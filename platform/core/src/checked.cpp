@@ -23,6 +23,7 @@
 #include "lu_factor.hpp"
 #include "per_thread.hpp"
 #include "spread.hpp"
+#include "tall_lu.hpp"
 #include "triangular_solve.hpp"
 
 namespace qorv_core {
@@ -98,13 +99,7 @@ using laswp_routine = void (*)(const QORV_INT*, T*, const QORV_INT*, const QORV_
 // the copy is 2-3% of the call) and for complex elements (whose copy is half as large a share of the work). The
 // least order is a setting for tests (qorv_core_test_two_step_lu_min_order), so that the road runs there.
 //
-// Tall real matrices take the two steps too: from two_steps_tall_min_columns columns, with at least
-// two_steps_tall_min_ratio times as many rows and no more than two_steps_tall_max_rows of them (the least columns
-// also a setting for tests: qorv_core_test_two_step_lu_tall_min_columns). Beside the reference
-// (`bench_whole_machine --benchmark_filter='shapes/getrf/d/8192x512/alternating_(cpu|gpu)/'`, two runs) the CPU
-// device went from 0.91-0.92 to 0.94-0.96 and the emulated GPU (whose host copy of such a matrix comes here)
-// from 0.82 to 0.84-0.87. Timed alone, the core's getrf gained at 4096 x 512 and 16384 x 512 as well, and not at
-// 2048 x 512 (four times as many rows), 4096 x 1024 or 8192 x 1024, which keep the one call.
+// Tall matrices are tall_getrf's (below).
 //
 // Teams of at least two_steps_min_cores only. On fewer the two steps lose more than the copy costs (the copier is
 // a quarter of the team or more, and the second call's first panel waits for the whole update, where the one call
@@ -119,17 +114,10 @@ using laswp_routine = void (*)(const QORV_INT*, T*, const QORV_INT*, const QORV_
 // (qorv_core_test_two_step_lu_min_cores).
 std::atomic<QORV_INT> two_steps_min_order{1024};
 constexpr QORV_INT two_steps_max_order = 4095;
-std::atomic<QORV_INT> two_steps_tall_min_columns{512};
-constexpr QORV_INT two_steps_tall_min_ratio = 8;
-constexpr QORV_INT two_steps_tall_max_rows = 16384;
 
 // Whether an m x n matrix is of the shapes whose getrf pays in two steps (on a team large enough).
 bool two_step_shape(QORV_INT m, QORV_INT n) {
-  const bool square = std::min(m, n) >= two_steps_min_order.load(std::memory_order_relaxed) &&
-                      std::max(m, n) <= two_steps_max_order;
-  const bool tall = n >= two_steps_tall_min_columns.load(std::memory_order_relaxed) &&
-                    m / two_steps_tall_min_ratio >= n && m <= two_steps_tall_max_rows;
-  return square || tall;
+  return std::min(m, n) >= two_steps_min_order.load(std::memory_order_relaxed) && std::max(m, n) <= two_steps_max_order;
 }
 std::atomic<int> two_steps_min_cores{5};
 constexpr int copiers_beside_panel(int cores) { return std::max(1, cores / 5); }
@@ -204,6 +192,47 @@ bool team_getrf_in_two_steps(getrf_routine<T> team, QORV_INT m, QORV_INT n, T* a
   }
   if (pivot_below_safe_minimum(std::min(m, n), a, lda, info)) return restore(n);
   return false;
+}
+
+// Tall matrices (at least tall_lu_ratio times as many rows as columns, from tall_lu_min_columns columns and
+// team_lu_work multiply-adds) are factored by tall_lu on the batch helpers, one placed on each of the lease's
+// processors, where the call gets tall_lu_min_threads cores or more. Beside the reference (`bench_whole_machine
+// --benchmark_filter='shapes/getrf/d/8192x512/'`, two or three runs of each road, the host library's threaded getrf
+// after the copy against tall_lu) the CPU device went from 0.91-0.95 to 1.21-1.32, the emulated GPU (whose host
+// copy of such a matrix comes here) from 0.85-0.92 to 1.07-1.18 and with code 6 from 0.82-0.86 to 1.10-1.13; on
+// processors 0-3, 0-2 and 0-1 (`taskset -c`, the CPU device's row) from 0.98-0.99 to 1.43-1.47. The emulated GPU's
+// squares, whose reference road factors its panels of 128 columns here, ran the same within their noise
+// (`shapes/getrf/.*/alternating_gpu`, orders 1001 to 4096 and complex<double> of order 2048). Helpers left to the
+// scheduler ran far slower beside the reference's helpers waiting for its next call: woken on processors that were
+// busy, two of them could share one processor for the whole call, and every column's meeting waited for the one
+// that was not running.
+constexpr QORV_INT tall_lu_ratio = 8;
+constexpr QORV_INT tall_lu_min_columns = 64;
+constexpr int tall_lu_min_threads = 2;
+// Calls of this thread that took tall_lu (for tests).
+thread_local std::uint64_t tall_lus = 0;
+
+// The team a tall LU that starts now on this thread gets: the cores of its lease, at least tall_lu_min_threads; 0
+// when it gets fewer.
+int tall_lu_team(const core_lease& lease) { return lease.cores() >= tall_lu_min_threads ? lease.cores() : 0; }
+
+template <typename T>
+bool tall_getrf(QORV_INT m, QORV_INT n, T* a, QORV_INT lda, QORV_INT* ipiv, QORV_INT* info) {
+  const double work = double(m) * double(n) * double(n);
+  if (m / tall_lu_ratio < n || n < tall_lu_min_columns || work < team_lu_work)
+    return false;
+  static const auto gemm = host_routine<T, decltype(host<T>::gemm)>("gemm");
+  static const auto trsm = host_routine<T, decltype(host<T>::trsm)>("trsm");
+  const core_lease lease(work, true);
+  const int team = tall_lu_team(lease);
+  if (team == 0) return false;
+  tall_lu<T> lu(m, n, a, lda, ipiv, team, gemm, trsm);
+  if (!lu.ready()) return false;
+  const auto call = [](void* factorization) { static_cast<tall_lu<T>*>(factorization)->join(); };
+  if (!spread_pool::instance().run(team - 1, call, &lu)) return false;
+  ++tall_lus;
+  *info = lu.info();
+  return true;
 }
 
 // getrf by the host library's threaded copy, when the matrix is large and the call gets several cores; false,
@@ -317,7 +346,7 @@ void getrf(const QORV_INT* m, const QORV_INT* n, T* a, const QORV_INT* lda, QORV
   } call;
   if (concurrent_getrf(*m, *n, a, *lda, ipiv, info, call.others)) {
     if (!call.beside) ++shared_lu_calls_in_gaps;
-  } else if (!team_getrf(*m, *n, a, *lda, ipiv, info)) {
+  } else if (!tall_getrf(*m, *n, a, *lda, ipiv, info) && !team_getrf(*m, *n, a, *lda, ipiv, info)) {
     *info = factor_lu(*m, *n, a, *lda, ipiv);
   }
 }
@@ -391,15 +420,18 @@ extern "C" int64_t qorv_core_test_two_step_lu_min_order(int64_t order) {
   return qorv_core::two_steps_min_order.exchange(std::max<int64_t>(order, 1), std::memory_order_relaxed);
 }
 
-extern "C" int64_t qorv_core_test_two_step_lu_tall_min_columns(int64_t columns) {
-  return qorv_core::two_steps_tall_min_columns.exchange(std::max<int64_t>(columns, 1), std::memory_order_relaxed);
-}
-
 extern "C" int qorv_core_test_two_step_lu_min_cores(int cores) {
   return qorv_core::two_steps_min_cores.exchange(std::max(cores, 1), std::memory_order_relaxed);
 }
 
 extern "C" uint64_t qorv_core_test_two_step_lus() { return qorv_core::two_step_lus; }
+
+extern "C" uint64_t qorv_core_test_tall_lus() { return qorv_core::tall_lus; }
+
+extern "C" int qorv_core_test_tall_lu_team() {
+  const qorv_core::core_lease lease(qorv_core::team_lu_work, true);
+  return qorv_core::tall_lu_team(lease);
+}
 
 extern "C" int qorv_core_test_batch_helper_processors(void* masks, int max) {
   return qorv_core::spread_pool::instance().helper_processors(static_cast<cpu_set_t*>(masks), max);
