@@ -266,12 +266,12 @@ TYPED_TEST(HostLapack, TallPanelOfMuchWorkOnTheCoresTeam) {
 
 // Real matrices of these orders factor in two steps there, the copy of all but the first step's columns made
 // beside it (the road's least order lowered to theirs, and its least team size to the two threads here), where the
-// build has a threaded copy (a sanitized one has none); with a least team size above two, in one call after the
-// copy.
+// build has a threaded copy (a sanitized one has none) and the process two processors; with a least team size above
+// two, in one call after the copy.
 TYPED_TEST(HostLapack, LargeLuOnTheThreadedRoad) {
   const int previous = qorv_core_test_whole_machine(1), previous_cap = qorv_serv_thread_cap(2);
   const int64_t previous_order = qorv_core_test_two_step_lu_min_order(400);
-  const bool team = qorv_core_test_team_symbol("dgemm_") != nullptr;
+  const bool team = qorv_core_test_team_symbol("dgemm_") != nullptr && qorv_core_test_cores_for(1e12) >= 2;
   for (const int least_team : {2, 3}) {
     SCOPED_TRACE("least team for two steps " + std::to_string(least_team));
     const int previous_cores = qorv_core_test_two_step_lu_min_cores(least_team);
@@ -1843,6 +1843,10 @@ TYPED_TEST(HostLapack, LargeCallsRunThreadedAndReportQuietly) {
   using R = real_t<T>;
   if (qorv_core_test_team_symbol("dgemm_") == nullptr) GTEST_SKIP() << "no threaded copy in this build";
   const int previous = qorv_core_test_whole_machine(1);
+  if (qorv_core_test_cores_for(1e12) < 2) {
+    qorv_core_test_whole_machine(previous);
+    GTEST_SKIP() << "one processor: every call runs on it";
+  }
   struct operands {
     std::vector<T> a;
     std::vector<R> r;
