@@ -222,9 +222,10 @@ TYPED_TEST(HostLapack, SubnormalPivotsScaleAsLapackDoes) {
 // getrf of each shape with a pivot below the safe minimum in the first column, one after 260 steps, two zero
 // columns or none, or with its rows in reverse order (every pivot a row interchange, each far larger than the
 // other candidates, so the same in both factorizations): the factors and the first zero pivot as the
-// reference's, every factor finite.
-template <typename T>
-void check_lu_with_extreme_pivots(std::initializer_list<shape> shapes) {
+// reference's, every factor finite. `around` runs each of the core's calls (given as a callable).
+template <typename T, typename Around = void (*)(const std::function<void()>&)>
+void check_lu_with_extreme_pivots(std::initializer_list<shape> shapes,
+                                  Around around = [](const std::function<void()>& call) { call(); }) {
   using R = real_t<T>;
   const R tiny = static_cast<R>(sizeof(R) == sizeof(double) ? 1e-310 : 1e-40);
   enum class kind { plain, zero_columns, subnormal_first, subnormal_later, rows_reversed };
@@ -245,7 +246,12 @@ void check_lu_with_extreme_pivots(std::initializer_list<shape> shapes) {
         for (int64_t j = 0; j < s.n; ++j) std::reverse(a0.begin() + j * s.ld(), a0.begin() + j * s.ld() + s.m);
       const std::string what = "getrf " + s.name() + " case " + std::to_string(static_cast<int>(k));
       expect_same_as_reference<T>(what, [&](auto lib) {
-        const outcome o = getrf_outcome<decltype(lib)>(a0, s);
+        outcome o;
+        if constexpr (std::is_same_v<decltype(lib), ours>) {
+          around([&] { o = getrf_outcome<decltype(lib)>(a0, s); });
+        } else {
+          o = getrf_outcome<decltype(lib)>(a0, s);
+        }
         const auto finite = [](const std::complex<double>& v) { return std::isfinite(std::abs(v)); };
         EXPECT_TRUE(std::all_of(o.values.begin(), o.values.end(), finite)) << "a factor overflowed";
         EXPECT_EQ(o.integers.back(), k == kind::zero_columns ? 38 : 0);
@@ -256,8 +262,9 @@ void check_lu_with_extreme_pivots(std::initializer_list<shape> shapes) {
 }
 
 // A tall panel of that much work (as the emulated GPU's reference LU factors on the host while its workers wait)
-// goes to the core's team of two here, its pivots below the safe minimum divided there as LAPACK divides.
-TYPED_TEST(HostLapack, TallPanelOfMuchWorkOnTheCoresTeam) {
+// goes to the threaded getrf too, with the same return to the own LU for a pivot below the safe minimum (on a team
+// of two that is not the whole of the caller's processors, which keeps it from the core's own tall LU).
+TYPED_TEST(HostLapack, TallPanelOfMuchWorkOnTheThreadedRoad) {
   const int previous = qorv_core_test_whole_machine(1), previous_cap = qorv_serv_thread_cap(2);
   check_lu_with_extreme_pivots<TypeParam>({shape{8200, 96, 0}});
   qorv_serv_thread_cap(previous_cap);
@@ -286,14 +293,15 @@ TYPED_TEST(HostLapack, LargeLuOnTheThreadedRoad) {
 }
 
 // Tall matrices (at least eight times as many rows as columns) are factored by a team of the core's own, a slab of
-// rows to each thread, where the call gets two cores or more: teams of two, five and seven here (groups of four
-// threads meet for each pivot: one group short of two, one with a thread left over, two with one short), as far as
-// the machine has the processors. One row fewer than eight times the columns, another road.
+// rows to each thread, where the call's team is the whole of the caller's processors: at most two, five and seven
+// threads here (a setting for tests; groups of four threads meet for each pivot: one group short of two, one with
+// a thread left over, two with one short), as far as the process has the processors. One row fewer than eight
+// times the columns, another road.
 TYPED_TEST(HostLapack, TallLuOnTheCoresOwnTeam) {
   const int previous = qorv_core_test_whole_machine(1);
   for (const int threads : {2, 5, 7}) {
     SCOPED_TRACE("team of " + std::to_string(threads));
-    const int previous_cap = qorv_serv_thread_cap(threads);
+    const int previous_most = qorv_core_test_tall_lu_most_threads(threads);
     const int team = qorv_core_test_tall_lu_team();
     EXPECT_LE(team, threads);
     if (team == threads || threads == 2) {
@@ -301,7 +309,7 @@ TYPED_TEST(HostLapack, TallLuOnTheCoresOwnTeam) {
       check_lu_with_extreme_pivots<TypeParam>({shape{1664, 208, 3}, shape{1663, 208, 0}});
       EXPECT_EQ(qorv_core_test_tall_lus() - tall, team != 0 ? 5u : 0u);
     }
-    qorv_serv_thread_cap(previous_cap);
+    qorv_core_test_tall_lu_most_threads(previous_most);
   }
   qorv_core_test_whole_machine(previous);
 }

@@ -71,6 +71,8 @@ QORV_CORE_API uint64_t qorv_core_test_tall_lus(void);
 /* The size of the team such a call would get if it started now on the calling thread; 0 when it would take another
  * road. */
 QORV_CORE_API int qorv_core_test_tall_lu_team(void);
+/* Sets the most threads of that team (at least 2); returns the previous value. */
+QORV_CORE_API int qorv_core_test_tall_lu_most_threads(int threads);
 
 QORV_CORE_EXTERN_C_END
 

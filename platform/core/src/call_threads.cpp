@@ -546,6 +546,10 @@ void core_lease::narrow_team(int threads, cpu_set_t& waiting) const {
     if (b.helper_on[p] >= threads - 1 && b.helper_on[p] < cores_ - 1) CPU_SET(p, &waiting);
 }
 
+void core_lease::leave_processors_to_batch() const {
+  if (held_ && team_owns_processors() != nullptr) team_owns_processors()(0);
+}
+
 const cpu_set_t* processors_before_hold() { return held_from; }
 
 spread_lease::spread_lease(int most) {

@@ -92,6 +92,14 @@ class core_lease {
   // True when the call runs in the threaded copy (on cores() threads).
   bool team() const { return cores_ > 1; }
   int cores() const { return cores_; }
+  // True when the lease holds the caller on its processor for the call, its team's helpers one to each of the
+  // caller's other processors (the team is the whole of the caller's processors); the batch helpers it starts
+  // meanwhile take the same places (spread.hpp).
+  bool holds_caller() const { return held_; }
+  // For a call that runs on the batch helpers rather than the threaded copy: the copy's idle helpers, placed on the
+  // same processors, yield them as the system yields instead of keeping them (a held team's waits are short
+  // pauses, hostblas/team_waits.c), for the rest of the lease.
+  void leave_processors_to_batch() const;
   // Runs the threaded copy's next calls on `threads` of the lease's cores (at least one, at most cores()); the
   // team's helpers stay where they are, and those past the first threads - 1 wait. cores() again restores it.
   // `waiting` gets the processors of the waiting helpers where the lease holds the caller (the team placed one

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
 #include <string>
@@ -194,40 +195,43 @@ bool team_getrf_in_two_steps(getrf_routine<T> team, QORV_INT m, QORV_INT n, T* a
   return false;
 }
 
-// Tall matrices (at least tall_lu_ratio times as many rows as columns, from tall_lu_min_columns columns and
-// team_lu_work multiply-adds) are factored by tall_lu on the batch helpers, one placed on each of the lease's
-// processors, where the call gets tall_lu_min_threads cores or more. Beside the reference (`bench_whole_machine
+// Tall matrices (at least tall_lu_ratio times as many rows as columns, of the threaded getrf's sizes) are factored
+// by tall_lu on the batch helpers where the lease of that getrf holds the caller, so that they run one to a
+// processor, and has at least tall_lu_min_threads cores. Beside the reference (`bench_whole_machine
 // --benchmark_filter='shapes/getrf/d/8192x512/'`, two or three runs of each road, the host library's threaded getrf
 // after the copy against tall_lu) the CPU device went from 0.91-0.95 to 1.21-1.32, the emulated GPU (whose host
 // copy of such a matrix comes here) from 0.85-0.92 to 1.07-1.18 and with code 6 from 0.82-0.86 to 1.10-1.13; on
-// processors 0-3, 0-2 and 0-1 (`taskset -c`, the CPU device's row) from 0.98-0.99 to 1.43-1.47. The emulated GPU's
-// squares, whose reference road factors its panels of 128 columns here, ran the same within their noise
-// (`shapes/getrf/.*/alternating_gpu`, orders 1001 to 4096 and complex<double> of order 2048). Helpers left to the
-// scheduler ran far slower beside the reference's helpers waiting for its next call: woken on processors that were
-// busy, two of them could share one processor for the whole call, and every column's meeting waited for the one
-// that was not running.
+// processors 0-3, 0-2 and 0-1 (`taskset -c`, the CPU device's row) from 0.98-0.99 to 1.43-1.47. Helpers left to
+// the scheduler ran far slower beside the reference's helpers waiting for its next call: woken on processors that
+// were busy, two of them could share one processor for the whole call, and every column's meeting waited for the
+// one that was not running. So a lease that does not hold its caller (a team smaller than the caller's processors:
+// a budget, a quota, a thread's cap, other processes or the emulated GPU's busy workers) keeps the threaded getrf,
+// and the threaded copy's idle helpers, placed on the same processors as the batch helpers, yield them to tall_lu
+// as the system yields (leave_processors_to_batch): after a call of the copy they waited there in short pauses,
+// which slowed tall_lu's next calls.
 constexpr QORV_INT tall_lu_ratio = 8;
-constexpr QORV_INT tall_lu_min_columns = 64;
 constexpr int tall_lu_min_threads = 2;
+// The most threads of the team: all the lease's cores, or fewer for tests (qorv_core_test_tall_lu_most_threads).
+std::atomic<int> tall_lu_most_threads{std::numeric_limits<int>::max()};
 // Calls of this thread that took tall_lu (for tests).
 thread_local std::uint64_t tall_lus = 0;
 
-// The team a tall LU that starts now on this thread gets: the cores of its lease, at least tall_lu_min_threads; 0
-// when it gets fewer.
-int tall_lu_team(const core_lease& lease) { return lease.cores() >= tall_lu_min_threads ? lease.cores() : 0; }
+// The team of tall_lu under `lease`: its cores (at most tall_lu_most_threads), or 0 where it does not take that road.
+int tall_lu_team(const core_lease& lease) {
+  if (!lease.holds_caller() || lease.cores() < tall_lu_min_threads) return 0;
+  return std::min(lease.cores(), tall_lu_most_threads.load(std::memory_order_relaxed));
+}
 
+// getrf of a tall matrix by tall_lu under `lease`; false, with nothing done, where it does not take that road.
 template <typename T>
-bool tall_getrf(QORV_INT m, QORV_INT n, T* a, QORV_INT lda, QORV_INT* ipiv, QORV_INT* info) {
-  const double work = double(m) * double(n) * double(n);
-  if (m / tall_lu_ratio < n || n < tall_lu_min_columns || work < team_lu_work)
-    return false;
+bool tall_getrf(QORV_INT m, QORV_INT n, T* a, QORV_INT lda, QORV_INT* ipiv, QORV_INT* info, const core_lease& lease) {
+  const int team = tall_lu_team(lease);
+  if (m / tall_lu_ratio < n || team == 0) return false;
   static const auto gemm = host_routine<T, decltype(host<T>::gemm)>("gemm");
   static const auto trsm = host_routine<T, decltype(host<T>::trsm)>("trsm");
-  const core_lease lease(work, true);
-  const int team = tall_lu_team(lease);
-  if (team == 0) return false;
   tall_lu<T> lu(m, n, a, lda, ipiv, team, gemm, trsm);
   if (!lu.ready()) return false;
+  lease.leave_processors_to_batch();
   const auto call = [](void* factorization) { static_cast<tall_lu<T>*>(factorization)->join(); };
   if (!spread_pool::instance().run(team - 1, call, &lu)) return false;
   ++tall_lus;
@@ -235,8 +239,8 @@ bool tall_getrf(QORV_INT m, QORV_INT n, T* a, QORV_INT lda, QORV_INT* ipiv, QORV
   return true;
 }
 
-// getrf by the host library's threaded copy, when the matrix is large and the call gets several cores; false,
-// with the matrix untouched, otherwise.
+// getrf by the host library's threaded copy (or by tall_lu, for a tall matrix), when the matrix is large and the
+// call gets several cores; false, with the matrix untouched, otherwise.
 template <typename T>
 bool team_getrf(QORV_INT m, QORV_INT n, T* a, QORV_INT lda, QORV_INT* ipiv, QORV_INT* info) {
   static const auto team = team_routine_or_null<T, getrf_routine<T>>("getrf");
@@ -246,6 +250,7 @@ bool team_getrf(QORV_INT m, QORV_INT n, T* a, QORV_INT lda, QORV_INT* ipiv, QORV
   {
     const core_lease lease(work, true);
     if (!lease.team()) return false;
+    if (tall_getrf(m, n, a, lda, ipiv, info, lease)) return true;
     saved_matrix& room = the_saved_matrix();
     T* const saved = static_cast<T*>(room.room(sizeof(T) * std::size_t(m) * std::size_t(n)));
     if (saved == nullptr) return false;
@@ -346,7 +351,7 @@ void getrf(const QORV_INT* m, const QORV_INT* n, T* a, const QORV_INT* lda, QORV
   } call;
   if (concurrent_getrf(*m, *n, a, *lda, ipiv, info, call.others)) {
     if (!call.beside) ++shared_lu_calls_in_gaps;
-  } else if (!tall_getrf(*m, *n, a, *lda, ipiv, info) && !team_getrf(*m, *n, a, *lda, ipiv, info)) {
+  } else if (!team_getrf(*m, *n, a, *lda, ipiv, info)) {
     *info = factor_lu(*m, *n, a, *lda, ipiv);
   }
 }
@@ -428,9 +433,15 @@ extern "C" uint64_t qorv_core_test_two_step_lus() { return qorv_core::two_step_l
 
 extern "C" uint64_t qorv_core_test_tall_lus() { return qorv_core::tall_lus; }
 
+extern "C" int qorv_core_test_tall_lu_most_threads(int threads) {
+  return qorv_core::tall_lu_most_threads.exchange(std::max(threads, 2), std::memory_order_relaxed);
+}
+
 extern "C" int qorv_core_test_tall_lu_team() {
-  const qorv_core::core_lease lease(qorv_core::team_lu_work, true);
-  return qorv_core::tall_lu_team(lease);
+  using namespace qorv_core;
+  if (team_routine_or_null<double, getrf_routine<double>>("getrf") == nullptr) return 0;
+  const core_lease lease(team_lu_work, true);
+  return tall_lu_team(lease);
 }
 
 extern "C" int qorv_core_test_batch_helper_processors(void* masks, int max) {
