@@ -195,31 +195,29 @@ bool team_getrf_in_two_steps(getrf_routine<T> team, QORV_INT m, QORV_INT n, T* a
   return false;
 }
 
-// Tall matrices (at least tall_lu_ratio times as many rows as columns, of the threaded getrf's sizes) are factored
-// by tall_lu on the batch helpers where the lease of that getrf holds the caller, so that they run one to a
-// processor, and has at least tall_lu_min_threads cores. Beside the reference (`bench_whole_machine
-// --benchmark_filter='shapes/getrf/d/8192x512/'`, two or three runs of each road, the host library's threaded getrf
-// after the copy against tall_lu) the CPU device went from 0.91-0.95 to 1.21-1.32, the emulated GPU (whose host
-// copy of such a matrix comes here) from 0.85-0.92 to 1.07-1.18 and with code 6 from 0.82-0.86 to 1.10-1.13; on
-// processors 0-3, 0-2 and 0-1 (`taskset -c`, the CPU device's row) from 0.98-0.99 to 1.43-1.47. Helpers left to
-// the scheduler ran far slower beside the reference's helpers waiting for its next call: woken on processors that
-// were busy, two of them could share one processor for the whole call, and every column's meeting waited for the
-// one that was not running. So a lease that does not hold its caller (a team smaller than the caller's processors:
-// a budget, a quota, a thread's cap, other processes or the emulated GPU's busy workers) keeps the threaded getrf,
-// and the threaded copy's idle helpers, placed on the same processors as the batch helpers, yield them to tall_lu
-// as the system yields (leave_processors_to_batch): after a call of the copy they waited there in short pauses,
-// which slowed tall_lu's next calls.
+// Tall matrices (at least tall_lu_ratio times as many rows as columns, of the threaded getrf's sizes) are factored by
+// tall_lu on the batch helpers where the lease of that getrf holds the caller, so that they run one to a processor.
+// Beside the reference (`bench_whole_machine --benchmark_filter='shapes/getrf/d/8192x512/'`, two or three runs of each
+// road, the host library's threaded getrf after the copy against tall_lu) the CPU device went from 0.91-0.95 to
+// 1.21-1.32, the emulated GPU (whose host copy of such a matrix comes here) from 0.85-0.92 to 1.07-1.18 and with code 6
+// from 0.82-0.86 to 1.10-1.13; on processors 0-3, 0-2 and 0-1 (`taskset -c`, the CPU device's row) from 0.98-0.99 to
+// 1.43-1.47. Helpers left to the scheduler ran far slower beside the reference's helpers waiting for its next call:
+// woken on processors that were busy, two of them could share one processor for the whole call, and every column's
+// meeting waited for the one that was not running. So a lease that does not hold its caller (a team smaller than the
+// caller's processors: a budget, a quota, a thread's cap, other processes or the emulated GPU's busy workers) keeps the
+// threaded getrf, and the threaded copy's idle helpers, placed on the same processors as the batch helpers, yield them
+// to tall_lu as the system yields (leave_processors_to_batch): after a call of the copy they waited there in short
+// pauses, which slowed tall_lu's next calls.
 constexpr QORV_INT tall_lu_ratio = 8;
-constexpr int tall_lu_min_threads = 2;
 // The most threads of the team: all the lease's cores, or fewer for tests (qorv_core_test_tall_lu_most_threads).
 std::atomic<int> tall_lu_most_threads{std::numeric_limits<int>::max()};
 // Calls of this thread that took tall_lu (for tests).
 thread_local std::uint64_t tall_lus = 0;
 
-// The team of tall_lu under `lease`: its cores (at most tall_lu_most_threads), or 0 where it does not take that road.
+// The team of tall_lu under `lease`: its cores (at most tall_lu_most_threads; a lease that holds its caller has two
+// or more), or 0 where it does not take that road.
 int tall_lu_team(const core_lease& lease) {
-  if (!lease.holds_caller() || lease.cores() < tall_lu_min_threads) return 0;
-  return std::min(lease.cores(), tall_lu_most_threads.load(std::memory_order_relaxed));
+  return lease.holds_caller() ? std::min(lease.cores(), tall_lu_most_threads.load(std::memory_order_relaxed)) : 0;
 }
 
 // getrf of a tall matrix by tall_lu under `lease`; false, with nothing done, where it does not take that road.

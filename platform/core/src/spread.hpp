@@ -157,6 +157,21 @@ class spread_pool {
   void* context_ = nullptr;
 };
 
+// Waits until done() holds, for the threads of one batch that wait for each other: spins briefly, then yields, since
+// a thread without a processor of its own may be the one the others wait for.
+template <typename Done>
+void spin_until(Done done) {
+  for (int spins = 0; !done(); ++spins) {
+    if (spins < 4096) {
+#if defined(__x86_64__) || defined(__i386__)
+      __builtin_ia32_pause();
+#endif
+    } else {
+      sched_yield();
+    }
+  }
+}
+
 // Calls item(i) once for every i in [0, count), on up to `threads` threads (the calling thread among
 // them). Items are handed out in small chunks so that uneven items still keep every thread busy. An item
 // that throws (std::bad_alloc from its workspace, or a host routine the core cannot have) ends the batch: the

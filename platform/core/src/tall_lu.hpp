@@ -7,8 +7,6 @@
 #ifndef QORV_CORE_TALL_LU_HPP
 #define QORV_CORE_TALL_LU_HPP
 
-#include <sched.h>
-
 #include <algorithm>
 #include <atomic>
 #include <complex>
@@ -157,16 +155,7 @@ class tall_lu {
         return best;
       }
     }
-    // A thread without a processor of its own may be the one the others wait for: spin briefly, then yield.
-    for (int spins = 0; phase_.load(std::memory_order_acquire) == phase; ++spins) {
-      if (spins < 4096) {
-#if defined(__x86_64__) || defined(__i386__)
-        __builtin_ia32_pause();
-#endif
-      } else {
-        sched_yield();
-      }
-    }
+    spin_until([&] { return phase_.load(std::memory_order_acquire) != phase; });
     return winner_;
   }
 

@@ -99,15 +99,7 @@ bool solve_two_triangles(QORV_INT n, const T* a, QORV_INT lda, T* x, triangle fi
   const T minus_one = element<T>(arithmetic_t<T>(-1)), one = element<T>(arithmetic_t<T>(1));
   const QORV_INT unit = 1;
   const auto wait = [](const std::atomic<bool>& flag) {
-    for (int spins = 0; !flag.load(std::memory_order_acquire); ++spins) {
-      if (spins < 4096) {
-#if defined(__x86_64__) || defined(__i386__)
-        __builtin_ia32_pause();
-#endif
-      } else {
-        sched_yield();  // a thread that has no processor of its own may be the one that solves it
-      }
-    }
+    spin_until([&] { return flag.load(std::memory_order_acquire); });
   };
   auto steps = [&] {
     // The first thread in prepares x; the others wait for it.
