@@ -301,16 +301,37 @@ TYPED_TEST(HostLapack, TallLuOnTheCoresOwnTeam) {
   const int previous = qorv_core_test_whole_machine(1);
   for (const int threads : {2, 5, 7}) {
     SCOPED_TRACE("team of " + std::to_string(threads));
-    const int previous_most = qorv_core_test_tall_lu_most_threads(threads);
-    const int team = qorv_core_test_tall_lu_team();
+    const int previous_most = qorv_core_test_own_lu_most_threads(threads);
+    const int team = qorv_core_test_own_lu_team();
     EXPECT_LE(team, threads);
     if (team == threads || threads == 2) {
       const uint64_t tall = qorv_core_test_tall_lus();
       check_lu_with_extreme_pivots<TypeParam>({shape{1664, 208, 3}, shape{1663, 208, 0}});
       EXPECT_EQ(qorv_core_test_tall_lus() - tall, team != 0 ? 5u : 0u);
     }
-    qorv_core_test_tall_lu_most_threads(previous_most);
+    qorv_core_test_own_lu_most_threads(previous_most);
   }
+  qorv_core_test_whole_machine(previous);
+}
+
+// Other large matrices are factored by a team of the core's own in panels (as the tall test above, at most two, five
+// and seven threads; the road's least order lowered to these shapes'): with more rows (a padded lda) and with more
+// columns. The pivot below the safe minimum after 260 steps falls in the middle of a later panel.
+TYPED_TEST(HostLapack, LargeLuInPanelsOnTheCoresOwnTeam) {
+  const int previous = qorv_core_test_whole_machine(1);
+  const int64_t previous_order = qorv_core_test_square_lu_min_order(400);
+  for (const int threads : {2, 5, 7}) {
+    SCOPED_TRACE("team of " + std::to_string(threads));
+    const int previous_most = qorv_core_test_own_lu_most_threads(threads);
+    const int team = qorv_core_test_own_lu_team();
+    if (team == threads || threads == 2) {
+      const uint64_t panels = qorv_core_test_square_lus();
+      check_lu_with_extreme_pivots<TypeParam>({shape{430, 400, 3}, shape{400, 450, 0}});
+      EXPECT_EQ(qorv_core_test_square_lus() - panels, team != 0 ? 10u : 0u);
+    }
+    qorv_core_test_own_lu_most_threads(previous_most);
+  }
+  qorv_core_test_square_lu_min_order(previous_order);
   qorv_core_test_whole_machine(previous);
 }
 

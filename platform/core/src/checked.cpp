@@ -25,6 +25,7 @@
 #include "per_thread.hpp"
 #include "spread.hpp"
 #include "tall_lu.hpp"
+#include "square_lu.hpp"
 #include "triangular_solve.hpp"
 
 namespace qorv_core {
@@ -209,21 +210,22 @@ bool team_getrf_in_two_steps(getrf_routine<T> team, QORV_INT m, QORV_INT n, T* a
 // to tall_lu as the system yields (leave_processors_to_batch): after a call of the copy they waited there in short
 // pauses, which slowed tall_lu's next calls.
 constexpr QORV_INT tall_lu_ratio = 8;
-// The most threads of the team: all the lease's cores, or fewer for tests (qorv_core_test_tall_lu_most_threads).
-std::atomic<int> tall_lu_most_threads{std::numeric_limits<int>::max()};
+// The teams of tall_lu and square_lu (below): all the lease's cores, or at most own_lu_most_threads, a setting for
+// tests (qorv_core_test_own_lu_most_threads).
+std::atomic<int> own_lu_most_threads{std::numeric_limits<int>::max()};
 // Calls of this thread that took tall_lu (for tests).
 thread_local std::uint64_t tall_lus = 0;
 
-// The team of tall_lu under `lease`: its cores (at most tall_lu_most_threads; a lease that holds its caller has two
-// or more), or 0 where it does not take that road.
-int tall_lu_team(const core_lease& lease) {
-  return lease.holds_caller() ? std::min(lease.cores(), tall_lu_most_threads.load(std::memory_order_relaxed)) : 0;
+// The team of the core's own LUs under `lease`: its cores (a lease that holds its caller has two or more), or 0 where
+// they do not take that road.
+int own_lu_team(const core_lease& lease) {
+  return lease.holds_caller() ? std::min(lease.cores(), own_lu_most_threads.load(std::memory_order_relaxed)) : 0;
 }
 
 // getrf of a tall matrix by tall_lu under `lease`; false, with nothing done, where it does not take that road.
 template <typename T>
 bool tall_getrf(QORV_INT m, QORV_INT n, T* a, QORV_INT lda, QORV_INT* ipiv, QORV_INT* info, const core_lease& lease) {
-  const int team = tall_lu_team(lease);
+  const int team = own_lu_team(lease);
   if (m / tall_lu_ratio < n || team == 0) return false;
   static const auto gemm = host_routine<T, decltype(host<T>::gemm)>("gemm");
   static const auto trsm = host_routine<T, decltype(host<T>::trsm)>("trsm");
@@ -237,8 +239,49 @@ bool tall_getrf(QORV_INT m, QORV_INT n, T* a, QORV_INT lda, QORV_INT* ipiv, QORV
   return true;
 }
 
-// getrf by the host library's threaded copy (or by tall_lu, for a tall matrix), when the matrix is large and the
-// call gets several cores; false, with the matrix untouched, otherwise.
+// Other matrices of at least square_lu_min_order rows and columns are factored by square_lu on the batch helpers
+// where the threaded getrf's lease holds the caller, as tall matrices are by tall_lu: every step of it waits for its
+// slowest thread, and left to the scheduler two threads may share a processor. It keeps no copy of the matrix.
+// Beside the reference (`bench_whole_machine --benchmark_filter='shapes/getrf/[dscz]/.*/alternating_cpu/'`, two runs of
+// each road in turn, the host library's threaded getrf with its copy against square_lu) the CPU device went from
+// 0.88-0.97 to 1.09-1.45 for double at orders 1001 to 3000, from 0.98-1.03 to 1.07-1.13 at 4096, from 0.91-1.01 to
+// 1.27-1.52 with lda 2049 and 2112, from 0.97-1.06 to 1.62-1.68 for float, from 0.98-1.03 to 1.17-1.36 for complex
+// float and from 0.95-1.06 to 0.98-1.21 for complex double. The emulated GPU's rows did not move (its panels' leases
+// hold no caller). Timed in turn with the reference's getrf in a driver of the core alone, order 640 ran as fast on
+// either road and 512 slower on this one (0.82-0.95 against 1.02-1.08); panels of 32 columns ran faster than of 64
+// at 768 and 1001 (1.11-1.28 against 1.08-1.23), as fast or slower from 1500, where 96 gained nothing.
+std::atomic<QORV_INT> square_lu_min_order{768};
+// Calls of this thread that took square_lu (for tests).
+thread_local std::uint64_t square_lus = 0;
+
+// The columns of square_lu's panels for a matrix of `rank` rows or columns, whichever are fewer.
+constexpr QORV_INT square_lu_panel_width(QORV_INT rank) { return rank < 1024 ? 32 : 64; }
+
+// getrf by square_lu under `lease`; false, with nothing done, where it does not take that road.
+template <typename T>
+bool square_getrf(QORV_INT m, QORV_INT n, T* a, QORV_INT lda, QORV_INT* ipiv, QORV_INT* info, const core_lease& lease) {
+  const int team = own_lu_team(lease);
+  if (team == 0 || std::min(m, n) < square_lu_min_order.load(std::memory_order_relaxed)) return false;
+  static const auto gemm = host_routine<T, decltype(host<T>::gemm)>("gemm");
+  static const auto trsm = host_routine<T, decltype(host<T>::trsm)>("trsm");
+  // The panels' one-thread LU calls these from the team's threads, where a throw would end the process; a throw
+  // here (no such routine) reaches the caller instead.
+  library_getrf<T>();
+  const QORV_INT none = 0;
+  host<T>::gemm("N", "N", &none, &none, &none, &one<T>, a, &lda, a, &lda, &one<T>, a, &lda, 1, 1);
+  host<T>::trsm("L", "L", "N", "U", &none, &none, &one<T>, a, &lda, a, &lda, 1, 1, 1, 1);
+  square_lu<T> lu(m, n, a, lda, ipiv, square_lu_panel_width(std::min(m, n)), team, gemm, trsm);
+  if (!lu.ready()) return false;
+  lease.leave_processors_to_batch();
+  const auto call = [](void* factorization) { static_cast<square_lu<T>*>(factorization)->join(); };
+  if (!spread_pool::instance().run(team - 1, call, &lu)) return false;
+  ++square_lus;
+  *info = lu.info();
+  return true;
+}
+
+// getrf by the host library's threaded copy (or by tall_lu or square_lu, the core's own teams), when the matrix is
+// large and the call gets several cores; false, with the matrix untouched, otherwise.
 template <typename T>
 bool team_getrf(QORV_INT m, QORV_INT n, T* a, QORV_INT lda, QORV_INT* ipiv, QORV_INT* info) {
   static const auto team = team_routine_or_null<T, getrf_routine<T>>("getrf");
@@ -248,7 +291,7 @@ bool team_getrf(QORV_INT m, QORV_INT n, T* a, QORV_INT lda, QORV_INT* ipiv, QORV
   {
     const core_lease lease(work, true);
     if (!lease.team()) return false;
-    if (tall_getrf(m, n, a, lda, ipiv, info, lease)) return true;
+    if (tall_getrf(m, n, a, lda, ipiv, info, lease) || square_getrf(m, n, a, lda, ipiv, info, lease)) return true;
     saved_matrix& room = the_saved_matrix();
     T* const saved = static_cast<T*>(room.room(sizeof(T) * std::size_t(m) * std::size_t(n)));
     if (saved == nullptr) return false;
@@ -431,15 +474,21 @@ extern "C" uint64_t qorv_core_test_two_step_lus() { return qorv_core::two_step_l
 
 extern "C" uint64_t qorv_core_test_tall_lus() { return qorv_core::tall_lus; }
 
-extern "C" int qorv_core_test_tall_lu_most_threads(int threads) {
-  return qorv_core::tall_lu_most_threads.exchange(std::max(threads, 2), std::memory_order_relaxed);
+extern "C" uint64_t qorv_core_test_square_lus() { return qorv_core::square_lus; }
+
+extern "C" int64_t qorv_core_test_square_lu_min_order(int64_t order) {
+  return qorv_core::square_lu_min_order.exchange(QORV_INT(std::max<int64_t>(order, 1)), std::memory_order_relaxed);
 }
 
-extern "C" int qorv_core_test_tall_lu_team() {
+extern "C" int qorv_core_test_own_lu_most_threads(int threads) {
+  return qorv_core::own_lu_most_threads.exchange(std::max(threads, 2), std::memory_order_relaxed);
+}
+
+extern "C" int qorv_core_test_own_lu_team() {
   using namespace qorv_core;
   if (team_routine_or_null<double, getrf_routine<double>>("getrf") == nullptr) return 0;
   const core_lease lease(team_lu_work, true);
-  return tall_lu_team(lease);
+  return own_lu_team(lease);
 }
 
 extern "C" int qorv_core_test_batch_helper_processors(void* masks, int max) {
