@@ -247,15 +247,17 @@ bool tall_getrf(QORV_INT m, QORV_INT n, T* a, QORV_INT lda, QORV_INT* ipiv, QORV
 // 0.88-0.97 to 1.09-1.45 for double at orders 1001 to 3000, from 0.98-1.03 to 1.07-1.13 at 4096, from 0.91-1.01 to
 // 1.27-1.52 with lda 2049 and 2112, from 0.97-1.06 to 1.62-1.68 for float, from 0.98-1.03 to 1.17-1.36 for complex
 // float and from 0.95-1.06 to 0.98-1.21 for complex double. The emulated GPU's rows did not move (its panels' leases
-// hold no caller). Timed in turn with the reference's getrf in a driver of the core alone, order 640 ran as fast on
-// either road and 512 slower on this one (0.82-0.95 against 1.02-1.08); panels of 32 columns ran faster than of 64
-// at 768 and 1001 (1.11-1.28 against 1.08-1.23), as fast or slower from 1500, where 96 gained nothing.
-std::atomic<QORV_INT> square_lu_min_order{768};
+// hold no caller). Timed in turn with the reference's getrf in a driver of the core alone (three runs of each road),
+// panels of 48 columns ran 1.03-1.12 at order 640 against 0.95-0.99, 1.00-1.01 at 512 against 1.07-1.08 and
+// 0.96-1.04 at 448 against 1.07-1.10; panels of 32 columns ran as fast as of 48 at 768 and faster than of 48 or 64
+// at 1001 (1.25-1.34 against 1.20-1.25 and 1.18-1.23), those of 64 as fast as or faster than of 32 from 1500, and
+// 96 gained nothing at 3000 and 4096.
+std::atomic<QORV_INT> square_lu_min_order{640};
 // Calls of this thread that took square_lu (for tests).
 thread_local std::uint64_t square_lus = 0;
 
 // The columns of square_lu's panels for a matrix of `rank` rows or columns, whichever are fewer.
-constexpr QORV_INT square_lu_panel_width(QORV_INT rank) { return rank < 1024 ? 32 : 64; }
+constexpr QORV_INT square_lu_panel_width(QORV_INT rank) { return rank < 768 ? 48 : rank < 1024 ? 32 : 64; }
 
 // getrf by square_lu under `lease`; false, with nothing done, where it does not take that road.
 template <typename T>
