@@ -278,7 +278,9 @@ TYPED_TEST(HostLapack, TallPanelOfMuchWorkOnTheThreadedRoad) {
 TYPED_TEST(HostLapack, LargeLuOnTheThreadedRoad) {
   const int previous = qorv_core_test_whole_machine(1), previous_cap = qorv_serv_thread_cap(2);
   const int64_t previous_order = qorv_core_test_two_step_lu_min_order(400);
-  const bool team = qorv_core_test_team_symbol("dgemm_") != nullptr && qorv_core_test_cores_for(1e12) >= 2;
+  // A cap of two that is the whole of the caller's processors gives the core's own team the call instead.
+  const bool team = qorv_core_test_team_symbol("dgemm_") != nullptr && qorv_core_test_cores_for(1e12) >= 2 &&
+                    qorv_core_test_own_lu_team() == 0;
   for (const int least_team : {2, 3}) {
     SCOPED_TRACE("least team for two steps " + std::to_string(least_team));
     const int previous_cores = qorv_core_test_two_step_lu_min_cores(least_team);
@@ -315,11 +317,10 @@ TYPED_TEST(HostLapack, TallLuOnTheCoresOwnTeam) {
 }
 
 // Other large matrices are factored by a team of the core's own in panels (as the tall test above, at most two, five
-// and seven threads; the road's least order lowered to these shapes'): with more rows (a padded lda) and with more
-// columns. The pivot below the safe minimum after 260 steps falls in the middle of a later panel.
+// and seven threads): with more rows (a padded lda) and with more columns. The pivot below the safe minimum after 260
+// steps falls in the middle of a later panel.
 TYPED_TEST(HostLapack, LargeLuInPanelsOnTheCoresOwnTeam) {
   const int previous = qorv_core_test_whole_machine(1);
-  const int64_t previous_order = qorv_core_test_square_lu_min_order(400);
   for (const int threads : {2, 5, 7}) {
     SCOPED_TRACE("team of " + std::to_string(threads));
     const int previous_most = qorv_core_test_own_lu_most_threads(threads);
@@ -331,7 +332,6 @@ TYPED_TEST(HostLapack, LargeLuInPanelsOnTheCoresOwnTeam) {
     }
     qorv_core_test_own_lu_most_threads(previous_most);
   }
-  qorv_core_test_square_lu_min_order(previous_order);
   qorv_core_test_whole_machine(previous);
 }
 

@@ -70,8 +70,6 @@ QORV_CORE_API uint64_t qorv_core_test_two_step_lus(void);
 QORV_CORE_API uint64_t qorv_core_test_tall_lus(void);
 /* getrf calls of the calling thread so far that a team of the core's own factored in panels with a look-ahead. */
 QORV_CORE_API uint64_t qorv_core_test_square_lus(void);
-/* Sets the least order (rows and columns) of those calls; returns the previous value. */
-QORV_CORE_API int64_t qorv_core_test_square_lu_min_order(int64_t order);
 /* The size of the team such calls (tall or in panels) would get if they started now on the calling thread; 0 when
  * they would take another road. */
 QORV_CORE_API int qorv_core_test_own_lu_team(void);

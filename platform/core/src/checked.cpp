@@ -239,31 +239,28 @@ bool tall_getrf(QORV_INT m, QORV_INT n, T* a, QORV_INT lda, QORV_INT* ipiv, QORV
   return true;
 }
 
-// Other matrices of at least square_lu_min_order rows and columns are factored by square_lu on the batch helpers
-// where the threaded getrf's lease holds the caller, as tall matrices are by tall_lu: every step of it waits for its
-// slowest thread, and left to the scheduler two threads may share a processor. It keeps no copy of the matrix.
-// Beside the reference (`bench_whole_machine --benchmark_filter='shapes/getrf/[dscz]/.*/alternating_cpu/'`, two runs of
-// each road in turn, the host library's threaded getrf with its copy against square_lu) the CPU device went from
-// 0.88-0.97 to 1.09-1.45 for double at orders 1001 to 3000, from 0.98-1.03 to 1.07-1.13 at 4096, from 0.91-1.01 to
-// 1.27-1.52 with lda 2049 and 2112, from 0.97-1.06 to 1.62-1.68 for float, from 0.98-1.03 to 1.17-1.36 for complex
-// float and from 0.95-1.06 to 0.98-1.21 for complex double. The emulated GPU's rows did not move (its panels' leases
-// hold no caller). Timed in turn with the reference's getrf in a driver of the core alone (three runs of each road),
-// panels of 48 columns ran 1.03-1.12 at order 640 against 0.95-0.99, 1.00-1.01 at 512 against 1.07-1.08 and
-// 0.96-1.04 at 448 against 1.07-1.10; panels of 32 columns ran as fast as of 48 at 768 and faster than of 48 or 64
-// at 1001 (1.25-1.34 against 1.20-1.25 and 1.18-1.23), those of 64 as fast as or faster than of 32 from 1500, and
-// 96 gained nothing at 3000 and 4096.
-std::atomic<QORV_INT> square_lu_min_order{640};
+// Other matrices (of the threaded getrf's sizes) are factored by square_lu on the batch helpers where the threaded
+// getrf's lease holds the caller, as tall matrices are by tall_lu: every step of it waits for its slowest thread,
+// and left to the scheduler two threads may share a processor. It keeps no copy of the matrix.
+// Beside the reference (`bench_whole_machine --benchmark_filter='getrf/([dscz]/[^/]*/)?alternating_cpu/'`, two runs
+// of each road in turn, the host library's threaded getrf with its copy against square_lu) the CPU device
+// went from 1.01 to 1.25-1.28 at order 512, from 0.88-1.00 to 1.09-1.61 for double at orders 1001 to 3000, from
+// 0.92-0.96 to 1.27-1.41 with lda 2049 and 2112, from 0.98-1.04 to 1.69-2.53 for float, from 0.98-1.04 to 1.18-1.51
+// for complex float and from 0.91-1.00 to 1.09-1.29 for complex double; at 4096 its time went from 154-155 ms to
+// 141-146 ms (the ratio from 1.25 to 1.07-1.11: the reference ran slower beside the threaded copy). Products of the
+// panel's update in slabs of fewer than 256 rows (square_lu::bring_up_rows) were slower: at orders 448 to 1001 (timed
+// in turn with the reference's getrf in a driver of the core alone) a team of the whole machine for every panel ran
+// at 0.92-1.12 of the reference against 1.25-1.48 with slabs of 256 rows. Panels of 32, 48 and 64 columns then ran
+// alike from order 1001 (48 faster at 448 to 768); 96 gained nothing at 3000 and 4096. The emulated GPU's rows did
+// not move (its panels' leases hold no caller).
 // Calls of this thread that took square_lu (for tests).
 thread_local std::uint64_t square_lus = 0;
-
-// The columns of square_lu's panels for a matrix of `rank` rows or columns, whichever are fewer.
-constexpr QORV_INT square_lu_panel_width(QORV_INT rank) { return rank < 768 ? 48 : rank < 1024 ? 32 : 64; }
 
 // getrf by square_lu under `lease`; false, with nothing done, where it does not take that road.
 template <typename T>
 bool square_getrf(QORV_INT m, QORV_INT n, T* a, QORV_INT lda, QORV_INT* ipiv, QORV_INT* info, const core_lease& lease) {
   const int team = own_lu_team(lease);
-  if (team == 0 || std::min(m, n) < square_lu_min_order.load(std::memory_order_relaxed)) return false;
+  if (team == 0) return false;
   static const auto gemm = host_routine<T, decltype(host<T>::gemm)>("gemm");
   static const auto trsm = host_routine<T, decltype(host<T>::trsm)>("trsm");
   // The panels' one-thread LU calls these from the team's threads, where a throw would end the process; a throw
@@ -272,7 +269,7 @@ bool square_getrf(QORV_INT m, QORV_INT n, T* a, QORV_INT lda, QORV_INT* ipiv, QO
   const QORV_INT none = 0;
   host<T>::gemm("N", "N", &none, &none, &none, &one<T>, a, &lda, a, &lda, &one<T>, a, &lda, 1, 1);
   host<T>::trsm("L", "L", "N", "U", &none, &none, &one<T>, a, &lda, a, &lda, 1, 1, 1, 1);
-  square_lu<T> lu(m, n, a, lda, ipiv, square_lu_panel_width(std::min(m, n)), team, gemm, trsm);
+  square_lu<T> lu(m, n, a, lda, ipiv, team, gemm, trsm);
   if (!lu.ready()) return false;
   lease.leave_processors_to_batch();
   const auto call = [](void* factorization) { static_cast<square_lu<T>*>(factorization)->join(); };
@@ -477,10 +474,6 @@ extern "C" uint64_t qorv_core_test_two_step_lus() { return qorv_core::two_step_l
 extern "C" uint64_t qorv_core_test_tall_lus() { return qorv_core::tall_lus; }
 
 extern "C" uint64_t qorv_core_test_square_lus() { return qorv_core::square_lus; }
-
-extern "C" int64_t qorv_core_test_square_lu_min_order(int64_t order) {
-  return qorv_core::square_lu_min_order.exchange(QORV_INT(std::max<int64_t>(order, 1)), std::memory_order_relaxed);
-}
 
 extern "C" int qorv_core_test_own_lu_most_threads(int threads) {
   return qorv_core::own_lu_most_threads.exchange(std::max(threads, 2), std::memory_order_relaxed);

@@ -23,14 +23,18 @@ class square_lu {
   using gemm_routine = decltype(host<T>::gemm);
   using trsm_routine = decltype(host<T>::trsm);
 
-  // Columns of a chunk of the update.
+  // Columns of a panel, and of a chunk of the update.
+  static constexpr QORV_INT panel_width = 48;
   static constexpr QORV_INT chunk_width = 64;
+  // The fewest rows of a panel's update that a thread takes: each of its products is a call of the host library,
+  // which takes the library's buffer lock, and many small calls at once wait there for each other.
+  static constexpr QORV_INT bring_up_rows = 256;
 
-  // The factorization of the m x n matrix `a` in panels of `panel_width` columns by a team of `threads` threads,
-  // each of which calls join(); gemm and trsm are the host library's one-thread routines.
-  square_lu(QORV_INT m, QORV_INT n, T* a, QORV_INT lda, QORV_INT* ipiv, QORV_INT panel_width, int threads,
-            gemm_routine gemm, trsm_routine trsm)
-      : m_(m), n_(n), lda_(lda), a_(a), ipiv_(ipiv), panel_width_(panel_width), threads_(threads), gemm_(gemm),
+  // The factorization of the m x n matrix `a` by a team of `threads` threads, each of which calls join(); gemm and
+  // trsm are the host library's one-thread routines.
+  square_lu(QORV_INT m, QORV_INT n, T* a, QORV_INT lda, QORV_INT* ipiv, int threads, gemm_routine gemm,
+            trsm_routine trsm)
+      : m_(m), n_(n), lda_(lda), a_(a), ipiv_(ipiv), threads_(threads), gemm_(gemm),
         trsm_(trsm), panels_((std::min(m, n) + panel_width - 1) / panel_width),
         steps_(new (std::nothrow) step[std::size_t(panels_)]) {
     if (steps_ != nullptr)
@@ -62,9 +66,9 @@ class square_lu {
       arrive(s.done);
     }
     // Each panel's interchanges in the columns left of it, a chunk of one panel's columns at a time.
-    const QORV_INT rank = std::min(m_, n_), per_panel = (panel_width_ + chunk_width - 1) / chunk_width;
+    const QORV_INT rank = std::min(m_, n_), per_panel = (panel_width + chunk_width - 1) / chunk_width;
     for (QORV_INT i; (i = left_next_.fetch_add(1, std::memory_order_relaxed)) < panels_ * per_panel;) {
-      const QORV_INT k = i / per_panel, c = k * panel_width_ + i % per_panel * chunk_width;
+      const QORV_INT k = i / per_panel, c = k * panel_width + i % per_panel * chunk_width;
       const QORV_INT count = std::min(chunk_width, end(k) - c);
       if (count > 0) interchange_rows(count, arithmetic(a_ + c * lda_), lda_, end(k), rank, ipiv_);
     }
@@ -82,25 +86,27 @@ class square_lu {
     alignas(64) std::atomic<int> done{0};            // threads done with the step
   };
 
-  QORV_INT width(QORV_INT k) const { return std::min(panel_width_, std::min(m_, n_) - k * panel_width_); }
-  QORV_INT end(QORV_INT k) const { return k * panel_width_ + width(k); }
+  QORV_INT width(QORV_INT k) const { return std::min(panel_width, std::min(m_, n_) - k * panel_width); }
+  QORV_INT end(QORV_INT k) const { return k * panel_width + width(k); }
 
   // The threads that bring panel k (k >= 1) up to date beside the update of the columns right of it with panel
   // k - 1: the fewest whose share and the panel's factorization after it take no longer than the team's share of
-  // the whole step, by a model in which every part runs at one rate.
+  // the whole step, by a model in which every part runs at one rate, and at most one per bring_up_rows rows.
   int panel_team(QORV_INT k) const {
-    const double rows = double(m_ - k * panel_width_), w = double(width(k)), previous = double(width(k - 1));
-    const double update = rows * double(n_ - end(k)) * previous;
-    const double own = rows * w * previous, factor = rows * w * w;
+    const QORV_INT rows = m_ - k * panel_width;
+    const int most = int(std::clamp<QORV_INT>(rows / bring_up_rows, 1, threads_));
+    const double w = double(width(k)), previous = double(width(k - 1));
+    const double update = double(rows) * double(n_ - end(k)) * previous;
+    const double own = double(rows) * w * previous, factor = double(rows) * w * w;
     const double step = (update + own + factor) / threads_;
-    for (int p = 1; p < threads_; ++p)
+    for (int p = 1; p < most; ++p)
       if (own / p + factor <= step) return p;
-    return threads_;
+    return most;
   }
 
   // Panel k, by the first thread alone; its pivots and first zero pivot made the matrix's.
   void factor_panel(QORV_INT k) {
-    const QORV_INT top = k * panel_width_;
+    const QORV_INT top = k * panel_width;
     const QORV_INT info = factor_lu(m_ - top, width(k), a_ + top + top * lda_, lda_, ipiv_ + top);
     for (QORV_INT j = top; j < end(k); ++j) ipiv_[j] += top;
     if (info_ == 0 && info != 0) info_ = top + info;
@@ -109,7 +115,7 @@ class square_lu {
   // Panel k + 1 brought up to date with panel k by its threads: its interchanges and the solve of its block row by
   // the first, then the product below in a slab of rows each.
   void bring_up(int id, QORV_INT k, step& next) {
-    const QORV_INT top = k * panel_width_, w = width(k), first = end(k), columns = width(k + 1);
+    const QORV_INT top = k * panel_width, w = width(k), first = end(k), columns = width(k + 1);
     T* const u = a_ + top + first * lda_;
     if (id == 0) {
       interchange_rows(columns, arithmetic(a_ + first * lda_), lda_, top, first, ipiv_);
@@ -132,7 +138,7 @@ class square_lu {
   // Columns [from, from + count) brought up to date with panel k: its interchanges, the solve of its block row and
   // the product below.
   void update(QORV_INT k, QORV_INT from, QORV_INT count) {
-    const QORV_INT top = k * panel_width_, w = width(k), below = m_ - top - w;
+    const QORV_INT top = k * panel_width, w = width(k), below = m_ - top - w;
     T* const u = a_ + top + from * lda_;
     interchange_rows(count, arithmetic(a_ + from * lda_), lda_, top, top + w, ipiv_);
     QORV_INT columns = count, order = w;
@@ -153,7 +159,6 @@ class square_lu {
   const QORV_INT m_, n_, lda_;
   T* const a_;
   QORV_INT* const ipiv_;
-  const QORV_INT panel_width_;
   const int threads_;
   const gemm_routine gemm_;
   const trsm_routine trsm_;
