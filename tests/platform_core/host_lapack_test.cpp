@@ -294,45 +294,42 @@ TYPED_TEST(HostLapack, LargeLuOnTheThreadedRoad) {
   qorv_core_test_whole_machine(previous);
 }
 
-// Tall matrices (at least eight times as many rows as columns) are factored by a team of the core's own, a slab of
-// rows to each thread, where the call's team is the whole of the caller's processors: at most two, five and seven
-// threads here (a setting for tests; groups of four threads meet for each pivot: one group short of two, one with
-// a thread left over, two with one short), as far as the process has the processors. One row fewer than eight
-// times the columns, another road.
-TYPED_TEST(HostLapack, TallLuOnTheCoresOwnTeam) {
+// Runs check(team) with the core's own teams bounded to two, five and seven threads (a setting for tests), as far as
+// the process has the processors; team is what such a call gets (0 where it takes another road).
+template <typename Check>
+void on_own_teams(Check check) {
   const int previous = qorv_core_test_whole_machine(1);
   for (const int threads : {2, 5, 7}) {
     SCOPED_TRACE("team of " + std::to_string(threads));
     const int previous_most = qorv_core_test_own_lu_most_threads(threads);
     const int team = qorv_core_test_own_lu_team();
     EXPECT_LE(team, threads);
-    if (team == threads || threads == 2) {
-      const uint64_t tall = qorv_core_test_tall_lus();
-      check_lu_with_extreme_pivots<TypeParam>({shape{1664, 208, 3}, shape{1663, 208, 0}});
-      EXPECT_EQ(qorv_core_test_tall_lus() - tall, team != 0 ? 5u : 0u);
-    }
+    if (team == threads || threads == 2) check(team);
     qorv_core_test_own_lu_most_threads(previous_most);
   }
   qorv_core_test_whole_machine(previous);
 }
 
-// Other large matrices are factored by a team of the core's own in panels (as the tall test above, at most two, five
-// and seven threads): with more rows (a padded lda) and with more columns. The pivot below the safe minimum after 260
-// steps falls in the middle of a later panel.
+// Tall matrices (at least eight times as many rows as columns) are factored by a team of the core's own, a slab of
+// rows to each thread, where the call's team is the whole of the caller's processors (groups of four threads meet
+// for each pivot: the teams have one group short of two, one with a thread left over, two with one short). One row
+// fewer than eight times the columns, another road.
+TYPED_TEST(HostLapack, TallLuOnTheCoresOwnTeam) {
+  on_own_teams([](int team) {
+    const uint64_t tall = qorv_core_test_tall_lus();
+    check_lu_with_extreme_pivots<TypeParam>({shape{1664, 208, 3}, shape{1663, 208, 0}});
+    EXPECT_EQ(qorv_core_test_tall_lus() - tall, team != 0 ? 5u : 0u);
+  });
+}
+
+// Other large matrices are factored by a team of the core's own in panels: with more rows (a padded lda) and with
+// more columns. The pivot below the safe minimum after 260 steps falls in the middle of a later panel.
 TYPED_TEST(HostLapack, LargeLuInPanelsOnTheCoresOwnTeam) {
-  const int previous = qorv_core_test_whole_machine(1);
-  for (const int threads : {2, 5, 7}) {
-    SCOPED_TRACE("team of " + std::to_string(threads));
-    const int previous_most = qorv_core_test_own_lu_most_threads(threads);
-    const int team = qorv_core_test_own_lu_team();
-    if (team == threads || threads == 2) {
-      const uint64_t panels = qorv_core_test_square_lus();
-      check_lu_with_extreme_pivots<TypeParam>({shape{430, 400, 3}, shape{400, 450, 0}});
-      EXPECT_EQ(qorv_core_test_square_lus() - panels, team != 0 ? 10u : 0u);
-    }
-    qorv_core_test_own_lu_most_threads(previous_most);
-  }
-  qorv_core_test_whole_machine(previous);
+  on_own_teams([](int team) {
+    const uint64_t panels = qorv_core_test_square_lus();
+    check_lu_with_extreme_pivots<TypeParam>({shape{430, 400, 3}, shape{400, 450, 0}});
+    EXPECT_EQ(qorv_core_test_square_lus() - panels, team != 0 ? 10u : 0u);
+  });
 }
 
 // A team that takes every processor has one thread on each: its helpers on processors of their own, the caller for

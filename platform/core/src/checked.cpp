@@ -222,6 +222,16 @@ int own_lu_team(const core_lease& lease) {
   return lease.holds_caller() ? std::min(lease.cores(), own_lu_most_threads.load(std::memory_order_relaxed)) : 0;
 }
 
+// Factors by `lu` (a tall_lu or square_lu of `team` threads) on the batch helpers under `lease`; false, with nothing
+// done, where there was no memory for its state or another batch has the helpers.
+template <typename LU>
+bool factor_on_own_team(LU& lu, int team, const core_lease& lease) {
+  if (!lu.ready()) return false;
+  lease.leave_processors_to_batch();
+  const auto call = [](void* factorization) { static_cast<LU*>(factorization)->join(); };
+  return spread_pool::instance().run(team - 1, call, &lu);
+}
+
 // getrf of a tall matrix by tall_lu under `lease`; false, with nothing done, where it does not take that road.
 template <typename T>
 bool tall_getrf(QORV_INT m, QORV_INT n, T* a, QORV_INT lda, QORV_INT* ipiv, QORV_INT* info, const core_lease& lease) {
@@ -230,10 +240,7 @@ bool tall_getrf(QORV_INT m, QORV_INT n, T* a, QORV_INT lda, QORV_INT* ipiv, QORV
   static const auto gemm = host_routine<T, decltype(host<T>::gemm)>("gemm");
   static const auto trsm = host_routine<T, decltype(host<T>::trsm)>("trsm");
   tall_lu<T> lu(m, n, a, lda, ipiv, team, gemm, trsm);
-  if (!lu.ready()) return false;
-  lease.leave_processors_to_batch();
-  const auto call = [](void* factorization) { static_cast<tall_lu<T>*>(factorization)->join(); };
-  if (!spread_pool::instance().run(team - 1, call, &lu)) return false;
+  if (!factor_on_own_team(lu, team, lease)) return false;
   ++tall_lus;
   *info = lu.info();
   return true;
@@ -270,10 +277,7 @@ bool square_getrf(QORV_INT m, QORV_INT n, T* a, QORV_INT lda, QORV_INT* ipiv, QO
   host<T>::gemm("N", "N", &none, &none, &none, &one<T>, a, &lda, a, &lda, &one<T>, a, &lda, 1, 1);
   host<T>::trsm("L", "L", "N", "U", &none, &none, &one<T>, a, &lda, a, &lda, 1, 1, 1, 1);
   square_lu<T> lu(m, n, a, lda, ipiv, team, gemm, trsm);
-  if (!lu.ready()) return false;
-  lease.leave_processors_to_batch();
-  const auto call = [](void* factorization) { static_cast<square_lu<T>*>(factorization)->join(); };
-  if (!spread_pool::instance().run(team - 1, call, &lu)) return false;
+  if (!factor_on_own_team(lu, team, lease)) return false;
   ++square_lus;
   *info = lu.info();
   return true;
