@@ -34,8 +34,8 @@ class square_lu {
   // trsm are the host library's one-thread routines.
   square_lu(QORV_INT m, QORV_INT n, T* a, QORV_INT lda, QORV_INT* ipiv, int threads, gemm_routine gemm,
             trsm_routine trsm)
-      : m_(m), n_(n), lda_(lda), a_(a), ipiv_(ipiv), threads_(threads), gemm_(gemm),
-        trsm_(trsm), panels_((std::min(m, n) + panel_width - 1) / panel_width),
+      : m_(m), n_(n), lda_(lda), a_(a), ipiv_(ipiv), threads_(threads), gemm_(gemm), trsm_(trsm),
+        panels_((std::min(m, n) + panel_width - 1) / panel_width),
         steps_(new (std::nothrow) step[std::size_t(panels_)]) {
     if (steps_ != nullptr)
       for (QORV_INT k = 1; k < panels_; ++k) steps_[std::size_t(k)].team = panel_team(k);
@@ -65,13 +65,10 @@ class square_lu {
         update(k, c, std::min(chunk_width, n_ - c));
       arrive(s.done);
     }
-    // Each panel's interchanges in the columns left of it, a chunk of one panel's columns at a time.
-    const QORV_INT rank = std::min(m_, n_), per_panel = (panel_width + chunk_width - 1) / chunk_width;
-    for (QORV_INT i; (i = left_next_.fetch_add(1, std::memory_order_relaxed)) < panels_ * per_panel;) {
-      const QORV_INT k = i / per_panel, c = k * panel_width + i % per_panel * chunk_width;
-      const QORV_INT count = std::min(chunk_width, end(k) - c);
-      if (count > 0) interchange_rows(count, arithmetic(a_ + c * lda_), lda_, end(k), rank, ipiv_);
-    }
+    // Each panel's interchanges in the columns left of it, a panel's columns at a time.
+    const QORV_INT rank = std::min(m_, n_);
+    for (QORV_INT k; (k = left_next_.fetch_add(1, std::memory_order_relaxed)) < panels_;)
+      interchange_rows(width(k), arithmetic(a_ + k * panel_width * lda_), lda_, end(k), rank, ipiv_);
   }
 
   // getrf's info, once every thread has returned from join().
