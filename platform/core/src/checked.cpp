@@ -101,7 +101,8 @@ using laswp_routine = void (*)(const QORV_INT*, T*, const QORV_INT*, const QORV_
 // the copy is 2-3% of the call) and for complex elements (whose copy is half as large a share of the work). The
 // least order is a setting for tests (qorv_core_test_two_step_lu_min_order), so that the road runs there.
 //
-// Tall matrices are tall_getrf's (below).
+// Tall matrices are tall_getrf's, and every matrix whose call's lease holds its caller square_getrf's (below): these
+// steps and the copy run only where the lease does not hold its caller.
 //
 // Teams of at least two_steps_min_cores only. On fewer the two steps lose more than the copy costs (the copier is
 // a quarter of the team or more, and the second call's first panel waits for the whole update, where the one call
