@@ -271,12 +271,17 @@ bool square_getrf(QORV_INT m, QORV_INT n, T* a, QORV_INT lda, QORV_INT* ipiv, QO
   if (team == 0) return false;
   static const auto gemm = host_routine<T, decltype(host<T>::gemm)>("gemm");
   static const auto trsm = host_routine<T, decltype(host<T>::trsm)>("trsm");
-  // The panels' one-thread LU calls these from the team's threads, where a throw would end the process; a throw
-  // here (no such routine) reaches the caller instead.
-  library_getrf<T>();
-  const QORV_INT none = 0;
-  host<T>::gemm("N", "N", &none, &none, &none, &one<T>, a, &lda, a, &lda, &one<T>, a, &lda, 1, 1);
-  host<T>::trsm("L", "L", "N", "U", &none, &none, &one<T>, a, &lda, a, &lda, 1, 1, 1, 1);
+  // The panels' one-thread LU calls these from the team's threads, where a throw would end the process: they are
+  // resolved once here, where a throw (no such routine) reaches the caller instead, and the next call tries again.
+  static const bool resolved = [] {
+    library_getrf<T>();
+    const QORV_INT none = 0, ld = 1;
+    T x{};
+    host<T>::gemm("N", "N", &none, &none, &none, &one<T>, &x, &ld, &x, &ld, &one<T>, &x, &ld, 1, 1);
+    host<T>::trsm("L", "L", "N", "U", &none, &none, &one<T>, &x, &ld, &x, &ld, 1, 1, 1, 1);
+    return true;
+  }();
+  (void)resolved;
   square_lu<T> lu(m, n, a, lda, ipiv, team, gemm, trsm);
   if (!factor_on_own_team(lu, team, lease)) return false;
   ++square_lus;
