@@ -325,7 +325,16 @@ TEST(HostCalls, ProductsAreWholeWhileHostCallsClaimEveryProcessor) {
   std::vector<double> a = random_matrix<double>(n * n, 3), b = random_matrix<double>(n * n, 4), expected(n * n);
   const double one = 1.0, zero = 0.0;
   host<double>::gemm("N", "N", &n, &n, &n, &one, a.data(), &n, b.data(), &n, &zero, expected.data(), &n, 1, 1);
-  sycl::queue q{sycl::gpu_selector_v};
+  // A product that fails reports why, rather than leaving C as it was.
+  sycl::queue q{sycl::gpu_selector_v, [](const sycl::exception_list& errors) {
+    for (const std::exception_ptr& error : errors) {
+      try {
+        std::rethrow_exception(error);
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << "the product failed: " << e.what();
+      }
+    }
+  }};
   const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
   std::atomic<unsigned> claimed{0}, placed{0};
   std::atomic<bool> release{false};
@@ -354,7 +363,7 @@ TEST(HostCalls, ProductsAreWholeWhileHostCallsClaimEveryProcessor) {
     sycl::event product = gpu::dgemm_sycl(&q, QORV_COL_MAJOR, QORV_NOTRANS, QORV_NOTRANS, n, n, n, 1.0, da, n,
                                           db, n, 0.0, dc, n, standard_mode, {}, 0, 0, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    product.wait();
+    product.wait_and_throw();
     q.memcpy(c.data(), dc, sizeof(double) * n * n).wait();
     expect_close<double>({c}, {expected}, n, "gemm with every processor claimed (" + std::to_string(placed.load()) +
                                                  " counted)");
