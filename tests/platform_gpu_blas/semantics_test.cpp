@@ -355,8 +355,8 @@ TEST(HostCalls, ProductsAreWholeWhileHostCallsClaimEveryProcessor) {
   double* da = sycl::malloc_device<double>(n * n, q);
   double* db = sycl::malloc_device<double>(n * n, q);
   double* dc = sycl::malloc_device<double>(n * n, q);
-  q.memcpy(da, a.data(), sizeof(double) * n * n);
-  q.memcpy(db, b.data(), sizeof(double) * n * n).wait();
+  // The queue is out of order and the products name no event: both copies must be complete before the first one.
+  sycl::event::wait({q.memcpy(da, a.data(), sizeof(double) * n * n), q.memcpy(db, b.data(), sizeof(double) * n * n)});
   std::vector<double> c(n * n);
   for (int round = 0; round < 3; ++round) {
     // Left to the workers (the caller of the product one of them), not run by this thread's wait.
