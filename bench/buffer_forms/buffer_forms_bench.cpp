@@ -153,7 +153,7 @@ struct eigen : routine {
   }
 };
 
-// Single calls of the small-call rows.
+// Single calls: the small-call rows, and the factorizations alone at 2048.
 struct getrf : routine {
   static constexpr bool spd = false;
   static std::int64_t scratch(sycl::queue& q, std::int64_t n) {
@@ -329,6 +329,11 @@ int main(int argc, char** argv) {
   pair<cholesky_solve>("potrf+potrs", "cpu", cpu, {256, 2048});
   pair<lu_solve>("getrf+getrs", "gpu", gpu, {256, 2048});
   pair<lu_solve>("getrf+getrs", "cpu", cpu, {256, 2048});
+  // The factorizations alone, where a buffer road's own steps show without a solve's.
+  pair<getrf>("getrf", "gpu", gpu, {2048});
+  pair<getrf>("getrf", "cpu", cpu, {2048});
+  pair<potrf>("potrf", "gpu", gpu, {2048});
+  pair<potrf>("potrf", "cpu", cpu, {2048});
   pair<lu_inverse>("getrf+getri", "gpu", gpu, {1024});
   pair<cholesky_inverse>("potrf+potri", "gpu", gpu, {1024});
   pair<triangular_inverse<uplo::lower>>("potri/lower", "gpu", gpu, {1024, 2048});

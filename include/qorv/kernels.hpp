@@ -361,19 +361,24 @@ void get(sycl::queue& queue, T* out, const sycl::buffer<T, 1>& b, I offset) {
   *out = acc[0];
 }
 
-// b[b_offset + i + j*ldb] = a[a_offset + i + j*lda] for i < m, j < n.
+// b[b_offset + i + j*ldb] = a[a_offset + i + j*lda] for i < m, j < n. Each side is accessed from its block's
+// first element to its last, so that the copy waits only for the users of those elements (a panel copied back
+// beside an update of other columns).
 template <typename T, typename I>
 void copy(sycl::queue& queue, I m, I n, const sycl::buffer<T, 1>& a, I a_offset, I lda, sycl::buffer<T, 1>& b,
           I b_offset, I ldb) {
   if (m <= 0 || n <= 0) return;
   sycl::buffer<T, 1> source = same_buffer(a);
+  const auto span = [&](I ld) { return static_cast<std::size_t>((n - 1) * ld + m); };
   queue.submit([&](sycl::handler& h) {
-    sycl::accessor<T, 1, sycl::access_mode::read> src(source, h);
-    auto dst = get_accessor(h, b);
+    sycl::accessor<T, 1, sycl::access_mode::read> src(source, h, sycl::range<1>(span(lda)),
+                                                      sycl::id<1>(static_cast<std::size_t>(a_offset)));
+    sycl::accessor<T, 1, sycl::access_mode::read_write> dst(b, h, sycl::range<1>(span(ldb)),
+                                                            sycl::id<1>(static_cast<std::size_t>(b_offset)));
     h.parallel_for(launch_2d(n, m), [=](sycl::nd_item<2> it) {
       const std::int64_t j = it.get_global_id(0);
       const std::int64_t i = it.get_global_id(1);
-      if (below(i, m)) dst[b_offset + i + j * ldb] = src[a_offset + i + j * lda];
+      if (below(i, m)) dst[static_cast<std::size_t>(i + j * ldb)] = src[static_cast<std::size_t>(i + j * lda)];
     });
   });
 }

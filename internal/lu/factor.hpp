@@ -12,6 +12,7 @@
 #include <qorv/events.hpp>
 #include <qorv/getrf.hpp>
 #include <qorv/host_lapack.hpp>
+#include <qorv/info_slot.hpp>
 #include <qorv/kernels.hpp>
 #include <qorv/laswp.hpp>
 #include <qorv/operand_kernels.hpp>
@@ -106,28 +107,30 @@ constexpr std::int64_t wide_split_columns = 2048;
 // and copied back; the rest runs on the device: with pivoting the interchanges right of the panel,
 // without it the block column L21 := A21 * inv(U11); then the block row of U and the trailing
 // update. With pivoting the columns left of each panel take its interchanges at the end, those of
-// every later panel in one pass per column. Only the host step
-// differs between the models: on USM the calling thread factors a host copy once the copy and the
-// work it follows have completed without an asynchronous error (a failed copy must not be factored
-// and written over the caller's matrix); on buffers a host task factors the scratchpad in place and
-// writes its info (and pivots) straight into the slot (and ipiv). Until the first zero pivot the
-// calling thread reads every panel's info; after it the remaining panels are only enqueued, and the
-// first failure is written last. With pivoting the read-back goes through the info slot (into the
-// first 8 bytes of host_work when host_work_size > 0). ipiv is an operand with pivoting and
-// ignored without. The device steps take the plans of the front's plan: its GPU BLAS calls
-// (plan.blas) and, with pivoting, its row interchanges (plan.swaps).
+// every later panel in one pass per column. Only the host step differs between the models: on USM
+// the calling thread factors a host copy once the copy and the work it follows have completed
+// without an asynchronous error (a failed copy must not be factored and written over the caller's
+// matrix); on buffers a host task factors the scratchpad in place, writes the panel's pivots behind
+// it there (a device copy takes them to ipiv) and its info into the slot. Until the first zero
+// pivot the calling thread reads every panel's info; after it the remaining panels are only
+// enqueued, and the first failure is written last. With pivoting the read-back goes through the
+// info slot (into the first 8 bytes of host_work when host_work_size > 0). ipiv is an operand with
+// pivoting and ignored without. The device steps take the plans of the front's plan: its GPU BLAS
+// calls (plan.blas) and, with pivoting, its row interchanges (plan.swaps).
 //
-// On USM the update looks one panel ahead, so that the device does not idle while the calling
-// thread factors a panel: after panel t only the next panel's columns are updated first (the
-// narrow update), the next panel is staged, and the update of the columns right of it (the wide
-// update) is enqueued without waiting; the calling thread factors the next panel while the device
-// runs the wide update. Each narrow update follows the wide update before it (that wrote its
+// The update looks one panel ahead, so that the device does not idle while the host factors a
+// panel: after panel t only the next panel's columns are updated first (the narrow update), the
+// next panel is staged, and the update of the columns right of it (the wide update) is enqueued
+// without waiting; the host factors the next panel while the device runs the wide update. On USM
+// the calling thread does so; each narrow update follows the wide update before it (that wrote its
 // columns; once few columns are left, only that update's part of its columns, wide_split_columns),
 // and each wide update the narrow one of its panel, which keeps the wide updates in order; the
 // interchanges of L's columns (which rewrite the L21 that the wide updates read) follow the last
-// step and the last wide updates. On an in-order queue the staging is
-// enqueued before the wide update, so it does not wait for it either. On buffers every access to
-// the matrix conflicts with every other, so the update stays whole and in today's order.
+// step and the last wide updates. On an in-order queue the staging is enqueued before the wide
+// update, so it does not wait for it either. On buffers the runtime orders the steps by the parts of
+// the buffers they touch: the host task of the next panel touches the scratchpad alone, so it runs
+// beside the wide update, and each step that writes the matrix with a kernel of this library (the
+// interchanges) follows every earlier use of it, so the wide update stays whole there.
 template <bool pivoting, typename T, typename I, typename R, typename Plan, typename SA, typename P, typename SS,
           typename SI>
 sycl::event blocked(const Plan& plan, sycl::queue& queue, I m, I n, operand<SA> a, I lda, [[maybe_unused]] P ipiv,
@@ -144,26 +147,69 @@ sycl::event blocked(const Plan& plan, sycl::queue& queue, I m, I n, operand<SA> 
   I first_failure = 0;
   [[maybe_unused]] I read_back = 0;
   [[maybe_unused]] I* landing = host_work_size > 0 ? reinterpret_cast<I*>(host_work) : &read_back;
+  // The panel from column t: its columns, and its rows (from the diagonal with pivoting).
+  const auto width = [&](I t) { return std::min(nb, k - t); };
+  const auto rows = [&](I t) { return pivoting ? m - t : width(t); };
   // Copies the panel from column t after `after`: on USM straight into host_work (one copy each way
   // instead of two through the scratchpad: at 8192 x 512 the staging through the scratchpad was a
   // fifth of the wait for each panel), on buffers into the scratchpad.
   const auto stage = [&](I t, const sycl::event& after) {
-    const I jb = std::min(nb, k - t), r = pivoting ? m - t : jb;
+    const I jb = width(t), r = rows(t);
     if constexpr (usm)
       return usm::copy(queue, r, jb, static_cast<const T*>(a.base + a.offset + (t + t * lda)), lda, host_work, r,
                        {after});
     else
       return step::copy(queue, r, jb, a + (t + t * lda), lda, scratchpad, r, {after});
   };
+  // On buffers, where a later panel's pivots lie while the wide update before it reads ipiv: behind the
+  // panel in the scratchpad, on the next 8-byte boundary, as elements of T from the scratchpad's start
+  // and as 64-bit words of `words`, the scratchpad seen as such. The first panel's rows fill the work
+  // area, but no update runs beside it: its pivots go to ipiv. A later one has t rows fewer, room for
+  // its pivots in the area the first panel needs.
+  [[maybe_unused]] const auto pivots_at = [&](I t) {
+    return int64_region<T>(I(scratchpad.offset) + rows(t) * width(t));
+  };
+  [[maybe_unused]] const auto words = [&] {
+    if constexpr (!usm && pivoting)
+      return int64_words(scratchpad.base);
+    else
+      return 0;
+  }();
+  // On buffers, a host task factors the staged panel from column t in place, with its info in the slot.
+  [[maybe_unused]] const auto factor_staged = [&](I t) {
+    if constexpr (!usm) {
+      const I jb = width(t), r = rows(t);
+      const auto panel = host_at(scratchpad.base, I(scratchpad.offset));
+      const auto slot = host_at(info.base, I(info.offset));
+      if constexpr (!pivoting) {
+        run_host_task(
+            queue, [=](T* p, I* s) { factor_on_host<false, T, I>(r, jb, p, r, nullptr, s); }, panel, slot);
+      } else if (t == 0) {
+        run_host_task(
+            queue, [=](T* p, I* s, I* pivots) { factor_on_host<true>(r, jb, p, r, pivots, s); }, panel, slot,
+            host_at(ipiv.base, I(ipiv.offset)));
+      } else {
+        const I behind = pivots_at(t) - I(scratchpad.offset);
+        run_host_task(
+            queue, [=](T* p, I* s) { factor_on_host<true>(r, jb, p, r, reinterpret_cast<I*>(p + behind), s); },
+            panel, slot);
+      }
+    }
+  };
   [[maybe_unused]] sycl::event staged;
-  if constexpr (usm) staged = stage(I(0), e);
+  if constexpr (usm) {
+    staged = stage(I(0), e);
+  } else {
+    stage(I(0), e);
+    factor_staged(I(0));
+  }
   [[maybe_unused]] sycl::event wide = e, near = e;
   // Whether the previous step updated the next narrow update's columns apart from the rest.
   [[maybe_unused]] bool near_next = false;
   for (I t = 0; t < k; t += nb) {
-    const I jb = std::min(nb, k - t), r = pivoting ? m - t : jb, c = t + jb;
-    // The narrow update ends at column c2: the next panel's last column on USM, else n.
-    const I c2 = usm && c < k ? c + std::min(nb, k - c) : n;
+    const I jb = width(t), r = rows(t), c = t + jb;
+    // The narrow update ends at column c2: the next panel's last column, or n after the last panel.
+    const I c2 = c < k ? c + width(c) : n;
     const operand<SA> diagonal = a + (t + t * lda);
     if constexpr (usm) {
       // With pivoting the panel's pivots and info land behind it in host_work; without, host_work
@@ -191,19 +237,18 @@ sycl::event blocked(const Plan& plan, sycl::queue& queue, I m, I n, operand<SA> 
         first_failure = t + block_info;
       }
     } else {
-      e = stage(t, e);
-      sycl::buffer<I, 1>* pivots = nullptr;
-      I pivots_at = 0;
-      if constexpr (pivoting) pivots = &ipiv.base, pivots_at = I(ipiv.offset + t);
-      factor_in_host_task<pivoting, T, I>(queue, r, jb, scratchpad.base, I(scratchpad.offset), r, pivots, pivots_at,
-                                          info.base, I(info.offset));
+      // The host task of this panel runs beside the wide update before it; reading its info waits for it.
       if (first_failure == 0) {
         I v = 0;
         buf::get(queue, &v, info.base, info.offset);
         if (pivoting && host_work_size > 0) std::memcpy(static_cast<void*>(host_work), &v, sizeof(I));
         if (v != 0) first_failure = t + v;
       }
-      e = step::copy(queue, r, jb, scratchpad, r, diagonal, lda, {e});
+      step::copy(queue, r, jb, scratchpad, r, diagonal, lda, {});
+      if constexpr (pivoting)
+        if (t > 0)
+          step::copy(queue, jb, I(1), operand(words, pivots_at(t) * I(sizeof(T)) / I(sizeof(I))), jb, ipiv + t, jb,
+                     {});
     }
 
     // The narrow update.
@@ -220,27 +265,31 @@ sycl::event blocked(const Plan& plan, sycl::queue& queue, I m, I n, operand<SA> 
     }
     if (c < n) e = trailing_update<T, I, R>(plan.blas, queue, m, t, jb, c, c2, a, lda, e);
 
-    if constexpr (usm) {
-      // The wide update, after the narrow one and the next panel's staging. Once at most wide_split_columns
-      // columns are left right of the next panel, in two parts: the columns of the panel after next (up to
-      // c3), whose narrow update in the next step then waits for them alone instead of the whole trailing
-      // matrix, and the rest; each follows the rest's update before it.
-      sycl::event w = e;
-      if (c < k) {
+    // The wide update, after the narrow one and the next panel's staging. Once at most wide_split_columns
+    // columns are left right of the next panel, on USM in two parts: the columns of the panel after next
+    // (up to c3), whose narrow update in the next step then waits for them alone instead of the whole
+    // trailing matrix, and the rest; each follows the rest's update before it.
+    sycl::event w = e;
+    if (c < k) {
+      if constexpr (usm) {
         staged = stage(c, e);
         w = usm::coalesce(queue, {e, staged});
+      } else {
+        stage(c, e);
       }
-      near_next = c2 < k && n - c2 <= wide_split_columns;
-      const I c3 = near_next ? c2 + std::min(nb, k - c2) : c2;
-      const auto wide_part = [&](I from, I to) {
-        sycl::event v = usm::coalesce(queue, {w, wide});
-        if constexpr (pivoting)
-          v = step::laswp<T, I, R>(plan.swaps, queue, to - from, a + from * lda, lda, t + 1, c, ipiv, I(1), {v});
-        return trailing_update<T, I, R>(plan.blas, queue, m, t, jb, from, to, a, lda, v);
-      };
-      if (c2 < c3) near = wide_part(c2, c3);
-      if (c3 < n) wide = wide_part(c3, n);
     }
+    if constexpr (usm) near_next = c2 < k && n - c2 <= wide_split_columns;
+    const I c3 = near_next ? c2 + width(c2) : c2;
+    const auto wide_part = [&](I from, I to) {
+      sycl::event v = w;
+      if constexpr (usm) v = usm::coalesce(queue, {w, wide});
+      if constexpr (pivoting)
+        v = step::laswp<T, I, R>(plan.swaps, queue, to - from, a + from * lda, lda, t + 1, c, ipiv, I(1), {v});
+      return trailing_update<T, I, R>(plan.blas, queue, m, t, jb, from, to, a, lda, v);
+    };
+    if (c2 < c3) near = wide_part(c2, c3);
+    if (c3 < n) wide = wide_part(c3, n);
+    if (c < k) factor_staged(c);
   }
   // The last step's chain and the last wide updates follow everything else of the call.
   if constexpr (usm) e = usm::coalesce(queue, {e, wide, near});
