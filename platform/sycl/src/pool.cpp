@@ -152,6 +152,13 @@ class command_queue {
     ++size_;
   }
   std::shared_ptr<command> pop() noexcept { return unlink(nullptr, head_); }
+  // Takes out the first queued command for which keep(c) is false; null when there is none.
+  template <typename Keep>
+  std::shared_ptr<command> take_first_unless(Keep keep) noexcept {
+    for (command *prev = nullptr, *p = head_; p; prev = p, p = p->queued_next)
+      if (!keep(*p)) return unlink(prev, p);
+    return nullptr;
+  }
   // Takes c out when it is queued here; null otherwise.
   std::shared_ptr<command> take(const command& c) noexcept {
     for (command *prev = nullptr, *p = head_; p; prev = p, p = p->queued_next)
@@ -185,14 +192,91 @@ class command_queue {
   std::size_t size_ = 0;
 };
 
+// Ready commands that a queue of threads (the worker pool, the host-task threads) holds for the threads that
+// submitted them, its lock guarding every change. A command ready at its submission by a caller's thread is
+// mostly waited for by that thread right after (a library call that returns its last command's event, waited
+// on), and a waiter runs a command still in the queue itself (pool_take, blocking_take). A spinning thread took it
+// first: the command and its data then went to that thread's processor and its completion came back, each a
+// transfer between processors, which on this virtual machine takes one to two microseconds between some pairs of
+// processors and a tenth of that between others (a cache line passed back and forth). getrs of order 64 on the
+// emulated GPU (one kernel) took 3.5-4.3 us in most processes on five processors, and 9-13 us in one process in
+// six or seven, whichever processors the caller and the workers had; so did the CPU device's host task (4.3-5 us,
+// or 10-11 us in four processes of ten on fifteen processors). So such a command is held for its submitter for
+// hold_ns while a thread spins idle to take it afterwards: the idle threads leave it alone for that long unless
+// there is other work, and a command that nobody waits for starts at most that much later. A thread holds one
+// command in each queue at a time (its next submission there releases the one before), and its held commands
+// are released when it waits for something else.
+class submitter_holds {
+ public:
+  static constexpr std::uint64_t hold_ns = 5000;
+
+  // c, about to join q, is held for this thread (marked by `mark`, which also marks its earlier held commands,
+  // released now).
+  void hold(command& c, command_queue& q, const void* mark) noexcept {
+    release(q, mark);
+    c.hold_due = now_ns() + hold_ns;
+    c.hold_mark = mark;
+    if (held_.fetch_add(1, std::memory_order_relaxed) == 0) first_due_.store(c.hold_due, std::memory_order_relaxed);
+  }
+
+  // c leaves q, or its hold ends.
+  void unhold(command& c, const command_queue& q) noexcept {
+    if (c.hold_mark == nullptr) return;
+    c.hold_due = 0;
+    c.hold_mark = nullptr;
+    if (held_.fetch_sub(1, std::memory_order_relaxed) == 1) return;
+    // The first held command left in the queue is the oldest (every hold lasts as long).
+    std::uint64_t first = UINT64_MAX;
+    q.for_each([&](const command& h) {
+      if (h.hold_mark != nullptr && first == UINT64_MAX) first = h.hold_due;
+    });
+    first_due_.store(first, std::memory_order_relaxed);
+  }
+
+  void release(const command_queue& q, const void* mark) noexcept {
+    if (held_.load(std::memory_order_relaxed) == 0) return;
+    q.for_each([&](command& h) {
+      if (h.hold_mark == mark) unhold(h, q);
+    });
+  }
+
+  // Whether `queued` commands (with other work, such as a launch's helpers) hold one that an idle thread may take:
+  // one that is not held, or whose hold is over. Also without the lock.
+  bool any_ready(std::size_t queued) const noexcept {
+    if (queued == 0) return false;
+    return queued > held_.load(std::memory_order_relaxed) || now_ns() >= first_due_.load(std::memory_order_relaxed);
+  }
+
+  // The next command of q (not empty) for an idle thread: the first that is not held, or whose hold is over; else,
+  // when the thread has nothing else to do (its spin ended with only held commands queued), the first; else null.
+  std::shared_ptr<command> next(command_queue& q, bool nothing_else) noexcept {
+    std::shared_ptr<command> c;
+    if (held_.load(std::memory_order_relaxed) != 0) {
+      const std::uint64_t now = now_ns();
+      c = q.take_first_unless([&](const command& h) { return h.hold_mark != nullptr && h.hold_due > now; });
+      if (!c && !nothing_else) return nullptr;
+    }
+    if (!c) c = q.pop();
+    unhold(*c, q);
+    return c;
+  }
+
+ private:
+  std::atomic<std::size_t> held_{0};
+  std::atomic<std::uint64_t> first_due_{UINT64_MAX};
+};
+
 // Takes `c` out of a queue of commands (guarded by m, its length mirrored in queued) when no thread has started
 // it yet; null otherwise.
 std::shared_ptr<command> take_queued(std::mutex& m, command_queue& tasks, std::atomic<std::size_t>& queued,
-                                     const command& c) {
+                                     const command& c, submitter_holds& holds) {
   if (queued.load(std::memory_order_acquire) == 0) return nullptr;
   std::lock_guard<std::mutex> g(m);
   auto taken = tasks.take(c);
-  if (taken) queued.store(tasks.size(), std::memory_order_release);
+  if (taken) {
+    holds.unhold(*taken, tasks);
+    queued.store(tasks.size(), std::memory_order_release);
+  }
   return taken;
 }
 
@@ -271,8 +355,12 @@ class worker_pool {
   unsigned size() const { return size_; }
   unsigned working() const { return working_.load(std::memory_order_relaxed); }
 
-  void post(std::shared_ptr<command> c) noexcept {
+  void post(std::shared_ptr<command> c, bool submitted) noexcept {
     std::unique_lock<std::mutex> lock(m_);
+    if (submitted && spinning_ > commands_.size() && !on_pool_worker && !on_host_thread) {
+      holds_.hold(*c, commands_, &holding);
+      holding = true;
+    }
     c->queued_seq = ++posted_;
     commands_.push(std::move(c));
     const std::size_t queued = commands_.size() + helpers_.size();
@@ -286,8 +374,19 @@ class worker_pool {
     if (queued_.load(std::memory_order_acquire) == 0) return nullptr;
     std::lock_guard<std::mutex> g(m_);
     auto taken = commands_.take(c);
-    if (taken) queued_.store(commands_.size() + helpers_.size(), std::memory_order_release);
+    if (taken) {
+      holds_.unhold(*taken, commands_);
+      queued_.store(commands_.size() + helpers_.size(), std::memory_order_release);
+    }
     return taken;
+  }
+
+  // This thread's held commands go to the workers now.
+  void release_mine() noexcept {
+    if (!holding) return;
+    holding = false;
+    std::lock_guard<std::mutex> g(m_);
+    holds_.release(commands_, &holding);
   }
 
   // Posts helpers of one launch in one step: one lock, and wake-ups for only the sleepers needed. `wanted`
@@ -363,12 +462,19 @@ class worker_pool {
     return pass;
   }
 
+  // Work for an idle worker: a launch's lanes, or queued commands and helpers of which one is not held for its
+  // submitter (or its hold is over).
   bool work_waiting() const {
-    return queued_.load(std::memory_order_acquire) != 0 || lanes_queued_.load(std::memory_order_acquire) != 0;
+    return lanes_queued_.load(std::memory_order_acquire) != 0 ||
+           holds_.any_ready(queued_.load(std::memory_order_acquire));
   }
 
   // Under m_.
   bool has_work() const { return !commands_.empty() || !helpers_.empty() || !lanes_.empty(); }
+  // The same, of the work that is not held for its submitter (or whose hold is over).
+  bool has_ready_work() const {
+    return !helpers_.empty() || !lanes_.empty() || holds_.any_ready(commands_.size());
+  }
 
   // A worker with a place moves there first; one that cannot stays where the scheduler puts it.
   void run(int place) {
@@ -393,7 +499,7 @@ class worker_pool {
       // tiles on fifteen idle workers made some 120 futex calls a launch and took twice as long as one call.
       const auto found = [&] {
         if (!work_waiting() || !lock.try_lock()) return false;
-        if (has_work()) return true;
+        if (has_ready_work()) return true;
         lock.unlock();
         return false;
       };
@@ -412,10 +518,10 @@ class worker_pool {
       const std::size_t pass = pass_wakes();
       // Queued commands and helpers first, in the order they came (a command waits for a worker; a launch's lane
       // only adds to lanes that already run).
-      const bool command_first =
-          !commands_.empty() && (helpers_.empty() || commands_.front()->queued_seq < helpers_.front().seq);
-      if (command_first) {
-        std::shared_ptr<command> c = commands_.pop();
+      std::shared_ptr<command> c;
+      if (!commands_.empty() && (helpers_.empty() || commands_.front()->queued_seq < helpers_.front().seq))
+        c = holds_.next(commands_, helpers_.empty() && lanes_.empty());
+      if (c) {
         queued_.store(commands_.size() + helpers_.size(), std::memory_order_release);
         lock.unlock();
         for (std::size_t i = 0; i < pass; ++i) cv_.notify_one();
@@ -458,7 +564,12 @@ class worker_pool {
   unsigned sleeping_ = 0;
   std::size_t owed_wakes_ = 0;  // wake-ups that posts left for the woken workers to make
   std::atomic<unsigned> working_{0};  // workers running a command or a share of a launch
+  submitter_holds holds_;
+  // Whether this thread may have a held command in the queue (its address marks the thread's commands).
+  static thread_local bool holding;
 };
+
+thread_local bool worker_pool::holding = false;
 
 // Never destroyed: workers may still be finishing detached commands while the process exits.
 worker_pool& pool() {
@@ -503,7 +614,7 @@ class blocking_threads {
 
   // With `quiet`, a task that no spinning thread can take waits quiet_us for a thread that waits for it before a
   // sleeping thread is woken or a new one started.
-  void post(std::shared_ptr<command> c, bool quiet) noexcept {
+  void post(std::shared_ptr<command> c, bool quiet, bool submitted) noexcept {
     std::unique_lock<std::mutex> lock(m_);
     command& posted = *c;
     // Held for the submitter (hold_host_tasks_for_submitter): out of the threads' sight, until it takes it or
@@ -512,6 +623,11 @@ class blocking_threads {
       held_.push(std::move(c));
       mark_quiet(posted, held_due);
       return;
+    }
+    // A spinning thread would take it at once: it waits a while for its submitter first (submitter_holds).
+    if (submitted && spinning_ > tasks_.size() && !on_pool_worker && !on_host_thread) {
+      holds_.hold(posted, tasks_, &holding);
+      holding = true;
     }
     tasks_.push(std::move(c));
     queued_.store(tasks_.size(), std::memory_order_release);
@@ -544,7 +660,7 @@ class blocking_threads {
         return held;
       }
     }
-    std::shared_ptr<command> taken = take_queued(m_, tasks_, queued_, c);
+    std::shared_ptr<command> taken = take_queued(m_, tasks_, queued_, c, holds_);
     if (!taken) return nullptr;
     const bool mine = posted_quietly && taken->quiet_poster == &posted_quietly;
     settle(*taken);
@@ -560,6 +676,14 @@ class blocking_threads {
   // The host-task threads alive, and the most of them kept asleep (the worker pool's size).
   std::size_t alive() const noexcept { return alive_.load(std::memory_order_relaxed); }
   static std::size_t kept_idle() noexcept { return worker_count(); }
+
+  // This thread's held tasks go to the spinning threads now.
+  void release_mine() noexcept {
+    if (!holding) return;
+    holding = false;
+    std::lock_guard<std::mutex> g(m_);
+    holds_.release(tasks_, &holding);
+  }
 
   // Announces the quiet tasks that this thread posted and nobody has taken: it is about to block waiting for
   // something else, so they would otherwise sit until the timer fires.
@@ -633,6 +757,7 @@ class blocking_threads {
     while (tasks_.size() > spinning_ + sleeping_) {
       std::shared_ptr<command> c = tasks_.take_last_unless([](const command& t) { return t.quiet_due != 0; });
       if (!c) break;
+      holds_.unhold(*c, tasks_);
       queued_.store(tasks_.size(), std::memory_order_release);
       c->failure = error;
       lock.unlock();
@@ -729,14 +854,14 @@ class blocking_threads {
     on_host_thread = true;
     std::unique_lock<std::mutex> lock(m_);
     for (;;) {
-      if (tasks_.empty()) {
+      if (!holds_.any_ready(tasks_.size())) {
         // Idle: wait for the next host task as a pool worker does (spinning, then yielding between checks),
         // then sleep. A thread of host tasks that come some tens of microseconds apart (a loop of CPU-device
         // solves, each called in turn with another library's) had gone to sleep by the next one, whose
         // submission then paid a futex wake-up of some 4 us on this virtual machine (a solve of order 512 took
         // 60 us); its waiter mostly runs the task itself, and the woken thread slept again.
         lock.unlock();
-        const auto queued = [this] { return queued_.load(std::memory_order_acquire) != 0; };
+        const auto queued = [this] { return holds_.any_ready(queued_.load(std::memory_order_acquire)); };
         if (!spin_until(queued, spin_us)) yield_until(queued, yield_us);
         lock.lock();
         --spinning_;
@@ -757,7 +882,7 @@ class blocking_threads {
       } else {
         --spinning_;
       }
-      std::shared_ptr<command> t = tasks_.pop();
+      std::shared_ptr<command> t = holds_.next(tasks_, true);
       settle(*t);
       queued_.store(tasks_.size(), std::memory_order_release);
       lock.unlock();
@@ -771,6 +896,7 @@ class blocking_threads {
   std::condition_variable cv_;
   command_queue tasks_;
   command_queue held_;  // held for their submitters
+  submitter_holds holds_;  // queued, but left to their submitters for a while
   std::atomic<std::size_t> queued_{0};
   std::size_t spinning_ = 0;
   std::size_t sleeping_ = 0;
@@ -783,7 +909,11 @@ class blocking_threads {
   // than the thread itself may have taken some).
   static thread_local bool posted_quietly;
   static thread_local std::size_t quiet_posted;
+  // Whether this thread may have a task in the queue held for it (its address marks them).
+  static thread_local bool holding;
 };
+
+thread_local bool blocking_threads::holding = false;
 
 thread_local bool blocking_threads::posted_quietly = false;
 thread_local std::size_t blocking_threads::quiet_posted = 0;
@@ -795,11 +925,18 @@ blocking_threads& host_threads() {
 
 }  // namespace
 
-void pool_post(std::shared_ptr<command> c) noexcept { pool().post(std::move(c)); }
+void pool_post(std::shared_ptr<command> c, bool submitted) noexcept { pool().post(std::move(c), submitted); }
+
+void release_held_commands() noexcept {
+  pool().release_mine();
+  host_threads().release_mine();
+}
 
 std::shared_ptr<command> pool_take(const command& c) { return pool().take(c); }
 
-void blocking_post(std::shared_ptr<command> c, bool quiet) noexcept { host_threads().post(std::move(c), quiet); }
+void blocking_post(std::shared_ptr<command> c, bool quiet, bool submitted) noexcept {
+  host_threads().post(std::move(c), quiet, submitted);
+}
 
 std::shared_ptr<command> blocking_take(const command& c) { return host_threads().take(c); }
 

@@ -24,8 +24,14 @@ namespace sycl::detail {
 struct command;
 
 // Queues a ready command for the worker pool; it runs on some worker thread as soon as one is free. Never
-// fails, as none of the dispatch does: posting allocates nothing.
-void pool_post(std::shared_ptr<command> c) noexcept;
+// fails, as none of the dispatch does: posting allocates nothing. `submitted`: the command is ready at its
+// submission, on the submitting thread; if that is none of the runtime's threads and a worker spins idle, the
+// command is left to that thread for a few microseconds (submitter_holds, in pool.cpp), since it mostly waits for
+// it next and then runs it itself.
+void pool_post(std::shared_ptr<command> c, bool submitted = false) noexcept;
+// Hands this thread's commands that the worker pool or the host-task threads hold for it to their threads at
+// once (for a thread about to wait for something it could not run itself).
+void release_held_commands() noexcept;
 // Whether idle threads and waits yield their processor for a while before they sleep: not under a cgroup's CPU
 // quota, whose time a yielding thread still spends (known once the pool has started).
 bool idle_threads_yield() noexcept;
@@ -38,8 +44,10 @@ std::shared_ptr<command> pool_take(const command& c);
 // likes without holding up the worker pool. There are as many such threads as host tasks run at once, and idle
 // ones are kept for the next tasks up to host_threads_kept_idle() of them asleep. A `quiet` post (a host task
 // ready at its submission) wakes no thread for a short while, leaving the command to the submitting thread if that
-// waits for it (see blocking_take). A command for which no thread can be started completes with that error.
-void blocking_post(std::shared_ptr<command> c, bool quiet = false) noexcept;
+// waits for it (see blocking_take). `submitted`: ready at its submission, as for pool_post; a host task that a
+// spinning thread would take is then held for its submitter the same way. A command for which no thread can be
+// started completes with that error.
+void blocking_post(std::shared_ptr<command> c, bool quiet = false, bool submitted = false) noexcept;
 
 // The most host-task threads kept asleep: as many as the worker pool has threads. A thread that finds no task
 // through its spin and yield (some milliseconds) ends instead of sleeping when that many sleep already.
@@ -307,6 +315,10 @@ struct command {
   // that posted it; 0 and null otherwise.
   std::uint64_t quiet_due = 0;
   const void* quiet_poster = nullptr;
+  // A command that idle threads leave to its submitter for a while (submitter_holds): when that while ends, and a
+  // mark of the thread; 0 and null otherwise.
+  std::uint64_t hold_due = 0;
+  const void* hold_mark = nullptr;
   // Set when the command cannot run (no thread could be started for a host task): it completes with this
   // asynchronous error instead of running its action.
   std::exception_ptr failure;

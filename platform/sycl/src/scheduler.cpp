@@ -238,12 +238,12 @@ void start(const std::shared_ptr<command>& c, bool submitted) noexcept {
       // task too: the waiter runs it where the caller's data is warm); any other pool task goes to the pool.
       const bool quiet = submitted && (tl_long_waits || host_tasks_held());
       if (c->on_pool && !quiet && !shuffle_mode())
-        pool_post(c);
+        pool_post(c, submitted);
       else
-        blocking_post(c, quiet);
+        blocking_post(c, quiet, submitted);
       return;
     }
-    default: pool_post(c); return;
+    default: pool_post(c, submitted); return;
   }
 }
 
@@ -461,6 +461,7 @@ void wait_for(command& c, const Done& done) {
   run_queued(c, 2);
   if (!done()) {
     blocking_announce_mine();
+    release_held_commands();
     if (!spin_until(done, wait_spin_us) && !yield_until(done, wait_yield_us)) {
       std::unique_lock<std::mutex> lock(c.m);
       c.cv.wait(lock, done);
