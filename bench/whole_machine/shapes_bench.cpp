@@ -4,7 +4,7 @@
 //     2112 at n = 2048), the four element types at 1024 and 2048, and at 256 and 4096;
 //   - potrf at 256, odd orders, a padded leading dimension and the four types;
 //   - the fixed cost of a small call: getrs and potrs with one right-hand side, getrf, potrf, geqrf and gesvd of
-//     singular values alone, at orders 64 to 256.
+//     singular values alone, at orders 64 to 256; each also as `pairs_` rows (time_pairs), as a caller meets it.
 // LU and Cholesky rows run on the emulated GPU (its reference road and code 6) and on the CPU device, the small
 // calls on both devices. After the timed loop each row compares its road's last result with the reference's and
 // fails the row on a mismatch, so that a fast wrong answer never shows as a ratio.
@@ -24,6 +24,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -361,14 +362,62 @@ double backward_error(const shape& s, const std::vector<T>& a, const std::vector
   return norm_r / std::max(norm_a * norm_x, std::numeric_limits<double>::min());
 }
 
+// A small call as a caller meets it: each iteration starts a thread of its own, as a new caller would be, which
+// makes 50 pairs of calls and then 401 timed ones, ours first, each call timed alone. The processors the threads of
+// a process land on decide much of a small call's time on a virtual machine (a transfer between two processors
+// costs ten times as much for some pairs as for others), and a thread keeps them through a run of calls, so one
+// long run shows one draw: the iterations are draws. The iteration's time is the median of our calls, `ratio` the
+// median of the reference's calls over ours over all draws, `worst` the lowest ratio of a draw.
+template <typename Theirs, typename Mine>
+void time_pairs(benchmark::State& state, Theirs& theirs, Mine& mine) {
+  using clock = std::chrono::steady_clock;
+  constexpr int warm_up = 50, timed = 401;
+  const auto median = [](std::vector<double> v) {
+    std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+    return v[v.size() / 2];
+  };
+  std::vector<double> all_theirs, all_mine;
+  double worst = 0;
+  for (auto _ : state) {
+    std::vector<double> t_theirs, t_mine;
+    std::thread caller([&] {
+      for (int i = 0; i < warm_up + timed; ++i) {
+        mine.restore();
+        theirs.restore();
+        const auto t0 = clock::now();
+        mine.call();
+        const auto t1 = clock::now();
+        theirs.call();
+        const auto t2 = clock::now();
+        if (i < warm_up) continue;
+        t_mine.push_back(std::chrono::duration<double>(t1 - t0).count());
+        t_theirs.push_back(std::chrono::duration<double>(t2 - t1).count());
+      }
+    });
+    caller.join();
+    const double ours = median(t_mine), reference = median(t_theirs);
+    state.SetIterationTime(ours);
+    worst = all_mine.empty() ? reference / ours : std::min(worst, reference / ours);
+    all_mine.insert(all_mine.end(), t_mine.begin(), t_mine.end());
+    all_theirs.insert(all_theirs.end(), t_theirs.begin(), t_theirs.end());
+  }
+  if (all_mine.empty()) return;
+  state.counters["reference"] = 1e6 * median(all_theirs);
+  state.counters["ratio"] = median(all_theirs) / median(all_mine);
+  state.counters["worst"] = worst;
+}
+
 template <typename T>
-void shape_row(benchmark::State& state, const shape& s, where w) {
+void shape_row(benchmark::State& state, const shape& s, where w, bool pairs) {
   const std::vector<T> a = shape_matrix<T>(s, 7);
   // One right-hand side: the solves' and the one the factorizations' backward error is taken with.
   const std::vector<T> b = shape_matrix<T>({op::getrf, s.type, s.n, 1, s.n}, 3);
   reference_side<T> theirs(s, a, b);
   device_side<T> mine(s, w, a, b);
-  time_in_turn(state, theirs, mine);
+  if (pairs)
+    time_pairs(state, theirs, mine);
+  else
+    time_in_turn(state, theirs, mine);
   // A ratio of a wrong answer means nothing. Square factorizations are judged by their backward error, the rest
   // against the reference's result (double only, small or of a shape where near ties are too rare to matter):
   // rounding differs between the libraries' blockings, a wrong pivot or an untouched block shows as a difference
@@ -381,12 +430,12 @@ void shape_row(benchmark::State& state, const shape& s, where w) {
   if (!(difference <= tolerance)) state.SkipWithError("the road's result differs from the reference's");
 }
 
-void run_shape(benchmark::State& state, const shape& s, where w) {
+void run_shape(benchmark::State& state, const shape& s, where w, bool pairs) {
   switch (s.type) {
-    case 's': return shape_row<float>(state, s, w);
-    case 'c': return shape_row<std::complex<float>>(state, s, w);
-    case 'z': return shape_row<std::complex<double>>(state, s, w);
-    default: return shape_row<double>(state, s, w);
+    case 's': return shape_row<float>(state, s, w, pairs);
+    case 'c': return shape_row<std::complex<float>>(state, s, w, pairs);
+    case 'z': return shape_row<std::complex<double>>(state, s, w, pairs);
+    default: return shape_row<double>(state, s, w, pairs);
   }
 }
 
@@ -429,11 +478,17 @@ void register_shapes() {
       std::string id = std::string("shapes/") + op_name(s.o) + "/" + s.type + "/" + std::to_string(s.m) + "x" +
                        std::to_string(s.n);
       if (s.ld != s.m) id += "_ld" + std::to_string(s.ld);
-      id += std::string("/alternating_") + where_name(w);
-      benchmark::RegisterBenchmark(id.c_str(), [&s, w](benchmark::State& state) { run_shape(state, s, w); })
+      benchmark::RegisterBenchmark((id + "/alternating_" + where_name(w)).c_str(),
+                                   [&s, w](benchmark::State& state) { run_shape(state, s, w, false); })
           ->UseManualTime()
           ->Unit(small ? benchmark::kMicrosecond : benchmark::kMillisecond)
           ->MinTime(std::max(s.m, s.n) >= 4096 ? 2.0 : 0.5);
+      if (small && s.n <= 128)
+        benchmark::RegisterBenchmark((id + "/pairs_" + where_name(w)).c_str(),
+                                     [&s, w](benchmark::State& state) { run_shape(state, s, w, true); })
+            ->UseManualTime()
+            ->Unit(benchmark::kMicrosecond)
+            ->Iterations(8);
     }
   }
 }
