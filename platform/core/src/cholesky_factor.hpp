@@ -32,33 +32,50 @@ namespace tiled {
 //
 // Columns go in blocks of four. The block is first reduced by all earlier columns, in tiles of one vector of rows
 // by the four columns held in registers over the whole sum; then each of its columns is reduced by the block's
-// earlier ones, checked and scaled. Every element sees its products in column order, as in potf2.
+// earlier ones, checked and scaled. Every element sees its products in column order, as in potf2. A tile's rows
+// are two halves of 32 bytes, the widest vector every clone holds in one register: as one 64-byte vector, the
+// clone for 32-byte registers kept the tile in memory and built each column's factor lane by lane, and a
+// factorization of order 64 took 48 us against the host library's 23 us.
 template <typename A>
 [[gnu::always_inline]] inline QORV_INT factor_lower(QORV_INT n, A* w, QORV_INT ldw) {
-  using vector = typename lanes_of<A>::vector;
-  constexpr QORV_INT lanes = lanes_of<A>::count;
+  typedef A half __attribute__((vector_size(32)));
+  constexpr QORV_INT lanes = lanes_of<A>::count, h = lanes / 2;
   for (QORV_INT j = 0; j < n; j += 4) {
     const QORV_INT first = j - j % lanes;  // the tile rows start aligned; the rows above j are scratch
     A* const block = w + j * ldw;
     for (QORV_INT i = first; i < ldw; i += lanes) {
-      vector c0, c1, c2, c3;
+      half c0, c1, c2, c3, d0, d1, d2, d3;
       load(c0, block + i);
+      load(d0, block + i + h);
       load(c1, block + ldw + i);
+      load(d1, block + ldw + i + h);
       load(c2, block + 2 * ldw + i);
+      load(d2, block + 2 * ldw + i + h);
       load(c3, block + 3 * ldw + i);
+      load(d3, block + 3 * ldw + i + h);
       for (QORV_INT p = 0; p < j; ++p) {
         const A* column = w + p * ldw;
-        vector x;
+        half x, y;
         load(x, column + i);
-        c0 -= x * column[j];
-        c1 -= x * column[j + 1];
-        c2 -= x * column[j + 2];
-        c3 -= x * column[j + 3];
+        load(y, column + i + h);
+        const A f0 = column[j], f1 = column[j + 1], f2 = column[j + 2], f3 = column[j + 3];
+        c0 -= x * f0;
+        d0 -= y * f0;
+        c1 -= x * f1;
+        d1 -= y * f1;
+        c2 -= x * f2;
+        d2 -= y * f2;
+        c3 -= x * f3;
+        d3 -= y * f3;
       }
       store(block + i, c0);
+      store(block + i + h, d0);
       store(block + ldw + i, c1);
+      store(block + ldw + i + h, d1);
       store(block + 2 * ldw + i, c2);
+      store(block + 2 * ldw + i + h, d2);
       store(block + 3 * ldw + i, c3);
+      store(block + 3 * ldw + i + h, d3);
     }
     const QORV_INT width = std::min<QORV_INT>(4, n - j);
     for (QORV_INT q = 0; q < width; ++q) {
@@ -67,8 +84,8 @@ template <typename A>
       for (QORV_INT r = 0; r < q; ++r) {
         const A* source = block + r * ldw;
         const A f = source[k];
-        for (QORV_INT i = first; i < ldw; i += lanes) {
-          vector c, s;
+        for (QORV_INT i = first; i < ldw; i += h) {
+          half c, s;
           load(c, column + i);
           load(s, source + i);
           store(column + i, c - s * f);
@@ -78,8 +95,8 @@ template <typename A>
       if (!(d > A(0))) return k + 1;
       const A s = std::sqrt(d);
       const A reciprocal = A(1) / s;
-      for (QORV_INT i = first; i < ldw; i += lanes) {
-        vector c;
+      for (QORV_INT i = first; i < ldw; i += h) {
+        half c;
         load(c, column + i);
         store(column + i, c * reciprocal);
       }
