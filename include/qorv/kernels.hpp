@@ -100,6 +100,37 @@ region_handle<T> bind_region(sycl::handler& h, sycl::buffer<T, 1>& b, std::int64
                                                                 sycl::id<1>(static_cast<std::size_t>(first)))};
 }
 
+// A kernel's handle on the rows x cols block of a matrix (leading dimension ld) whose first element is element
+// `first` of a buffer, indexed from the buffer's start as bind's handle is. The block is bound through a
+// two-dimensional view of the buffer, a row of the view for each column of the matrix, so the command group is
+// ordered against the users of the block's own elements alone: kernels on the rows below it in its columns (the
+// updates that a blocked factorization runs beside its diagonal block) run beside it too. A buffer that is not a
+// whole number of columns, or a block that runs from one column into the next, is bound from the block's first
+// element to its last. A USM pointer is its own handle.
+template <typename T>
+struct block_handle {
+  sycl::accessor<T, 2, sycl::access_mode::read_write> acc;
+  T& operator[](std::size_t i) const { return acc.get_pointer()[static_cast<std::ptrdiff_t>(i)]; }
+};
+template <typename T>
+T* bind_block(sycl::handler&, T* p, std::int64_t, std::int64_t, std::int64_t, std::int64_t) {
+  return p;
+}
+template <typename T>
+block_handle<T> bind_block(sycl::handler& h, sycl::buffer<T, 1>& b, std::int64_t first, std::int64_t rows,
+                           std::int64_t cols, std::int64_t ld) {
+  using acc = sycl::accessor<T, 2, sycl::access_mode::read_write>;
+  const auto z = [](std::int64_t v) { return static_cast<std::size_t>(v); };
+  const std::size_t size = b.size();
+  if (rows > 0 && cols > 1 && ld > rows && size % z(ld) == 0 && z(first) % z(ld) + z(rows) <= z(ld)) {
+    sycl::buffer<T, 2> columns = b.template reinterpret<T, 2>(sycl::range<2>(size / z(ld), z(ld)));
+    return {acc(columns, h, sycl::range<2>(z(cols), z(rows)), sycl::id<2>(z(first) / z(ld), z(first) % z(ld)))};
+  }
+  const std::int64_t span = rows > 0 && cols > 0 ? (cols - 1) * ld + rows : 0;
+  sycl::buffer<T, 2> line = b.template reinterpret<T, 2>(sycl::range<2>(1, size));
+  return {acc(line, h, sycl::range<2>(1, z(span)), sycl::id<2>(0, z(first)))};
+}
+
 // Whether the host reaches memory p itself: host or shared USM of the queue's context. A host copy of such
 // memory is made by the calling thread where the host waits for it anyway: a command costs several times the
 // copy of a small block.

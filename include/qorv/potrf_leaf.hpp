@@ -59,8 +59,8 @@ std::int64_t in_block(std::int64_t i, std::int64_t l, std::int64_t lda) {
 // edge and the kernel that make_kernel builds from the kernel handles of the matrix and the info
 // word (indexed from their operands' offsets) and the tile, on one work-group of 32 work-items that
 // is one sub-group. The matrix is bound whole, or, given the n x n block at (j, j) of the matrix at
-// a (with lda), that block's elements alone, so that the leaf of a buffer runs beside updates of the
-// matrix's other columns as it does on USM.
+// a (with lda), that block's elements alone (bind_block), so that the leaf of a buffer runs beside
+// updates of the matrix's other columns and of the rows below it as it does on USM.
 struct leaf_block {
   std::int64_t j, lda, n;
 };
@@ -75,14 +75,15 @@ sycl::event launch_leaf(sycl::queue& queue, lapack::internal::operand<S>& a, lap
     }
     h.depends_on(dep);
     // The elements the leaf reaches: the block's, or without one the whole buffer's.
-    std::int64_t first = 0, count = 0;
+    std::int64_t first = 0, rows = 0, cols = 1, ld = 1;
     if (block != nullptr) {
       first = a.offset + block->j * (block->lda + 1);
-      count = (std::max<std::int64_t>(block->n, 1) - 1) * (block->lda + 1) + 1;
+      rows = cols = std::max<std::int64_t>(block->n, 1);
+      ld = block->lda;
     } else if constexpr (lapack::internal::operand<S>::model == lapack::internal::memory::buf) {
-      count = static_cast<std::int64_t>(a.base.size());
+      rows = ld = static_cast<std::int64_t>(a.base.size());
     }
-    auto ah = lapack::internal::bind_region(h, a.base, first, count);
+    auto ah = lapack::internal::bind_block(h, a.base, first, rows, cols, ld);
     auto ih = lapack::internal::bind(h, info.base);
     const std::size_t edge = static_cast<std::size_t>(tile_edge);
     sycl::local_accessor<T, 2> tile(sycl::range<2>(edge, edge), h);

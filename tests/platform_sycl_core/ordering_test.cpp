@@ -223,6 +223,50 @@ TEST(Ordering, DisjointRangesOfOneBufferRunConcurrently) {
   }
 }
 
+// A block of a two-dimensional view reaches its own rows, not the elements between them: with the buffer seen as
+// 8 rows of 32 (a matrix of 8 columns at leading dimension 32, a row of the view per column), a writer of rows 0-3
+// of elements 0-15 runs beside readers of other elements of those rows and of the gaps between them (it waits for
+// a flag that only they set), and readers of its elements wait for it.
+TEST(Ordering, BlocksOfATwoDimensionalViewReachTheirOwnRows) {
+  constexpr std::size_t rows = 8, pitch = 32;
+  static_assert(rows * pitch == n);
+  struct region {
+    const char* name;
+    std::size_t view_pitch;  // the reader's view (rows of this many elements), or 0 for the buffer itself
+    std::size_t first_row, row_count, first, count;
+    bool meets;  // whether it shares elements with the writer's block
+  };
+  const region cases[] = {{"the same rows, the other elements", pitch, 0, 4, 16, 16, false},
+                          {"other rows, the same elements", pitch, 4, 4, 0, 16, false},
+                          {"a span within the gap of a row", 0, 0, 1, 16, 16, false},
+                          {"a span from one row into the next", 0, 0, 1, 24, 16, true},
+                          {"an overlapping block", pitch, 2, 4, 8, 16, true},
+                          {"a block of another view", 16, 2, 2, 8, 4, true}};
+  for (const region& c : cases) {
+    SCOPED_TRACE(c.name);
+    sycl::queue q;
+    sycl::buffer<int, 1> b{sycl::range<1>(n)};
+    auto view = b.reinterpret<int, 2>(sycl::range<2>(rows, pitch));
+    std::atomic<bool> reader_ran{false}, writer_saw{false};
+    q.submit([&](sycl::handler& cgh) {
+      sycl::accessor a(view, cgh, sycl::range<2>(4, 16), sycl::id<2>(0, 0), sycl::write_only_host_task);
+      cgh.host_task([&, a] { writer_saw = await_flag(reader_ran, c.meets ? slow : std::chrono::seconds(10)); });
+    });
+    q.submit([&](sycl::handler& cgh) {
+      const auto read = [&](auto a) { cgh.host_task([&, a] { reader_ran = true; }); };
+      if (c.view_pitch == 0) {
+        read(sycl::accessor(b, cgh, sycl::range<1>(c.count), sycl::id<1>(c.first), sycl::read_only_host_task));
+      } else {
+        auto other = b.reinterpret<int, 2>(sycl::range<2>(n / c.view_pitch, c.view_pitch));
+        read(sycl::accessor(other, cgh, sycl::range<2>(c.row_count, c.count), sycl::id<2>(c.first_row, c.first),
+                            sycl::read_only_host_task));
+      }
+    });
+    q.wait();
+    EXPECT_EQ(writer_saw, !c.meets);
+  }
+}
+
 TEST(Ordering, WriteAfterReadWaitsForTheReader) {
   sycl::queue q;
   sycl::buffer<int, 1> b{sycl::range<1>(n)};

@@ -45,7 +45,8 @@ sycl::event LAUUM(sycl::queue& queue, std::int64_t n, lapack::internal::operand<
     h.depends_on(dependency);
     // The block alone: a buffer's other users (the products beside it) are not held up.
     const std::int64_t offset = a.offset;
-    auto m = lapack::internal::bind_region(h, a.base, offset, (std::max<std::int64_t>(n, 1) - 1) * (lda + 1) + 1);
+    const std::int64_t order = std::max<std::int64_t>(n, 1);
+    auto m = lapack::internal::bind_block(h, a.base, offset, order, order, lda);
     h.parallel_for(sycl::nd_range<1>(sycl::range<1>(32), sycl::range<1>(32)),
                    SYCL_REQD_SUB_GROUP_SIZE_KERNEL(32, [=](sycl::nd_item<1> it) {
                      const sycl::sub_group sg = it.get_sub_group();

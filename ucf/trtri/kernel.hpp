@@ -162,8 +162,8 @@ sycl::event launch(sycl::queue& queue, std::int64_t n, lapack::internal::operand
   return queue.submit([&](sycl::handler& h) {
     if (deps != nullptr) h.depends_on(*deps);
     h.depends_on(cleared);
-    // The diagonal blocks' span and the info word alone: a buffer's other users are not held up.
-    auto ma = lapack::internal::bind_region(h, a.base, a.offset, (n - 1) * (lda + 1) + 1);
+    // The n x n block of the diagonal blocks and the info word alone: a buffer's other users are not held up.
+    auto ma = lapack::internal::bind_block(h, a.base, a.offset, n, n, lda);
     auto mi = lapack::internal::bind_region(h, info.base, info.offset, 1);
     const kernel<Upper, Unit, T, decltype(ma), decltype(mi)> k{ma, a.offset, block, lda, n, mi, info.offset, c0, c1};
     h.parallel_for(sycl::nd_range<1>(sycl::range<1>(static_cast<std::size_t>(groups * block)),

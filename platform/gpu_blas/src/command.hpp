@@ -665,18 +665,22 @@ buffer_operand<T, sycl::access::mode::read_write> output(sycl::buffer<T, 1>* buf
   return {buffer, offset};
 }
 
-// A host-task accessor and the element offset into it.
+// A host-task accessor of a two-dimensional view of an operand's buffer, and the element offset into the buffer
+// (the accessor's pointer is the buffer's start).
 template <typename T, sycl::access::mode Mode>
 struct bound_operand {
-  sycl::accessor<T, 1, Mode, sycl::access::target::host_task> access;
+  sycl::accessor<T, 2, Mode, sycl::access::target::host_task> access;
   i64 offset;
   auto pointer() const { return access.get_pointer() + offset; }
 };
 
-// One pool task that accesses the span of every operand's footprint in its buffer (nothing of an empty operand or
-// of an operation with an empty output), so that the runtime orders it after earlier writers (and before later
-// users) of those elements and lets it run beside commands on other parts of the same buffers; runs op on the
-// operand pointers.
+// One pool task that accesses every operand's footprint in its buffer (nothing of an empty operand or of an
+// operation with an empty output), so that the runtime orders it after earlier writers (and before later users)
+// of those elements and lets it run beside commands on other parts of the same buffers; runs op on the operand
+// pointers. A footprint is bound through a view of its buffer whose rows are the matrix's columns, so the task
+// waits for no command on the rows between its columns (the rows below a factorization's diagonal block, which
+// its updates write beside the block's own steps); a batch of matrices, a buffer that is not a whole number of
+// columns and a footprint that runs from one column into the next are bound by their span.
 template <typename Op, typename... T, sycl::access::mode... Mode>
 sycl::event submit_buffers(const routine& r, sycl::queue* queue, const Op& op,
                            const buffer_operand<T, Mode>&... operands) {
@@ -701,11 +705,20 @@ sycl::event submit_buffers(const routine& r, sycl::queue* queue, const Op& op,
       const footprint& f = shapes[i++];
       i64 first = 0, end = 0;
       if (!op.empty() && !empty_operand(f)) span_of(f, operand.offset, first, end);
+      using view_access = sycl::accessor<value, 2, mode, sycl::access::target::host_task>;
+      const auto z = [](i64 v) { return static_cast<std::size_t>(v); };
+      const std::size_t size = operand.buffer->size();
+      if (end > first && f.count == 1 && f.cols > 1 && f.ld > f.rows && size % z(f.ld) == 0 &&
+          z(first) % z(f.ld) + z(f.rows) <= z(f.ld)) {
+        auto columns = operand.buffer->template reinterpret<value, 2>(sycl::range<2>(size / z(f.ld), z(f.ld)));
+        return bound_operand<value, mode>{
+            view_access(columns, cgh, sycl::range<2>(z(f.cols), z(f.rows)),
+                        sycl::id<2>(z(first) / z(f.ld), z(first) % z(f.ld))),
+            operand.offset};
+      }
+      auto line = operand.buffer->template reinterpret<value, 2>(sycl::range<2>(1, size));
       return bound_operand<value, mode>{
-          sycl::accessor<value, 1, mode, sycl::access::target::host_task>(
-              *operand.buffer, cgh, sycl::range<1>(static_cast<std::size_t>(end - first)),
-              sycl::id<1>(static_cast<std::size_t>(first))),
-          operand.offset};
+          view_access(line, cgh, sycl::range<2>(1, z(end - first)), sycl::id<2>(0, z(first))), operand.offset};
     };
     // A braced list binds the operands in order.
     std::tuple<bound_operand<T, Mode>...> bound{bind(operands)...};

@@ -70,7 +70,7 @@ void buffer_state::set_write_back(bool on) {
 host_access::host_access(std::shared_ptr<buffer_state> buf, access_mode mode, std::size_t first, std::size_t end)
     : buf_(std::move(buf)), cmd_(std::make_shared<command>()) {
   cmd_->k = command::kind::host_access;
-  cmd_->mems.push_back({buf_->mem(), mode_writes(mode), first, end});
+  cmd_->mems.push_back({buf_->mem(), mode_writes(mode), byte_region{first, end}});
   submit_command(cmd_, nullptr);
   wait_started(*cmd_);
 }

@@ -114,8 +114,8 @@ void handler_pool_task(handler& cgh, std::function<void()> task) {
   cgh.set_action(command_kind::pool_task, std::move(task));
 }
 
-void handler_require(handler& cgh, const buffer_state& buf, access_mode mode, std::size_t first, std::size_t end) {
-  cgh.cmd_->mems.push_back({buf.mem(), mode_writes(mode), first, end});
+void handler_require(handler& cgh, const buffer_state& buf, access_mode mode, const byte_region& region) {
+  cgh.cmd_->mems.push_back({buf.mem(), mode_writes(mode), region});
 }
 
 }  // namespace detail

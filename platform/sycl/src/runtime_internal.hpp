@@ -255,10 +255,50 @@ struct queue_list {
 struct mem_access {
   std::shared_ptr<mem_object> mem;
   bool write = false;
-  std::size_t first = 0, end = 0;
-
-  bool overlaps(std::size_t f, std::size_t e) const { return first < e && f < end; }
+  byte_region bytes;
 };
+
+// Whether the rows of r (pitch > 0) reach a byte of [s, e): the row at or before the first byte both share, or the
+// next one.
+inline bool rows_meet(const byte_region& r, std::size_t s, std::size_t e) {
+  const std::size_t lo = std::max(s, r.first), hi = std::min(e, r.end);
+  if (lo >= hi) return false;
+  const std::size_t row = r.first + (lo - r.first) / r.pitch * r.pitch;
+  return lo < row + r.width || hi > row + r.pitch;
+}
+
+// Whether the rows of r lie within one row of the pitch (a row region that does not wrap into the next row).
+inline bool within_rows(const byte_region& r) { return r.first % r.pitch + r.width <= r.pitch; }
+
+// Whether two regions of one memory object share a byte. Rows of the same pitch (blocks of one two-dimensional
+// view) meet where their spans do and their offsets within a row overlap; otherwise each side's rows are tested
+// against the other's span, which may see a meeting where the other's rows leave a gap, never miss one.
+inline bool regions_meet(const byte_region& a, const byte_region& b) {
+  if (!(a.first < b.end && b.first < a.end)) return false;
+  if (a.pitch == 0 && b.pitch == 0) return true;
+  if (a.pitch == b.pitch && within_rows(a) && within_rows(b)) {
+    const std::size_t ao = a.first % a.pitch, bo = b.first % b.pitch;
+    return ao < bo + b.width && bo < ao + a.width;
+  }
+  if (a.pitch != 0 && !rows_meet(a, b.first, b.end)) return false;
+  return b.pitch == 0 || rows_meet(b, a.first, a.end);
+}
+
+// Whether region a holds every byte of region b (a write to a then makes an earlier access to b redundant).
+inline bool region_covers(const byte_region& a, const byte_region& b) {
+  if (!(a.first <= b.first && b.end <= a.end)) return false;
+  if (a.pitch == 0) return true;
+  if (!within_rows(a)) return false;
+  const std::size_t ao = a.first % a.pitch;
+  if (b.pitch == 0) {
+    // b within one row of a.
+    const std::size_t row = a.first + (b.first - a.first) / a.pitch * a.pitch;
+    return b.end <= row + a.width;
+  }
+  if (b.pitch != a.pitch || !within_rows(b)) return false;
+  const std::size_t bo = b.first % b.pitch;
+  return ao <= bo && bo + b.width <= ao + a.width;
+}
 
 // The runtime's queues and commands alive (sycl::ext::standin::live_queues, live_commands).
 extern std::atomic<std::size_t> queues_alive, commands_alive;
@@ -330,7 +370,7 @@ struct command {
 
 // The storage of a buffer and its access history: the commands whose accesses a later access may have to wait
 // for, each with the bytes it reads or writes. Accesses order by the bytes they cover, so commands on disjoint
-// parts of one buffer (two sub-buffers, two ranged accessors) may run at once.
+// parts of one buffer (two sub-buffers, two ranged accessors, two blocks of a two-dimensional view) may run at once.
 struct mem_object {
   ~mem_object();
   std::byte* data = nullptr;
@@ -343,7 +383,7 @@ struct mem_object {
   // of completed commands.
   struct use {
     std::shared_ptr<command> cmd;
-    std::size_t first, end;
+    byte_region bytes;
     bool write;
   };
   std::vector<use> uses;

@@ -279,7 +279,7 @@ void make_room(std::vector<T>& v, std::size_t n) {
 // and makes room for c's accesses in the history (at most all of c's accesses go to one memory object).
 void order_access(mem_object& mem, const std::shared_ptr<command>& c, const mem_access& a) {
   for (const auto& u : mem.uses)
-    if ((a.write || u.write) && a.overlaps(u.first, u.end)) add_edge(u.cmd, c);
+    if ((a.write || u.write) && regions_meet(a.bytes, u.bytes)) add_edge(u.cmd, c);
   make_room(mem.uses, c->mems.size());
 }
 
@@ -287,9 +287,9 @@ void order_access(mem_object& mem, const std::shared_ptr<command>& c, const mem_
 void record_access(mem_object& mem, const std::shared_ptr<command>& c, const mem_access& a) noexcept {
   if (a.write)
     mem.uses.erase(std::remove_if(mem.uses.begin(), mem.uses.end(),
-                                  [&](const mem_object::use& u) { return a.first <= u.first && u.end <= a.end; }),
+                                  [&](const mem_object::use& u) { return region_covers(a.bytes, u.bytes); }),
                    mem.uses.end());
-  mem.uses.push_back({c, a.first, a.end, a.write});
+  mem.uses.push_back({c, a.bytes, a.write});
   if (mem.uses.size() >= mem.uses_prune_at) {
     mem.uses.erase(std::remove_if(mem.uses.begin(), mem.uses.end(),
                                   [](const mem_object::use& u) { return u.cmd->complete(); }),
@@ -304,7 +304,7 @@ void check_host_hold(const command& c) {
   const auto self = std::this_thread::get_id();
   const mem_access& a = c.mems.front();
   for (const auto& h : a.mem->host_holds)
-    if (h.thread == self && (h.write || a.write) && a.overlaps(h.first, h.end))
+    if (h.thread == self && (h.write || a.write) && regions_meet(a.bytes, byte_region{h.first, h.end}))
       throw exception(make_error_code(errc::invalid),
                       "A host accessor conflicts with another host accessor of the same buffer that this thread "
                       "still holds; it would wait forever");
@@ -327,7 +327,7 @@ void register_command(const std::shared_ptr<command>& c, queue_impl* q) {
 
   if (host) {
     const mem_access& a = c->mems.front();
-    a.mem->host_holds.push_back({c.get(), std::this_thread::get_id(), a.write, a.first, a.end});
+    a.mem->host_holds.push_back({c.get(), std::this_thread::get_id(), a.write, a.bytes.first, a.bytes.end});
   }
   for (const auto& a : c->mems) record_access(*a.mem, c, a);
   if (in_order) q->last = c;

@@ -175,8 +175,8 @@ class accessor : public detail::accessor_common<DataT, Dims, AccessMode> {
   template <typename T, typename A>
   void init(buffer<T, Dims, A>& buf, handler& cgh, const range<Dims>& r, const id<Dims>& off) {
     detail::check_accessor_bounds(buf.get_range(), r, off);
-    const auto [first, end] = detail::buffer_access<T, Dims>::bytes(buf, r, off);
-    detail::handler_require(cgh, *detail::buffer_access<T, Dims>::state(buf), AccessMode, first, end);
+    detail::handler_require(cgh, *detail::buffer_access<T, Dims>::state(buf), AccessMode,
+                            detail::buffer_access<T, Dims>::bytes(buf, r, off));
     this->bind(detail::buffer_access<T, Dims>::bind(buf), buf.get_range(), r, off);
   }
 };
@@ -223,8 +223,10 @@ class host_accessor : public detail::accessor_common<DataT, Dims, AccessMode> {
   void init(buffer<T, Dims, A>& buf, const range<Dims>& r, const id<Dims>& off) {
     // Check before blocking, so that a bad request fails at once.
     detail::check_accessor_bounds(buf.get_range(), r, off);
-    const auto [first, end] = detail::buffer_access<T, Dims>::bytes(buf, r, off);
-    hold_ = std::make_shared<detail::host_access>(detail::buffer_access<T, Dims>::state(buf), AccessMode, first, end);
+    // A host accessor holds the whole span of its range (its rows and what lies between them).
+    const detail::byte_region bytes = detail::buffer_access<T, Dims>::bytes(buf, r, off);
+    hold_ = std::make_shared<detail::host_access>(detail::buffer_access<T, Dims>::state(buf), AccessMode, bytes.first,
+                                                  bytes.end);
     this->bind(detail::buffer_access<T, Dims>::bind(buf), buf.get_range(), r, off);
   }
 

@@ -82,9 +82,15 @@ class buffer_state {
   bool in_place_ = false;  // the storage is the caller's memory, movable while !bound_ (not use_host_ptr)
 };
 
-// Registers an access by the command group of `cgh` to the memory object.
-// Registers an access of the command group to the bytes [first, end) of the buffer's memory object.
-void handler_require(handler& cgh, const buffer_state& buf, access_mode mode, std::size_t first, std::size_t end);
+// The bytes of a memory object that an access reaches: [first, end), or, with pitch > 0, the rows of `width`
+// bytes that start every `pitch` bytes from first, the last of them ending at end (a block of a two-dimensional
+// view, which reaches its own rows and not the bytes between them).
+struct byte_region {
+  std::size_t first = 0, end = 0, pitch = 0, width = 0;
+};
+
+// Registers an access of the command group to the bytes `region` of the buffer's memory object.
+void handler_require(handler& cgh, const buffer_state& buf, access_mode mode, const byte_region& region);
 
 // A host accessor's hold on a buffer: made once the earlier conflicting commands have completed; while it exists,
 // later conflicting commands wait.
@@ -324,15 +330,23 @@ struct buffer_access {
     return reinterpret_cast<std::remove_const_t<T>*>(b.state_->bind() + b.byte_offset_);
   }
   // The bytes of the memory object that an accessor of b over r from offset reaches: from its first element to
-  // past its last (a multi-dimensional range covers the rows between its own), none for an empty range.
+  // past its last, none for an empty range. A two-dimensional range reaches its rows alone (a pitch of the view's
+  // row); a three-dimensional one covers the rows and planes between its own.
   template <typename A>
-  static std::pair<std::size_t, std::size_t> bytes(const buffer<T, D, A>& b, const range<D>& r, const id<D>& offset) {
+  static byte_region bytes(const buffer<T, D, A>& b, const range<D>& r, const id<D>& offset) {
     if (r.size() == 0) return {b.byte_offset_, b.byte_offset_};
     id<D> last;
     for (int d = 0; d < D; ++d) last[d] = offset[d] + r[d] - 1;
     const range<D> whole = b.get_range();
-    return {b.byte_offset_ + linearize(offset, whole) * sizeof(T),
-            b.byte_offset_ + (linearize(last, whole) + 1) * sizeof(T)};
+    byte_region region{b.byte_offset_ + linearize(offset, whole) * sizeof(T),
+                       b.byte_offset_ + (linearize(last, whole) + 1) * sizeof(T)};
+    if constexpr (D == 2) {
+      if (r[0] > 1 && r[1] < whole[1]) {
+        region.pitch = whole[1] * sizeof(T);
+        region.width = r[1] * sizeof(T);
+      }
+    }
+    return region;
   }
 };
 }  // namespace detail

@@ -254,7 +254,7 @@ class handler {
   friend class queue;
   friend std::size_t detail::handler_register_local(handler&, std::size_t, std::size_t);
   friend void detail::handler_pool_task(handler&, std::function<void()>);
-  friend void detail::handler_require(handler&, const detail::buffer_state&, access_mode, std::size_t, std::size_t);
+  friend void detail::handler_require(handler&, const detail::buffer_state&, access_mode, const detail::byte_region&);
 
   explicit handler(std::shared_ptr<detail::queue_impl> q);
   // Hands the command group to the scheduler.
