@@ -195,17 +195,13 @@ class command_queue {
 // Ready commands that a queue of threads (the worker pool, the host-task threads) holds for the threads that
 // submitted them, its lock guarding every change. A command ready at its submission by a caller's thread is
 // mostly waited for by that thread right after (a library call that returns its last command's event, waited
-// on), and a waiter runs a command still in the queue itself (pool_take, blocking_take). A spinning thread took it
-// first: the command and its data then went to that thread's processor and its completion came back, each a
-// transfer between processors, which on this virtual machine takes one to two microseconds between some pairs of
-// processors and a tenth of that between others (a cache line passed back and forth). getrs of order 64 on the
-// emulated GPU (one kernel) took 3.5-4.3 us in most processes on five processors, and 9-13 us in one process in
-// six or seven, whichever processors the caller and the workers had; so did the CPU device's host task (4.3-5 us,
-// or 10-11 us in four processes of ten on fifteen processors). So such a command is held for its submitter for
-// hold_ns while a thread spins idle to take it afterwards: the idle threads leave it alone for that long unless
-// there is other work, and a command that nobody waits for starts at most that much later. A thread holds one
-// command in each queue at a time (its next submission there releases the one before), and its held commands
-// are released when it waits for something else.
+// on), and a waiter runs a command still in the queue itself (pool_take, blocking_take). Taken first by a thread
+// spinning on another processor, the command, its data and its completion cross between processors, which costs
+// a small call more than its work. So such a command is held for its submitter for hold_ns while a thread spins
+// idle to take it afterwards: the idle threads leave it alone for that long unless there is other work, and a
+// command that nobody waits for starts at most that much later. A thread holds one command in each queue at a
+// time (its next submission there releases the one before), and its held commands are released when it waits
+// for something else.
 class submitter_holds {
  public:
   static constexpr std::uint64_t hold_ns = 5000;
