@@ -81,7 +81,7 @@ void gesv(sycl::queue& queue, std::int64_t n, std::int64_t nrhs, sycl::buffer<st
           std::int64_t lda, sycl::buffer<std::int64_t, 1>& ipiv, sycl::buffer<std::complex<double>, 1>& b,
           std::int64_t ldb, sycl::buffer<std::complex<double>, 1>& scratchpad, std::int64_t scratchpad_size);
 
-template <typename T, std::enable_if_t<is_lapack_element_v<T>, void*> = nullptr> [[gnu::visibility("default")]]
+template <typename T, void* = element_check::any<T>::null> [[gnu::visibility("default")]]
 std::int64_t gesv_scratchpad_size(sycl::queue& queue, std::int64_t n, std::int64_t nrhs, std::int64_t lda,
                                   std::int64_t ldb);
 
