@@ -26,6 +26,9 @@
 //   deps            11  in      (USM) events to wait for before starting.
 // Buffers: each buffer must hold its operand's footprint ((cols - 1) * ld + rows elements; ipiv n
 //   entries; the scratchpad scratchpad_size elements), else the operand's position is reported.
+//   The scratchpad is viewed as its first scratchpad_size elements, which a GPU's getrf and getrs
+//   view as 64-bit integers: there a float scratchpad_size must be even, or the runtime refuses the
+//   view with sycl::exception (errc::invalid); a longer buffer is accepted.
 // n = 0 or nrhs = 0: nothing is factored or written; the event completes when deps have.
 // USM form: returns once the factorization is complete (its info has been read back); the event
 //   completes when b holds X (on a non-GPU device it already does). Buffer form: returns once the
