@@ -14,11 +14,11 @@ trap 'rm -rf "$tmp"' EXIT
 
 # <what the compiler must say, or "accepted"> | <statement, with q a sycl::queue&, n a std::int64_t>
 table=$(cat <<'ROWS'
-heevd_scratchpad_size std::complex<float> or std::complex<double> | lapack::syevd_scratchpad_size<std::complex<double>>(q, job::vec, uplo::upper, n, n)
-syevd_scratchpad_size takes float or double | lapack::heevd_scratchpad_size<float>(q, job::vec, uplo::upper, n, n)
-ungqr_scratchpad_size and ungqr_batch_scratchpad_size | lapack::orgqr_batch_scratchpad_size<std::complex<float>>(q, n, n, n, n, n, n, n)
-unmtr_scratchpad_size std::complex<float> | lapack::ormtr_scratchpad_size<std::complex<double>>(q, side::left, uplo::upper, transpose::trans, n, n, n, n)
-sytrf_scratchpad_size all four element types | lapack::hetrf_scratchpad_size<double>(q, uplo::lower, n, n)
+syevd_scratchpad_size: float or double; heevd_scratchpad_size: complex types | lapack::syevd_scratchpad_size<std::complex<double>>(q, job::vec, uplo::upper, n, n)
+syevd_scratchpad_size: float or double; heevd_scratchpad_size: complex types | lapack::heevd_scratchpad_size<float>(q, job::vec, uplo::upper, n, n)
+ungqr_scratchpad_size and ungqr_batch_scratchpad_size: complex types | lapack::orgqr_batch_scratchpad_size<std::complex<float>>(q, n, n, n, n, n, n, n)
+ormtr_scratchpad_size: float or double; unmtr_scratchpad_size: complex types | lapack::ormtr_scratchpad_size<std::complex<double>>(q, side::left, uplo::upper, transpose::trans, n, n, n, n)
+hetrf_scratchpad_size: complex types; sytrf_scratchpad_size: all four | lapack::hetrf_scratchpad_size<double>(q, uplo::lower, n, n)
 a scratchpad query takes float, double | lapack::getrf_scratchpad_size<int>(q, n, n, n)
 a scratchpad query takes float, double | lapack::gesvd_scratchpad_size<long double>(q, jobsvd::novec, jobsvd::novec, n, n, n, n, n)
 a scratchpad query takes float, double | lapack::gels_batch_scratchpad_size<std::int64_t>(q, transpose::nontrans, n, n, n, n, n, n, n, n)

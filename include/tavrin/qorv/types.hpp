@@ -63,34 +63,21 @@ enum pair { syev, syevd, syevx, sygvd, sygvx, sytrd, sytrf, orgqr, ormqr, orgtr,
 template <typename T, pair P, bool Real>
 struct real_or_complex {
   static constexpr bool takes = Real ? is_lapack_real_v<T> : is_lapack_complex_v<T>;
-  static_assert(takes || P != syev, "syev_scratchpad_size takes float or double, heev_scratchpad_size "
-                                          "std::complex<float> or std::complex<double>");
-  static_assert(takes || P != syevd, "syevd_scratchpad_size takes float or double, heevd_scratchpad_size "
-                                           "std::complex<float> or std::complex<double>");
-  static_assert(takes || P != syevx, "syevx_scratchpad_size takes float or double, heevx_scratchpad_size "
-                                           "std::complex<float> or std::complex<double>");
-  static_assert(takes || P != sygvd, "sygvd_scratchpad_size takes float or double, hegvd_scratchpad_size "
-                                           "std::complex<float> or std::complex<double>");
-  static_assert(takes || P != sygvx, "sygvx_scratchpad_size takes float or double, hegvx_scratchpad_size "
-                                           "std::complex<float> or std::complex<double>");
-  static_assert(takes || P != sytrd, "sytrd_scratchpad_size takes float or double, hetrd_scratchpad_size "
-                                           "std::complex<float> or std::complex<double>");
-  static_assert(takes || P != sytrf, "hetrf_scratchpad_size takes std::complex<float> or "
-                                           "std::complex<double>, sytrf_scratchpad_size all four element types");
-  static_assert(takes || P != orgqr, "orgqr_scratchpad_size and orgqr_batch_scratchpad_size take float or "
-                                           "double, ungqr_scratchpad_size and ungqr_batch_scratchpad_size "
-                                           "std::complex<float> or std::complex<double>");
-  static_assert(takes || P != ormqr, "ormqr_scratchpad_size and ormqr_batch_scratchpad_size take float or "
-                                           "double, unmqr_scratchpad_size and unmqr_batch_scratchpad_size "
-                                           "std::complex<float> or std::complex<double>");
-  static_assert(takes || P != orgtr, "orgtr_scratchpad_size takes float or double, ungtr_scratchpad_size "
-                                           "std::complex<float> or std::complex<double>");
-  static_assert(takes || P != ormtr, "ormtr_scratchpad_size takes float or double, unmtr_scratchpad_size "
-                                           "std::complex<float> or std::complex<double>");
-  static_assert(takes || P != orgbr, "orgbr_scratchpad_size takes float or double, ungbr_scratchpad_size "
-                                           "std::complex<float> or std::complex<double>");
-  static_assert(takes || P != ormrq, "ormrq_scratchpad_size takes float or double, unmrq_scratchpad_size "
-                                           "std::complex<float> or std::complex<double>");
+  static_assert(takes || P != syev, "syev_scratchpad_size: float or double; heev_scratchpad_size: complex types");
+  static_assert(takes || P != syevd, "syevd_scratchpad_size: float or double; heevd_scratchpad_size: complex types");
+  static_assert(takes || P != syevx, "syevx_scratchpad_size: float or double; heevx_scratchpad_size: complex types");
+  static_assert(takes || P != sygvd, "sygvd_scratchpad_size: float or double; hegvd_scratchpad_size: complex types");
+  static_assert(takes || P != sygvx, "sygvx_scratchpad_size: float or double; hegvx_scratchpad_size: complex types");
+  static_assert(takes || P != sytrd, "sytrd_scratchpad_size: float or double; hetrd_scratchpad_size: complex types");
+  static_assert(takes || P != sytrf, "hetrf_scratchpad_size: complex types; sytrf_scratchpad_size: all four");
+  static_assert(takes || P != orgqr, "orgqr_scratchpad_size and orgqr_batch_scratchpad_size: float or double; "
+                                     "ungqr_scratchpad_size and ungqr_batch_scratchpad_size: complex types");
+  static_assert(takes || P != ormqr, "ormqr_scratchpad_size and ormqr_batch_scratchpad_size: float or double; "
+                                     "unmqr_scratchpad_size and unmqr_batch_scratchpad_size: complex types");
+  static_assert(takes || P != orgtr, "orgtr_scratchpad_size: float or double; ungtr_scratchpad_size: complex types");
+  static_assert(takes || P != ormtr, "ormtr_scratchpad_size: float or double; unmtr_scratchpad_size: complex types");
+  static_assert(takes || P != orgbr, "orgbr_scratchpad_size: float or double; ungbr_scratchpad_size: complex types");
+  static_assert(takes || P != ormrq, "ormrq_scratchpad_size: float or double; unmrq_scratchpad_size: complex types");
   static constexpr void* null = nullptr;
 };
 template <typename T, pair P>
