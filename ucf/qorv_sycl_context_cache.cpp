@@ -61,7 +61,7 @@ class spin_lock {
 
 // Whether an entry's value has work of its own that may still run (a queue's calls that returned before their work
 // completed); a context has none.
-bool working(const sycl::context&) noexcept { return false; }
+bool working(const sycl::context&) { return false; }
 
 template <typename Value>
 class cache {
@@ -136,7 +136,7 @@ class cache {
   }
 
   // Trims the cache to its capacity once a hold ends (nothing to do while it holds no more entries than that). Never
-  // fails: without room to move them out, the entries stay until the next trim.
+  // fails: without room to move them out, or when a look at an entry fails, the entries stay until the next trim.
   void trim_idle() noexcept {
     if (size_.load() <= native_cache_capacity) return;
     std::vector<std::shared_ptr<Value>> leaving;
@@ -146,7 +146,10 @@ class cache {
       return;
     }
     lock_.lock();
-    trim(leaving, native_cache_capacity);
+    try {
+      trim(leaving, native_cache_capacity);
+    } catch (...) {
+    }
     lock_.unlock();
   }
 
@@ -154,8 +157,8 @@ class cache {
   // least recently used idle entries until `keep` are left. An entry is busy while a caller holds it (its count rose
   // under the lock, so a count of one, the cache's, cannot be a stale reading) or its queue runs work of calls that
   // have returned. Busy entries may take the cache past its capacity while calls on that many native handles run at
-  // once; each hold that ends trims it back.
-  void trim(std::vector<std::shared_ptr<Value>>& leaving, std::size_t keep) noexcept {
+  // once; each hold that ends trims it back. What it has moved stays moved when it throws.
+  void trim(std::vector<std::shared_ptr<Value>>& leaving, std::size_t keep) {
     const auto leave = [&](typename std::vector<slot>::iterator s) {
       leaving.push_back(std::move(s->value));
       *s = std::move(slots_.back());
@@ -196,7 +199,7 @@ struct recorded_queue {
   sycl::queue queue;
   work_in_flight in_flight;
 };
-bool working(recorded_queue& q) noexcept { return q.in_flight.any(); }
+bool working(recorded_queue& q) { return q.in_flight.any(); }
 
 // The caches live for the process and are never destroyed: releasing their OpenCL objects at exit
 // would race the OpenCL implementation's own teardown.
@@ -260,13 +263,13 @@ void work_in_flight::add(const sycl::event& e) {
   events_.push_back(e);
 }
 
-bool work_in_flight::any() noexcept {
+bool work_in_flight::any() {
   const std::lock_guard<std::mutex> g(m_);
   prune();
   return !events_.empty();
 }
 
-void work_in_flight::prune() noexcept {
+void work_in_flight::prune() {
   events_.erase(std::remove_if(events_.begin(), events_.end(),
                                [](const sycl::event& e) {
                                  return e.get_info<sycl::info::event::command_execution_status>() ==

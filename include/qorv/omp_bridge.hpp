@@ -109,11 +109,11 @@ std::shared_ptr<sycl::context> lookup_native_context(void* native_context, void*
 // the queue, or a trim of the cache).
 class work_in_flight {
  public:
-  void add(const sycl::event& e);  // throws std::bad_alloc
-  bool any() noexcept;
+  void add(const sycl::event& e);
+  bool any();
 
  private:
-  void prune() noexcept;
+  void prune();
   std::mutex m_;
   std::vector<sycl::event> events_;
 };
