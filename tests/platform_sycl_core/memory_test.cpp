@@ -12,7 +12,6 @@
 #include <chrono>
 #include <complex>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -133,38 +132,6 @@ TEST(Usm, FreedLargeBlocksComeBackWithTheirPages) {
   // Fresh pages would be 24576 faults (fewer with huge pages); a few stray ones from other threads may count.
   EXPECT_LT(faults, 1000);
   sycl::free(second, q);
-#endif
-}
-
-// The kept blocks give their memory back when an allocation finds none: with the address space limited to what the
-// process maps plus 32 MiB, a block of 80 MiB is had once the kept block of 64 MiB has gone back.
-TEST(Usm, KeptBlocksGoBackWhenMemoryIsShort) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  GTEST_SKIP() << "the sanitizers' allocators map memory of their own";
-#else
-  sycl::queue q;
-  constexpr std::size_t mib = std::size_t(1) << 20;
-  void* kept = sycl::malloc_host(64 * mib, q);
-  ASSERT_NE(kept, nullptr);
-  sycl::free(kept, q);
-  const auto mapped = [] {
-    std::size_t pages = 0;
-    FILE* f = std::fopen("/proc/self/statm", "r");
-    if (f != nullptr) {
-      if (std::fscanf(f, "%zu", &pages) != 1) pages = 0;
-      std::fclose(f);
-    }
-    return pages * std::size_t(sysconf(_SC_PAGESIZE));
-  };
-  rlimit before{};
-  ASSERT_EQ(getrlimit(RLIMIT_AS, &before), 0);
-  rlimit tight = before;
-  tight.rlim_cur = mapped() + 32 * mib;
-  ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
-  void* p = sycl::malloc_host(80 * mib, q);
-  setrlimit(RLIMIT_AS, &before);
-  EXPECT_NE(p, nullptr);
-  sycl::free(p, q);
 #endif
 }
 

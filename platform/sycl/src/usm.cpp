@@ -29,8 +29,7 @@ struct allocation {
 // the C library maps a block that large on allocation and unmaps it on free, so each call pays a page fault per
 // page, and the unmapping stops every core for a TLB shootdown; callers on several threads serialize on the
 // address-space lock. A kept block is handed out again as it is (uninitialised memory, as from malloc). The
-// oldest blocks are given back first once more are kept than the bounds allow, and all of them when the C library
-// has no memory for a block (the allocation is then tried again). The blocks sit in a fixed table,
+// oldest blocks are given back first once more are kept than the bounds allow. The blocks sit in a fixed table,
 // so that keeping one allocates nothing (a release runs in destructors). Under AddressSanitizer nothing is
 // rounded or kept: every block is exactly its size, fresh from the sanitizer's allocator and given back to it at
 // once, so that a store past its end or after its release is reported.
@@ -84,12 +83,6 @@ class kept_blocks {
     blocks_[count_++] = {p, size};
     bytes_ += size;
     while (bytes_ > max_bytes()) given_back[n++] = drop(0);
-    return n;
-  }
-  // Every kept block, into `given_back` (room for max_blocks); their number.
-  std::size_t drain(void** given_back) noexcept {
-    std::size_t n = 0;
-    while (count_ > 0) given_back[n++] = drop(0);
     return n;
   }
 
@@ -151,19 +144,7 @@ void* take_block(std::size_t alignment, std::size_t bytes, bool& keepable) {
   }
   if (p == nullptr) {
     const std::size_t align = keepable ? kept_blocks::page : std::max(alignment, min_alignment);
-    const std::size_t size = keepable ? kept_blocks::rounded(bytes) : bytes;
-    if (posix_memalign(&p, align, size) != 0) {
-      // Memory is short: what the kept blocks hold goes back first.
-      void* given_back[kept_blocks::max_blocks];
-      std::size_t n = 0;
-      {
-        usm_registry& r = registry();
-        std::lock_guard<std::mutex> g(r.m);
-        n = r.kept.drain(given_back);
-      }
-      for (std::size_t i = 0; i < n; ++i) std::free(given_back[i]);
-      if (n == 0 || posix_memalign(&p, align, size) != 0) return nullptr;
-    }
+    if (posix_memalign(&p, align, keepable ? kept_blocks::rounded(bytes) : bytes) != 0) return nullptr;
   }
   return p;
 }
