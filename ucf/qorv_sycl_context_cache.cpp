@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace tavrin::qorv::gpu {
@@ -94,8 +95,15 @@ class cache {
       }
       lock_.unlock();
     }
+    // A look-up never fails for want of memory once it has its entry: without room for the hold's record, the hold
+    // is the entry's own reference, and the cache is trimmed at the next hold that ends.
+    std::shared_ptr<Value> plain = found;
     Value* const value = found.get();
-    return std::shared_ptr<Value>(value, let_go{this, std::move(found)});
+    try {
+      return std::shared_ptr<Value>(value, let_go{this, std::move(found)});
+    } catch (const std::bad_alloc&) {
+      return plain;
+    }
   }
 
  private:
