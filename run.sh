@@ -8,7 +8,9 @@
 #                  OpenBLAS on the main routines and families at orders 512-4096 (scripts/bench.py: its rows shown
 #                  as they end; args go to the program, QORV_BENCH_FILTER replaces the selection), print the
 #                  ratio table, write docs/bench/ratios.md and ratios.png and put the table into README.md and
-#                  docs/PERFORMANCE.md. Run it on an otherwise idle machine.
+#                  docs/PERFORMANCE.md. Run it on an otherwise idle machine. --processors=5,10,all runs the rows
+#                  on each count of processors, --rows=processors the LU and Cholesky rows on 5, 10 and all, and
+#                  both write docs/bench/processors.md instead of the tables.
 set -euo pipefail
 cd "$(dirname "$0")"
 what=${1:-}

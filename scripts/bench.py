@@ -1,6 +1,6 @@
 """The side-by-side run behind the speed tables (./run.sh bench).
 
-  python3 scripts/bench.py <bench_whole_machine> [program arguments...]
+  python3 scripts/bench.py <bench_whole_machine> [--processors=LIST] [--rows=processors] [program arguments...]
 
 Runs the whole-machine benchmark program on the rows of the main routines and of the families at orders 512 to
 4096 on both devices beside the system's multi-threaded OpenBLAS (QORV_BENCH_FILTER replaces that selection),
@@ -11,8 +11,17 @@ over our time) writes
   docs/bench/ratios.png  the ratio against the order, a line per routine and device (Debian's python3-matplotlib);
 and puts the main routines' table between the markers `<!-- bench:main -->` and `<!-- bench:end -->` of README.md,
 and both tables between `<!-- bench:all -->` and `<!-- bench:end -->` of docs/PERFORMANCE.md.
+
+--processors=LIST (counts such as 5,10,all) runs the program once for each count, on the first that many
+processors the process may use (the program's own --processors); --rows=processors selects the rows of LU and
+Cholesky that carry their own ratio (the `alternating_` rows of getrf and potrf on the CPU device and the emulated
+GPU, at every order, shape, leading dimension and type) and runs them on 5, 10 and all processors unless
+--processors says otherwise, so that a change cannot trade a small machine for a large one unseen. Such a run
+prints each row's ratio for every count side by side and writes docs/bench/processors.md instead of the tables
+above, which it leaves as they are (the program's output goes beside it, processors-N.log and .json).
 """
 import datetime
+import json
 import os
 import re
 import subprocess
@@ -26,6 +35,8 @@ MAIN = ["getrf", "potrf", "getrs", "potrs", "potri"]
 FAMILIES = {"geqrf": 1, "ormqr_LT": 1, "orgqr": 1, "gels": 1, "syevd": 2, "gesvd_SS": 4, "getri": 1}
 DEVICES = {"cpu": "CPU device", "gpu": "emulated GPU", "gpu_code6": "emulated GPU, code 6"}
 STOLEN_LIMIT = 0.3
+PROCESSOR_ROWS = "^(shapes/(getrf|potrf)/[^/]+/[^/]+/alternating_(cpu|gpu)/|(getrf|potrf)/alternating_(cpu|gpu)/)"
+PROCESSOR_COUNTS = ["5", "10", "all"]
 FILTER = "^(({main})/(gpu|gpu_code6|cpu|openblas)/({orders})/|({fam})/({shapes})/(gpu|cpu|openblas)/)".format(
     main="|".join(MAIN), fam="|".join(FAMILIES), orders="|".join(str(n) for n in ORDERS),
     shapes="|".join(sorted({str(n // s) for n in ORDERS for s in set(FAMILIES.values())}, key=int))
@@ -43,9 +54,9 @@ def row_key(mine):
     return None
 
 
-def run(program, args, log):
+def run(program, args, log, selection_filter=None):
     """Runs the program, shows its rows as they end, keeps its output in log; returns the ratio rows."""
-    selection = ["--benchmark_filter=" + os.environ.get("QORV_BENCH_FILTER", FILTER)]
+    selection = ["--benchmark_filter=" + (selection_filter or os.environ.get("QORV_BENCH_FILTER", FILTER))]
     listed = set(subprocess.run([program, "--benchmark_list_tests=true"] + selection + args, check=True,
                             capture_output=True, text=True).stdout.split())
     total, seen, ratios, in_table = len(listed), set(), {}, False
@@ -135,21 +146,93 @@ def replace_region(path, begin, text):
         f.write(pattern.sub(lambda m: m.group(1) + text + m.group(2), old))
 
 
+def row_name(run_name):
+    """A row's name without the settings Google Benchmark appends to it (min_time, manual_time)."""
+    return re.sub(r"(/(min_time|manual_time|real_time)[^/]*)+$", "", run_name)
+
+
+def own_ratios(path):
+    """The `ratio` counter of every row of a run's JSON output that has one (the median where the run repeated its
+    rows), and None for a row that failed."""
+    with open(path) as f:
+        rows = json.load(f)["benchmarks"]
+    medians = {row_name(r["run_name"]) for r in rows if r.get("aggregate_name") == "median"}
+    ratios = {}
+    for r in rows:
+        name = row_name(r["run_name"])
+        if r.get("run_type") == "aggregate" and r.get("aggregate_name") != "median":
+            continue
+        if r.get("run_type") != "aggregate" and name in medians:
+            continue
+        if r.get("error_occurred"):
+            ratios[name] = None
+        elif "ratio" in r:
+            ratios[name] = r["ratio"]
+    return ratios
+
+
+def by_processors(program, args, counts, selection_filter, out, source):
+    """Runs the rows once for each processor count; prints and writes their ratios side by side."""
+    have = len(os.sched_getaffinity(0))
+    runs = []
+    for count in counts:
+        n = have if count == "all" else int(count)
+        if n > have:
+            print("bench: %s processors asked for, %d here: left out" % (count, have), flush=True)
+            continue
+        if n in (m for m, _ in runs):
+            continue
+        print("bench: on %d processors" % n, flush=True)
+        # The program's output beside it, in the build folder.
+        stem = os.path.join(os.path.dirname(os.path.abspath(program)), "processors-%d" % n)
+        pairs = run(program, ["--processors=%d" % n, "--benchmark_out=%s.json" % stem,
+                              "--benchmark_out_format=json"] + args, stem + ".log", selection_filter)
+        ratios = own_ratios(stem + ".json")
+        # The rows timed apart from the reference's, by the program's ratio table.
+        ratios.update(("%s/%s/%d" % key, value[0]) for key, value in pairs.items())
+        runs.append((n, ratios))
+    names = []
+    for _, ratios in runs:
+        names += [name for name in ratios if name not in names]
+    cell = lambda v: "" if v is None else "%.2f" % v
+    lines = ["| row | " + " | ".join("%d processors" % n for n, _ in runs) + " |",
+             "| --- |" + " ---: |" * len(runs)]
+    lines += ["| %s | %s |" % (name, " | ".join(cell(r.get(name)) for _, r in runs)) for name in names]
+    text = "\n".join(lines)
+    with open(os.path.join(out, "processors.md"), "w", encoding="utf-8") as f:
+        f.write("# Speed beside OpenBLAS by processor count\n\n%s Ratio: OpenBLAS's time over ours (1: as fast), the "
+                "median of the calls made in turn in the `alternating_` rows, the two rows' times in the others; "
+                "empty where the row failed.\n\n%s\n" % (source, text))
+    print("\n" + text + "\n\nbench: wrote docs/bench/processors.md")
+
+
 def main():
     program, args = sys.argv[1], sys.argv[2:]
+    counts, processor_rows = None, False
+    for a in list(args):
+        if a.startswith("--processors="):
+            counts = a.split("=", 1)[1].split(",")
+            args.remove(a)
+        elif a == "--rows=processors":
+            processor_rows = True
+            args.remove(a)
     out = os.path.join(ROOT, "docs", "bench")
     os.makedirs(out, exist_ok=True)
     when = datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC")
+    command = "./run.sh bench" + "".join(" " + a for a in sys.argv[2:])
+    if "QORV_BENCH_FILTER" in os.environ:
+        command = "QORV_BENCH_FILTER='%s' %s" % (os.environ["QORV_BENCH_FILTER"], command)
+    commit = subprocess.run(["git", "-C", ROOT, "rev-parse", "--short", "HEAD"], capture_output=True,
+                            text=True).stdout.strip() or "unknown"
+    if processor_rows or (counts is not None and counts != ["all"]):
+        source = "Measured %s on %s by `%s` (commit %s)." % (when, machine(), command, commit)
+        by_processors(program, args, counts or PROCESSOR_COUNTS,
+                      PROCESSOR_ROWS if processor_rows else None, out, source)
+        return
     ratios = run(program, args, os.path.join(out, "run.log"))
     if not ratios:
         sys.exit("bench: the run printed no ratio of the rows tabled")
-    command = "./run.sh bench" + "".join(" " + a for a in args)
-    if "QORV_BENCH_FILTER" in os.environ:
-        command = "QORV_BENCH_FILTER='%s' %s" % (os.environ["QORV_BENCH_FILTER"], command)
-    source = "Measured %s on %s by `%s` (commit %s)." % (
-        when, machine(), command,
-        subprocess.run(["git", "-C", ROOT, "rev-parse", "--short", "HEAD"], capture_output=True,
-                       text=True).stdout.strip() or "unknown")
+    source = "Measured %s on %s by `%s` (commit %s)." % (when, machine(), command, commit)
     note = ("Ratio: OpenBLAS's time over ours (1: as fast, 2: twice as fast), each library's calls timed in rows of "
             "their own in one process (the `alternating_` rows, which call the two in turn, are in "
             "docs/PERFORMANCE.md); * marks a pair during whose calls the "

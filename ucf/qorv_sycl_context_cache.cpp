@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace tavrin::qorv::gpu {
@@ -59,35 +60,50 @@ class spin_lock {
   std::atomic<int> word_{0};
 };
 
+// Whether an entry's value has work of its own that may still run (a queue's calls that returned before their work
+// completed); a context has none.
+bool working(const sycl::context&) { return false; }
+
 template <typename Value>
 class cache {
  public:
-  // The entry under k, built by make() under the writer side on a miss; nothing is cached when make()
-  // throws, and the lock is given back. The caller's reference keeps the entry for as long as it holds it,
-  // also once the cache has let it go.
+  // The entry under k, made by make() (a shared_ptr<Value>) under the writer side on a miss; nothing is cached when make()
+  // throws, and the lock is given back. The caller gets a hold on the entry, valid for as long as it keeps a copy,
+  // also once the cache has let the entry go; when the last copy goes, the cache trims its idle entries.
   template <typename Make>
   std::shared_ptr<Value> find_or_make(const key& k, Make&& make) {
     lock_.lock_shared();
     std::shared_ptr<Value> found = find(k);
     lock_.unlock_shared();
-    if (found) return found;
     // What leaves the cache is destroyed after the lock is given back: a queue hands its errors to its
-    // handler as it goes, and an OpenCL one releases its handles.
+    // handler as it goes, an OpenCL one releases its handles, and a queue lets go of its context's entry.
     std::vector<std::shared_ptr<Value>> leaving;
-    lock_.lock();
-    try {
-      found = find(k);
-      if (!found) {
-        found = std::make_shared<Value>(make());
-        make_room(leaving);
-        slots_.push_back({k, found, tick_.fetch_add(1)});
+    if (!found) {
+      lock_.lock();
+      try {
+        found = find(k);
+        if (!found) {
+          found = make();
+          leaving.reserve(slots_.size() + 1);
+          trim(leaving, native_cache_capacity - 1);
+          slots_.push_back({k, found, tick_.fetch_add(1)});
+          size_.store(slots_.size());
+        }
+      } catch (...) {
+        lock_.unlock();
+        throw;
       }
-    } catch (...) {
       lock_.unlock();
-      throw;
     }
-    lock_.unlock();
-    return found;
+    // A look-up never fails for want of memory once it has its entry: without room for the hold's record, the hold
+    // is the entry's own reference, and the cache is trimmed at the next hold that ends.
+    std::shared_ptr<Value> plain = found;
+    Value* const value = found.get();
+    try {
+      return std::shared_ptr<Value>(value, let_go{this, std::move(found)});
+    } catch (const std::bad_alloc&) {
+      return plain;
+    }
   }
 
  private:
@@ -106,6 +122,17 @@ class cache {
     }
   };
 
+  // The end of a hold: its reference to the entry goes first, so that the trim sees the entry idle when this was
+  // its last holder.
+  struct let_go {
+    cache* owner;
+    std::shared_ptr<Value> entry;
+    void operator()(Value*) noexcept {
+      entry = nullptr;
+      owner->trim_idle();
+    }
+  };
+
   // Under either side of the lock.
   std::shared_ptr<Value> find(const key& k) {
     for (slot& s : slots_)
@@ -116,42 +143,71 @@ class cache {
     return nullptr;
   }
 
-  // Under the writer side, before an entry is added: moves into `leaving` every entry whose Kuvo object is gone,
-  // then the least recently used idle entries until there is room for one more. An entry a caller holds is busy:
-  // its count rose under the lock, so a count of one (the cache's) cannot be a stale reading. Busy entries may
-  // take the cache past its capacity while calls on that many live handles run at once.
-  void make_room(std::vector<std::shared_ptr<Value>>& leaving) {
-    leaving.reserve(slots_.size() + 1);
+  // Trims the cache to its capacity once a hold ends (nothing to do while it holds no more entries than that). Never
+  // fails: without room to move them out, or when a look at an entry fails, the entries stay until the next trim.
+  void trim_idle() noexcept {
+    if (size_.load() <= native_cache_capacity) return;
+    std::vector<std::shared_ptr<Value>> leaving;
+    try {
+      leaving.reserve(size_.load() + 4);
+    } catch (...) {
+      return;
+    }
+    lock_.lock();
+    try {
+      trim(leaving, native_cache_capacity);
+    } catch (...) {
+    }
+    lock_.unlock();
+  }
+
+  // Under the writer side: moves into `leaving` (within its capacity) every entry whose Kuvo object is gone, then the
+  // least recently used idle entries until `keep` are left. An entry is busy while a caller holds it (its count rose
+  // under the lock, so a count of one, the cache's, cannot be a stale reading) or its queue runs work of calls that
+  // have returned. Busy entries may take the cache past its capacity while calls on that many native handles run at
+  // once; each hold that ends trims it back. What it has moved stays moved when it throws.
+  void trim(std::vector<std::shared_ptr<Value>>& leaving, std::size_t keep) {
     const auto leave = [&](typename std::vector<slot>::iterator s) {
       leaving.push_back(std::move(s->value));
       *s = std::move(slots_.back());
       slots_.pop_back();
     };
-    for (auto s = slots_.begin(); s != slots_.end();)
+    for (auto s = slots_.begin(); s != slots_.end() && leaving.size() < leaving.capacity();)
       if (gone(s->k))
         leave(s);
       else
         ++s;
-    while (slots_.size() >= native_cache_capacity) {
+    while (slots_.size() > keep && leaving.size() < leaving.capacity()) {
       auto oldest = slots_.end();
       for (auto s = slots_.begin(); s != slots_.end(); ++s)
-        if (s->value.use_count() == 1 && (oldest == slots_.end() || s->used.load() < oldest->used.load())) oldest = s;
+        if (s->value.use_count() == 1 && !working(*s->value) &&
+            (oldest == slots_.end() || s->used.load() < oldest->used.load()))
+          oldest = s;
       if (oldest == slots_.end()) break;
       leave(oldest);
     }
+    size_.store(slots_.size());
   }
 
   spin_lock lock_;
   std::atomic<std::uint64_t> tick_{0};
+  std::atomic<std::size_t> size_{0};
   std::vector<slot> slots_;
 };
 
 // A cached queue and the record its handler writes. The handler holds the record too: the queue's
-// runtime may hand it errors of commands that outlive the queue.
+// runtime may hand it errors of commands that outlive the queue. The hold on its context's entry keeps that entry
+// counted busy in the context cache while the queue (which keeps the context alive) lives, and goes after it.
 struct recorded_queue {
+  recorded_queue(std::shared_ptr<const void> hold, std::shared_ptr<lapack::internal::omp::async_errors> record,
+                 sycl::queue made)
+      : context_hold(std::move(hold)), errors(std::move(record)), queue(std::move(made)) {}
+  std::shared_ptr<const void> context_hold;
   std::shared_ptr<lapack::internal::omp::async_errors> errors;
   sycl::queue queue;
+  work_in_flight in_flight;
 };
+bool working(recorded_queue& q) { return q.in_flight.any(); }
 
 // The caches live for the process and are never destroyed: releasing their OpenCL objects at exit
 // would race the OpenCL implementation's own teardown.
@@ -193,12 +249,13 @@ sycl::queue make_queue(void* native_queue, qorv_gpu_backend_t backend, const syc
   return sycl::make_queue<sycl::backend::opencl>(static_cast<cl_command_queue>(native_queue), context, handler);
 }
 
-recorded_queue make_recorded_queue(void* native_queue, qorv_gpu_backend_t backend, const sycl::context& context,
-                                   void* interop) {
+std::shared_ptr<recorded_queue> make_recorded_queue(void* native_queue, qorv_gpu_backend_t backend,
+                                                    const sycl::context& context,
+                                                    std::shared_ptr<const void> context_hold, void* interop) {
   auto errors = std::make_shared<lapack::internal::omp::async_errors>();
   sycl::queue queue =
       make_queue(native_queue, backend, context, interop, lapack::internal::omp::async_errors::handler(errors));
-  return {std::move(errors), std::move(queue)};
+  return std::make_shared<recorded_queue>(std::move(context_hold), std::move(errors), std::move(queue));
 }
 
 bool read(void* interop, int property, void*& out) {
@@ -208,11 +265,33 @@ bool read(void* interop, int property, void*& out) {
 
 }  // namespace
 
+void work_in_flight::add(const sycl::event& e) {
+  const std::lock_guard<std::mutex> g(m_);
+  prune();
+  events_.push_back(e);
+}
+
+bool work_in_flight::any() {
+  const std::lock_guard<std::mutex> g(m_);
+  prune();
+  return !events_.empty();
+}
+
+void work_in_flight::prune() {
+  events_.erase(std::remove_if(events_.begin(), events_.end(),
+                               [](const sycl::event& e) {
+                                 return e.get_info<sycl::info::event::command_execution_status>() ==
+                                        sycl::info::event_command_status::complete;
+                               }),
+                events_.end());
+}
+
 std::shared_ptr<sycl::context> lookup_native_context(void* native_context, void* native_device,
                                                      qorv_gpu_backend_t backend, sycl::device* device) {
   if (backend != QORV_GPU_BACKEND_KUVO) native_device = nullptr;
   const key k{native_context, native_device, identity(backend, native_context)};
-  return contexts().find_or_make(k, [&] { return make_context(native_context, backend, device); });
+  return contexts().find_or_make(
+      k, [&] { return std::make_shared<sycl::context>(make_context(native_context, backend, device)); });
 }
 
 sycl::context* lookup_and_cache_ravcc_context(void* native_context, void* native_device, qorv_gpu_backend_t backend,
@@ -221,16 +300,17 @@ sycl::context* lookup_and_cache_ravcc_context(void* native_context, void* native
 }
 
 cached_queue lookup_and_cache_native_queue(void* native_queue, qorv_gpu_backend_t backend,
-                                           const sycl::context& context, void* interop) {
+                                           const sycl::context& context, std::shared_ptr<const void> context_hold,
+                                           void* interop) {
   const key k{native_queue, nullptr, identity(backend, native_queue)};
-  std::shared_ptr<recorded_queue> entry =
-      queues().find_or_make(k, [&] { return make_recorded_queue(native_queue, backend, context, interop); });
-  return {&entry->queue, entry->errors.get(), entry};
+  std::shared_ptr<recorded_queue> entry = queues().find_or_make(
+      k, [&] { return make_recorded_queue(native_queue, backend, context, std::move(context_hold), interop); });
+  return {&entry->queue, entry->errors.get(), &entry->in_flight, entry};
 }
 
 sycl::queue* lookup_and_cache_ravcc_queue(void* native_queue, qorv_gpu_backend_t backend, sycl::context context,
                                           void* interop) {
-  return lookup_and_cache_native_queue(native_queue, backend, context, interop).queue;
+  return lookup_and_cache_native_queue(native_queue, backend, context, nullptr, interop).queue;
 }
 
 sycl::queue* lookup_and_cache_ravcc_queue_and_context(void* interop) {
@@ -252,7 +332,7 @@ sycl::queue* lookup_and_cache_ravcc_queue_and_context(void* interop) {
   sycl::device dev = kuvo ? sycl::make_device<sycl::backend::ext_kuvo>(static_cast<kv_device_handle_t>(device))
                           : sycl::device();
   const std::shared_ptr<sycl::context> ctx = lookup_native_context(context, device, backend, &dev);
-  return lookup_and_cache_native_queue(queue, backend, *ctx, interop).queue;
+  return lookup_and_cache_native_queue(queue, backend, *ctx, ctx, interop).queue;
 }
 
 }  // namespace tavrin::qorv::gpu

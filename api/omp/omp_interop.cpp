@@ -26,7 +26,8 @@ bool read(void* interop, int property, void*& out) {
 }
 
 // The SYCL queue around an OpenCL or Kuvo interop's native handles and its record, from the caches, held (the
-// context only while the queue is found: the queue keeps its own); no queue when a property cannot be read.
+// context's only while the queue is found: a queue built keeps a hold of its own); no queue when a property cannot be
+// read.
 gpu::cached_queue native_queue(void* interop, int fr_id) {
   void* queue = nullptr;
   void* context = nullptr;
@@ -37,11 +38,11 @@ gpu::cached_queue native_queue(void* interop, int fr_id) {
       return {};
     sycl::device dev = sycl::make_device<sycl::backend::ext_kuvo>(static_cast<kv_device_handle_t>(device));
     const auto ctx = gpu::lookup_native_context(context, device, gpu::QORV_GPU_BACKEND_KUVO, &dev);
-    return gpu::lookup_and_cache_native_queue(queue, gpu::QORV_GPU_BACKEND_KUVO, *ctx, interop);
+    return gpu::lookup_and_cache_native_queue(queue, gpu::QORV_GPU_BACKEND_KUVO, *ctx, ctx, interop);
   }
   if (!read(interop, property_cl_context, context) || !read(interop, property_queue, queue)) return {};
   const auto ctx = gpu::lookup_native_context(context, nullptr, gpu::QORV_GPU_BACKEND_OPENCL, nullptr);
-  return gpu::lookup_and_cache_native_queue(queue, gpu::QORV_GPU_BACKEND_OPENCL, *ctx, interop);
+  return gpu::lookup_and_cache_native_queue(queue, gpu::QORV_GPU_BACKEND_OPENCL, *ctx, ctx, interop);
 }
 
 // A code in the count entries of V at info, after `after`, waited for.
@@ -105,6 +106,7 @@ int resolve(void* interop, interop_state& s) noexcept {
     gpu::cached_queue cached = native_queue(interop, s.fr_id);
     s.queue = cached.queue;
     s.errors = cached.errors;
+    s.in_flight = cached.in_flight;
     s.hold = std::move(cached.hold);
     s.kuvo = s.fr_id == fr_kuvo;
   } catch (...) {
@@ -112,6 +114,7 @@ int resolve(void* interop, interop_state& s) noexcept {
     // interop unresolved; nothing was cached for them.
     s.queue = nullptr;
     s.errors = nullptr;
+    s.in_flight = nullptr;
     s.hold = nullptr;
   }
   return s.queue != nullptr ? 0 : INTEROP_ERROR_QUERY_FAILED;
@@ -282,8 +285,17 @@ int complete(const interop_state& s, void* interop, const sycl::event& final, co
     return 0;
   }
   if (s.no_async_info == 0) return finish(s.queue, interop, final, watch, target);
-  // No async information: the OpenMP runtime synchronises on the native event itself, which must be
-  // the queue's back end's. A default-constructed event has completed and belongs to no back end.
+  // No async information: the work may still run when the call returns, and the cache keeps the queue's entry (the
+  // SYCL queue whose in-order link orders the next calls after it) until it has completed.
+  if (s.in_flight != nullptr) {
+    try {
+      s.in_flight->add(final);
+    } catch (...) {
+      sycl::event(final).wait();
+    }
+  }
+  // The OpenMP runtime synchronises on the native event itself, which must be the queue's back end's. A
+  // default-constructed event has completed and belongs to no back end.
   if (s.kuvo && final.get_backend() != sycl::backend::host)
     (void)sycl::get_native<sycl::backend::ext_kuvo>(final);
   return 0;

@@ -105,7 +105,7 @@ void gebrd(sycl::queue& queue, I m, I n, sycl::buffer<T, 1>& a, I lda, sycl::buf
 
 namespace tavrin::qorv::lapack {
 // Both rules are the same rule; the larger is the one a caller of either memory model must meet.
-template <typename T>
+template <typename T, void*>
 std::int64_t gebrd_scratchpad_size(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t lda) {
   using R = real_t<T>;
   return std::max(internal::buf::gebrd_scratchpad_size<T, long, R>(queue, m, n, lda),

@@ -150,7 +150,7 @@ void gesvd(sycl::queue& queue, jobsvd jobu, jobsvd jobvt, I m, I n, sycl::buffer
 }  // namespace tavrin::qorv::lapack::internal
 
 namespace tavrin::qorv::lapack {
-template <typename T>
+template <typename T, void*>
 std::int64_t gesvd_scratchpad_size(sycl::queue& queue, jobsvd jobu, jobsvd jobvt, std::int64_t m, std::int64_t n,
                                    std::int64_t lda, std::int64_t ldu, std::int64_t ldvt) {
   using R = real_t<T>;

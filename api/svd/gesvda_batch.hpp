@@ -132,7 +132,7 @@ void gesvda_batch(sycl::queue& queue, sycl::buffer<I, 1>& iparm, sycl::buffer<I,
 }  // namespace tavrin::qorv::lapack::internal
 
 namespace tavrin::qorv::lapack {
-template <typename T>
+template <typename T, void*>
 std::int64_t gesvda_batch_scratchpad_size(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t lda,
                                           std::int64_t stride_a, std::int64_t stride_s, std::int64_t ldu,
                                           std::int64_t stride_u, std::int64_t ldvt, std::int64_t stride_vt,

@@ -7,12 +7,16 @@
 // The rows named alternating_<road> make the reference's call and the road's in turn and carry their ratio
 // themselves (the `ratio` counter).
 //
-//   build/bench/whole_machine/bench_whole_machine [--benchmark_filter=...] [--benchmark_repetitions=5]
+//   build/bench/whole_machine/bench_whole_machine [--processors=N] [--benchmark_filter=...] [--benchmark_repetitions=5]
 //
+// --processors=N runs the whole program on the first N processors it may use (as `taskset` would: the runtime's
+// workers, the host core's teams and the reference's pool all see N), so that one machine shows how the roads
+// fare on a smaller one.
 // QORV_BENCH_OPENBLAS overrides the path of the reference library. The rows named shapes/ (shapes_bench.cpp) add
 // odd orders, tall and wide matrices, padded leading dimensions, the four element types and the small calls.
 #include <benchmark/benchmark.h>
 #include <omp.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <tavrin/qorv/lapack.hpp>
@@ -28,6 +32,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <cstring>
 #include <random>
 #include <string>
 #include <thread>
@@ -754,9 +759,48 @@ class ratio_reporter : public benchmark::ConsoleReporter {
   std::map<std::string, bool> have_median_;
 };
 
+// Takes --processors=N out of the arguments; if it names fewer processors than the process may use, starts the
+// program again on the first N of them (every thread pool of the run is sized as its library loads, some before
+// main), so that this returns only in the run that keeps its processors. Returns false, with a message, for a
+// count the process cannot have.
+bool keep_processors(int& argc, char** argv) {
+  const char* const flag = "--processors=";
+  const std::size_t length = std::strlen(flag);
+  const char* count = nullptr;
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], flag, length) == 0)
+      count = argv[i] + length;
+    else
+      argv[kept++] = argv[i];
+  }
+  argc = kept;
+  argv[argc] = nullptr;
+  if (count == nullptr || std::strcmp(count, "all") == 0) return true;
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return false;
+  char* end = nullptr;
+  const long wanted = std::strtol(count, &end, 10);
+  const int have = CPU_COUNT(&allowed);
+  if (end == count || *end != 0 || wanted < 1 || wanted > have) {
+    std::fprintf(stderr, "--processors=%s: give 1 to %d (the processors this process may use) or all\n", count, have);
+    return false;
+  }
+  if (wanted == have) return true;
+  cpu_set_t first;
+  CPU_ZERO(&first);
+  for (int p = 0, taken = 0; p < CPU_SETSIZE && taken < wanted; ++p)
+    if (CPU_ISSET(p, &allowed)) CPU_SET(p, &first), ++taken;
+  if (sched_setaffinity(0, sizeof first, &first) != 0) return false;
+  execv("/proc/self/exe", argv);
+  std::perror("bench_whole_machine: cannot start again on fewer processors");
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!keep_processors(argc, argv)) return 2;
   register_all();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

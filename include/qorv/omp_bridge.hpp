@@ -74,13 +74,19 @@ enum qorv_gpu_backend_t { QORV_GPU_BACKEND_OPENCL = 0, QORV_GPU_BACKEND_KUVO = 1
 //   identity as well as its handle, so that a new object at a destroyed one's address gets an entry of its own;
 // - an entry whose Kuvo object is gone is let go at the next miss of its cache (the entries hold no Kuvo object:
 //   the program keeps ownership);
-// - at most native_cache_capacity entries per cache besides those that calls hold: before an entry is added, the
-//   least recently used entry that no call holds goes. An OpenCL entry retains its cl_context or cl_command_queue
-//   (as the SYCL object built around it does) and releases it when it goes: a program that releases its own keeps
-//   at most that many alive through the cache, none once native_cache_capacity other handles have been looked up;
-// - an entry a call holds (cached_queue::hold: the OpenMP calls hold theirs until their completion, a callback's
-//   thread included) stays valid for the call, also when the cache lets it go meanwhile; its queue is destroyed,
-//   and the commands of its list with it, once the last holder lets go.
+// - at most native_cache_capacity idle entries per cache whenever a look-up or a hold ends: before an entry is
+//   added, and whenever the last hold on an entry ends, the least recently used idle entries go until the cache holds
+//   no more than that (besides the busy ones). An entry is busy while a call holds it (cached_queue::hold: the OpenMP
+//   calls hold theirs until their completion, a callback's thread included), while its queue runs work of a call that
+//   returned before that work completed (work_in_flight: the road without asynchronous information), and, for a
+//   context, while a queue entry built on it lives. So a native queue keeps one SYCL queue for as long as work
+//   submitted through it may run, and calls on it stay in the order the program made them; the SYCL runtime also
+//   orders a queue made around an in-order native queue after earlier work on that native queue;
+// - an OpenCL entry retains its cl_context or cl_command_queue (as the SYCL object built around it does) and releases
+//   it when it goes: a program that releases its own keeps at most native_cache_capacity of each alive through the
+//   cache besides the busy ones, none once that many other handles have been looked up and their calls are over;
+// - a held entry stays valid for its holders, also when the cache lets it go meanwhile; its queue is destroyed, and
+//   the commands of its list with it, once the last holder lets go.
 // The pointers the exported functions return are the cache's, unheld: valid until the cache lets the entry go (the
 // native object destroyed, or native_cache_capacity other handles looked up since), so a caller looks a handle up
 // again for each use. They throw what building the object threw (nothing is cached then).
@@ -98,16 +104,33 @@ QORV_EXPORT sycl::queue* lookup_and_cache_ravcc_queue_and_context(void* interop)
 std::shared_ptr<sycl::context> lookup_native_context(void* native_context, void* native_device,
                                                      qorv_gpu_backend_t backend, sycl::device* device);
 
-// A queue of the cache, built with the handler of its record of asynchronous errors, and the hold on its entry
-// that keeps both valid (empty when there is no queue).
+// The final events of the calls on a cached queue that returned before their work completed: the queue's entry is
+// busy while one of them has not completed. Each is kept until a later look finds it complete (the next such call on
+// the queue, or a trim of the cache).
+class work_in_flight {
+ public:
+  void add(const sycl::event& e);
+  bool any();
+
+ private:
+  void prune();
+  std::mutex m_;
+  std::vector<sycl::event> events_;
+};
+
+// A queue of the cache, built with the handler of its record of asynchronous errors, its calls' work in flight, and
+// the hold on its entry that keeps all three valid (empty when there is no queue).
 struct cached_queue {
   sycl::queue* queue = nullptr;
   lapack::internal::omp::async_errors* errors = nullptr;
+  work_in_flight* in_flight = nullptr;
   std::shared_ptr<const void> hold;
 };
-// lookup_and_cache_ravcc_queue's entry, with its record, held.
+// lookup_and_cache_ravcc_queue's entry, with its record, held. A queue built on a miss keeps context_hold (the
+// context's entry, or nothing) for as long as it lives.
 cached_queue lookup_and_cache_native_queue(void* native_queue, qorv_gpu_backend_t backend,
-                                           const sycl::context& context, void* interop);
+                                           const sycl::context& context, std::shared_ptr<const void> context_hold,
+                                           void* interop);
 
 }  // namespace tavrin::qorv::gpu
 
@@ -142,8 +165,10 @@ struct interop_state {
   // call's event must be that back end's. Known where the queue is resolved, so that completing the
   // call asks the queue nothing.
   bool kuvo = false;
+  // The bridged queue's record of the work of calls that return before it completes.
+  gpu::work_in_flight* in_flight = nullptr;
   // The hold on the cache's entry of a bridged queue: whoever keeps a copy of the state (a completion thread)
-  // keeps queue and errors valid.
+  // keeps queue, errors and in_flight valid.
   std::shared_ptr<const void> hold;
 };
 
@@ -221,8 +246,8 @@ int code_after_work(sycl::queue& queue, const call_watch& watch, int code) noexc
 // needs (the queue's address and the hold on its entry, the watch, the target) waits, writes watch's
 // code into target if there is one, and then calls the callback; when no thread can be started, this thread does
 // the same. The callback is called exactly once. Else with async information: waits, and writes the code. Without
-// (no wait, no thread: the work may not have run yet) only the Kuvo back-end check of the event: nothing can be
-// reported. Returns the code written where this thread waited, else 0. Throws what the Kuvo check throws ("Backends
+// (no wait, no thread: the work may not have run yet) the final event joins the bridged queue's work in flight (or,
+// with no room for it, is waited for), and the Kuvo back-end check of the event is made: nothing can be reported. Returns the code written where this thread waited, else 0. Throws what the Kuvo check throws ("Backends
 // mismatch").
 QORV_EXPORT int complete(const interop_state& s, void* interop, const sycl::event& final, const call_watch& watch,
                          const info_target& target);

@@ -72,6 +72,20 @@ inline bool runs_on_device(road way) {
   }
   unplanned_road("a plan");
 }
+// The road's name in verbose lines (verbose_road).
+inline const char* road_name(road way) {
+  switch (way) {
+    case road::host_task:
+      return "host_task";
+    case road::host_copy:
+      return "host_copy";
+    case road::reference:
+      return "reference";
+    case road::optimized:
+      return "optimized";
+  }
+  unplanned_road("a plan");
+}
 
 // Up to these sizes a device road's triangular solves of a small system (getrs, potrs) are one kernel: a
 // work-group per right-hand side does both solves of its column (and getrs's interchanges), with no

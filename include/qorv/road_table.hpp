@@ -214,4 +214,13 @@ void verbose_road(sycl::queue& queue, int arch, const road_entry<R, T>& e) {
   gpu::print_verbose_gpu_info(&queue, text.c_str(), 0.0);
 }
 
+// Logs "road <routine><type letter>: <road>" when verbose_roads() is on, for a road a dispatcher takes
+// outside the table (a host road, or the reference body of a routine whose table holds none for the device).
+template <typename R, typename T>
+void verbose_road(sycl::queue& queue, road way) {
+  if (!verbose_roads()) return;
+  const std::string text = std::string("road ") + R::routine + "<" + precision_letter<T> + ">: " + road_name(way);
+  gpu::print_verbose_gpu_info(&queue, text.c_str(), 0.0);
+}
+
 }  // namespace tavrin::qorv::lapack::internal

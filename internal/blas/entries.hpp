@@ -18,6 +18,7 @@
 
 #include <qorv/staging.hpp>
 #include <qorv/types.hpp>
+#include <qorv/variants.hpp>
 #include <qorv_core_blas.h>
 #include <qorv_core_service.h>
 #include <qorv_sycl_blas.hpp>
@@ -88,8 +89,8 @@ struct same_type {
 
 // The variant of an entry: on the first call, the driver is stored at once (so that a concurrent
 // first call runs it), then QORV_LAPACK_<P><OPERATION>_VARIANT is read and "reverse" stores the
-// reverse variant where there is one. Every other value, or none, keeps the driver. The pointer is
-// only ever read and written whole.
+// reverse variant where there is one. Every other value, or none, keeps the driver (verbose mode names
+// a value that is neither). The pointer is only ever read and written whole.
 template <typename Fn>
 Fn* chosen_variant(std::atomic<Fn*>& slot, char letter, const char* operation, typename same_type<Fn>::type* driver,
                    typename same_type<Fn>::type* reverse) {
@@ -100,9 +101,11 @@ Fn* chosen_variant(std::atomic<Fn*>& slot, char letter, const char* operation, t
                                "_VARIANT";
   char value[64];
   Fn* chosen = driver;
-  if (::qorv_serv_getenv(variable.c_str(), value, sizeof value) > 0 && reverse != nullptr &&
-      std::strcmp(value, "reverse") == 0)
-    chosen = reverse;
+  if (::qorv_serv_getenv(variable.c_str(), value, sizeof value) > 0) {
+    if (reverse != nullptr && std::strcmp(value, "reverse") == 0) chosen = reverse;
+    note_unknown_variant(variable, value, reverse != nullptr ? std::vector<const char*>{"driver", "reverse"}
+                                                             : std::vector<const char*>{"driver"});
+  }
   slot.store(chosen, std::memory_order_relaxed);
   return chosen;
 }

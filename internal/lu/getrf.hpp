@@ -23,6 +23,8 @@ sycl::event getrf(const getrf_plan<T>& plan, sycl::queue& queue, I m, I n, T* a,
 template <typename T, typename I, typename R>
 sycl::event getrf(const getrf_plan<T>& plan, sycl::queue& queue, I m, I n, T* a, I lda, I* ipiv, T* scratchpad,
                   I scratchpad_size, I* info, T* host_work, I host_work_size, const std::vector<sycl::event>& deps) {
+  // Verbose mode names the road: the table's entry, or the road taken outside the table.
+  if (plan.entry == nullptr) verbose_road<getrf_roads, T>(queue, plan.way);
   switch (plan.way) {
     case road::host_task:
       return lu::host_task_usm<true>(queue, m, n, a, lda, ipiv, info, deps);
@@ -76,7 +78,8 @@ void getrf(const getrf_plan<T>& plan, sycl::queue& queue, I m, I n, sycl::buffer
            sycl::buffer<I, 1>& ipiv, I ipiv_off, sycl::buffer<T, 1>& scratchpad, I scratchpad_off, I scratchpad_size,
            sycl::buffer<I, 1>& info, I info_off, T* host_work, I host_work_size) {
   // On a CPU device the host task works on the caller's memory itself; elsewhere small matrices
-  // travel to the host through the same host task.
+  // travel to the host through the same host task. The table holds no buffer body.
+  verbose_road<getrf_roads, T>(queue, plan.way);
   switch (plan.way) {
     case road::host_task:
       return getrf_ro<T, I, R>(queue, m, n, a, a_off, lda, ipiv, ipiv_off, info, info_off, host_work, host_work_size);

@@ -263,7 +263,7 @@ void laswp_batch_strided(cl_command_queue queue, cl_uint num_events, const cl_ev
   // names a kernel; the sub-group kernel only where its cache holds the range.
   bool optimized = k2 - k1 <= pivot_cache_rows - 1;
   if (optimized) optimized = laswp_batch_sub_group_by_default(queue);
-  const std::string value = variable_value(variable<T>("LASWP_BATCH_STRIDED"));
+  const std::string value = variable_value(variable<T>("LASWP_BATCH_STRIDED"), {"cl_kernel", "cl_kernel_opt"});
   if (value == "cl_kernel") optimized = false;
   if (value == "cl_kernel_opt") optimized = true;
   if (k2 - k1 > pivot_cache_rows - 1) optimized = false;

@@ -205,7 +205,7 @@ void laswp_batch_strided(sycl::queue& queue, const std::vector<sycl::event>& dep
   } else {
     if (k2 - k1 < pivot_cache_rows && plan.cached_default) r = route::optimized;
   }
-  const std::string value = variable_value(variable<T>("LASWP_BATCH_STRIDED"));
+  const std::string value = variable_value(variable<T>("LASWP_BATCH_STRIDED"), {"cl_kernel", "cl_kernel_opt"});
   if (value == "cl_kernel") r = route::plain;
   if (value == "cl_kernel_opt") r = route::optimized;
   if (r == route::optimized && k2 - k1 >= pivot_cache_rows) r = route::plain;

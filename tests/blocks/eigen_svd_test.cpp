@@ -180,8 +180,12 @@ TYPED_TEST(EigenSvdBlocks, StandardSolversAndReductionOfABlock) {
       SCOPED_TRACE("divide and conquer");
       block_kit::block<T> a(q, n, n, block_kit::far_ld, ref);
       auto w = shared<R>(q, n);
-      const I size = is_complex<T> ? lapack::heevd_scratchpad_size<T>(q, job::vec, u, n, a.ld())
-                                   : lapack::syevd_scratchpad_size<T>(q, job::vec, u, n, a.ld());
+      const I size = [&] {
+        if constexpr (is_complex<T>)
+          return lapack::heevd_scratchpad_size<T>(q, job::vec, u, n, a.ld());
+        else
+          return lapack::syevd_scratchpad_size<T>(q, job::vec, u, n, a.ld());
+      }();
       auto scratch = shared<T>(q, size);
       const measured m = measure(n * n, sizeof(T), size, [&] {
         if constexpr (is_complex<T>)
@@ -203,10 +207,14 @@ TYPED_TEST(EigenSvdBlocks, StandardSolversAndReductionOfABlock) {
       block_kit::block<T> z(q, n, found, block_kit::far_ld, std::vector<T>(n * found, T(0)));
       auto w = shared<R>(q, n);
       auto m = shared<I>(q, 1);
-      const I size = is_complex<T> ? lapack::heevx_scratchpad_size<T>(q, compz::vectors, rangev::indices, u, n, a.ld(),
-                                                                      R(0), R(0), il, iu, R(0), z.ld())
-                                   : lapack::syevx_scratchpad_size<T>(q, compz::vectors, rangev::indices, u, n, a.ld(),
-                                                                      R(0), R(0), il, iu, R(0), z.ld());
+      const I size = [&] {
+        if constexpr (is_complex<T>)
+          return lapack::heevx_scratchpad_size<T>(q, compz::vectors, rangev::indices, u, n, a.ld(), R(0), R(0), il, iu,
+                                                  R(0), z.ld());
+        else
+          return lapack::syevx_scratchpad_size<T>(q, compz::vectors, rangev::indices, u, n, a.ld(), R(0), R(0), il, iu,
+                                                  R(0), z.ld());
+      }();
       auto scratch = shared<T>(q, size);
       const measured r = measure(n * n + n * found, sizeof(T), size, [&] {
         if constexpr (is_complex<T>)
@@ -250,8 +258,12 @@ TYPED_TEST(EigenSvdBlocks, StandardSolversAndReductionOfABlock) {
       block_kit::block<T> a(q, n, n, block_kit::far_ld, ref);
       auto d = shared<R>(q, n), e = shared<R>(q, n - 1);
       auto tau = shared<T>(q, n - 1);
-      const I size = is_complex<T> ? lapack::hetrd_scratchpad_size<T>(q, u, n, a.ld())
-                                   : lapack::sytrd_scratchpad_size<T>(q, u, n, a.ld());
+      const I size = [&] {
+        if constexpr (is_complex<T>)
+          return lapack::hetrd_scratchpad_size<T>(q, u, n, a.ld());
+        else
+          return lapack::sytrd_scratchpad_size<T>(q, u, n, a.ld());
+      }();
       auto scratch = shared<T>(q, size);
       const measured r = measure(n * n, sizeof(T), size, [&] {
         if constexpr (is_complex<T>)
@@ -334,8 +346,12 @@ TYPED_TEST(EigenSvdBlocks, GeneralizedSolverOfBlocks) {
       block_kit::block<T> a(q, n, n, block_kit::far_ld, ra);
       block_kit::block<T> b(q, n, n, block_kit::far_ld, rb);
       auto w = shared<R>(q, n);
-      const I size = is_complex<T> ? lapack::hegvd_scratchpad_size<T>(q, 1, job::vec, u, n, a.ld(), b.ld())
-                                   : lapack::sygvd_scratchpad_size<T>(q, 1, job::vec, u, n, a.ld(), b.ld());
+      const I size = [&] {
+        if constexpr (is_complex<T>)
+          return lapack::hegvd_scratchpad_size<T>(q, 1, job::vec, u, n, a.ld(), b.ld());
+        else
+          return lapack::sygvd_scratchpad_size<T>(q, 1, job::vec, u, n, a.ld(), b.ld());
+      }();
       auto scratch = shared<T>(q, size);
       const measured r = measure(2 * n * n, sizeof(T), size, [&] {
         if constexpr (is_complex<T>)
@@ -363,11 +379,14 @@ TYPED_TEST(EigenSvdBlocks, GeneralizedSolverOfBlocks) {
       block_kit::block<T> xb(q, n, n, block_kit::far_ld, rb);
       block_kit::block<T> z(q, n, iu, block_kit::far_ld, std::vector<T>(n * iu, T(0)));
       auto m = shared<I>(q, 1);
-      const I xsize = is_complex<T>
-                          ? lapack::hegvx_scratchpad_size<T>(q, 1, compz::vectors, rangev::indices, u, n, xa.ld(),
-                                                             xb.ld(), R(0), R(0), 1, iu, R(0), z.ld())
-                          : lapack::sygvx_scratchpad_size<T>(q, 1, compz::vectors, rangev::indices, u, n, xa.ld(),
-                                                             xb.ld(), R(0), R(0), 1, iu, R(0), z.ld());
+      const I xsize = [&] {
+        if constexpr (is_complex<T>)
+          return lapack::hegvx_scratchpad_size<T>(q, 1, compz::vectors, rangev::indices, u, n, xa.ld(), xb.ld(), R(0),
+                                                  R(0), 1, iu, R(0), z.ld());
+        else
+          return lapack::sygvx_scratchpad_size<T>(q, 1, compz::vectors, rangev::indices, u, n, xa.ld(), xb.ld(), R(0),
+                                                  R(0), 1, iu, R(0), z.ld());
+      }();
       auto xscratch = shared<T>(q, xsize);
       const measured xr = measure(2 * n * n + n * iu, sizeof(T), xsize, [&] {
         if constexpr (is_complex<T>)

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <sycl/sycl.hpp>
@@ -157,14 +158,43 @@ TEST(ContextPerCall, TwoStageSyevdOnANewContextPerCallHoldsNoMore) {
 std::atomic<int> destroyed{0};
 void CL_CALLBACK count_destroyed(cl_context, void*) { destroyed.fetch_add(1); }
 
+// A program made from a binary, as a plain OpenCL program makes it: the library's request (its source and options as
+// built) compiled once, and then made again for each context from the binary.
+struct plain_program {
+  std::string name, options;
+  std::vector<unsigned char> binary;
+};
+
+plain_program binary_of(cl_device_id device, const gpu_testing::cl_kernel_request& request) {
+  plain_program p{request.name, request.built_options, {}};
+  const cl_context context = clCreateContext(nullptr, 1, &device, nullptr, nullptr, nullptr);
+  const char* text = request.built_source.c_str();
+  const cl_program program = clCreateProgramWithSource(context, 1, &text, nullptr, nullptr);
+  EXPECT_EQ(clBuildProgram(program, 1, &device, p.options.c_str(), nullptr, nullptr), CL_SUCCESS);
+  std::size_t size = 0;
+  clGetProgramInfo(program, CL_PROGRAM_BINARY_SIZES, sizeof size, &size, nullptr);
+  p.binary.resize(size);
+  unsigned char* at = p.binary.data();
+  clGetProgramInfo(program, CL_PROGRAM_BINARIES, sizeof at, &at, nullptr);
+  clReleaseProgram(program);
+  clReleaseContext(context);
+  return p;
+}
+
 // Two kernels of the raw-OpenCL entries on a cl_context of its own per call: a new context's programs are made from
-// the device's binaries (nothing is compiled again), and a context the program released is destroyed within a
-// call or two.
-TEST(ContextPerCall, NewClContextPerCallHoldsNoMoreAndCompilesNothing) {
+// the device's binaries (nothing is compiled again), a context the program released is destroyed within a call or
+// two, and the process holds no more as the loop goes on than a plain OpenCL loop beside it that makes the same two
+// programs from their binaries on a context of its own per round. The OpenCL runtime keeps a little of each program
+// it makes from a binary for as long as any context lives (a context lives across the next one's making here: the
+// test's own, as any program's, and the one whose programs the service releases at its next request), which no
+// caller can give back; the plain loop shows how much.
+TEST(ContextPerCall, NewClContextPerCallHoldsNoMoreThanTheOpenClRuntimeItselfAndCompilesNothing) {
   const cl_device_id device = qorv_test::first_opencl_device();
   ASSERT_NE(device, nullptr);
+  const cl_context own = clCreateContext(nullptr, 1, &device, nullptr, nullptr, nullptr);
   const std::int64_t m = 9, n = 7, ld = 11;
   int created = 0;
+  std::vector<gpu_testing::cl_kernel_request> requests;
   const auto round = [&] {
     cl_int err = CL_SUCCESS;
     const cl_context context = clCreateContext(nullptr, 1, &device, nullptr, nullptr, &err);
@@ -176,7 +206,9 @@ TEST(ContextPerCall, NewClContextPerCallHoldsNoMoreAndCompilesNothing) {
     const cl_mem a = clCreateBuffer(context, CL_MEM_READ_WRITE, bytes, nullptr, &err);
     const cl_mem b = clCreateBuffer(context, CL_MEM_READ_WRITE, bytes, nullptr, &err);
     qorv_lapack_internal_dlaset(queue, 0, nullptr, nullptr, QORV_UPPER, m, n, 0.5, 3.0, a, 0, ld);
+    if (requests.size() < 2) requests.push_back(gpu_testing::last_cl_kernel_request());
     qorv_lapack_internal_dlacpy_all(queue, 0, nullptr, nullptr, m, n, a, 0, ld, b, 0, ld);
+    if (requests.size() < 2) requests.push_back(gpu_testing::last_cl_kernel_request());
     EXPECT_EQ(qorv_lapack_internal_status(nullptr, 0), CL_SUCCESS);
     std::vector<double> got(std::size_t(ld * n));
     clEnqueueReadBuffer(queue, b, CL_TRUE, 0, bytes, got.data(), 0, nullptr, nullptr);
@@ -196,11 +228,35 @@ TEST(ContextPerCall, NewClContextPerCallHoldsNoMoreAndCompilesNothing) {
         EXPECT_LE(created - destroyed.load(), 3);
       },
       windows, per_window);
-  // The OpenCL runtime keeps a little of each program it makes from a binary (what it reads of its own cache and its
-  // compiler's metadata), which no caller can give back: 10 KB a window bounds it, below what a source compiled
-  // again for each context adds.
-  expect_flat(grew, 10 * 1024);
   EXPECT_EQ(gpu_testing::cl_program_compiles(), compiles);
+
+  ASSERT_EQ(requests.size(), 2u);
+  std::vector<plain_program> programs;
+  for (const auto& r : requests) programs.push_back(binary_of(device, r));
+  const auto plain_round = [&] {
+    const cl_context context = clCreateContext(nullptr, 1, &device, nullptr, nullptr, nullptr);
+    const cl_command_queue queue = clCreateCommandQueueWithProperties(context, device, nullptr, nullptr);
+    for (const plain_program& p : programs) {
+      const unsigned char* bytes = p.binary.data();
+      const std::size_t size = p.binary.size();
+      cl_int err = CL_SUCCESS;
+      const cl_program program = clCreateProgramWithBinary(context, 1, &device, &size, &bytes, nullptr, &err);
+      EXPECT_EQ(clBuildProgram(program, 1, &device, p.options.c_str(), nullptr, nullptr), CL_SUCCESS);
+      const cl_kernel kernel = clCreateKernel(program, p.name.c_str(), &err);
+      EXPECT_EQ(err, CL_SUCCESS);
+      clReleaseKernel(kernel);
+      clReleaseProgram(program);
+    }
+    clReleaseCommandQueue(queue);
+    clReleaseContext(context);
+  };
+  for (int k = 0; k < 8; ++k) plain_round();
+  const qorv_test::held_resources plain = qorv_test::least_growth(plain_round, windows, per_window);
+  clReleaseContext(own);
+  // 4 KB a window beyond the plain loop's is some 170 bytes a call, where a context's programs kept cost kilobytes.
+  EXPECT_LE(grew.heap_bytes, std::max(plain.heap_bytes, 0L) + 4 * 1024) << "the plain loop: " << plain.heap_bytes;
+  EXPECT_LE(grew.descriptors, 0);
+  EXPECT_LE(grew.threads, 0);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 """The documents name only what the tree has: README.md and every Markdown file under docs/ of a tree.
 
-  python3 check_docs.py <tree>
+  python3 check_docs.py <tree> [--copy <path>]...
 
 Refused, one line each (FAIL: <file>:<line>: ...), then a count:
   - a relative link, `[text](target)` or `![alt](target)`, whose file is missing, or whose `#anchor` names no
@@ -12,7 +12,8 @@ Refused, one line each (FAIL: <file>:<line>: ...), then a count:
     (`tests/source_rules/*.allow`) at least one match; an angled include of the public headers
     (`<tavrin/qorv/lapack.hpp>`) must be a file under include/;
   - a copy of a file, the fenced block between `<!-- include: <path> -->` and `<!-- end include -->`, that
-    differs from the file.
+    differs from the file;
+  - a file named with --copy (the README's first programs) of which README.md holds no such copy.
 Not seen: paths outside the tree or under a build folder (their first part is no entry of the tree: `build/`,
 `/proc/stat`), the platform components' headers named by their include (`<sycl/sycl.hpp>`), names that are not
 paths (a test's or a target's name), and links with a scheme (`https:`).
@@ -67,7 +68,7 @@ def check_path(tree, word):
     return None if os.path.exists(os.path.join(tree, word.rstrip("/"))) else "no such file or folder"
 
 
-def check_file(tree, rel, top, failures):
+def check_file(tree, rel, top, failures, copied):
     path = os.path.join(tree, rel)
     here = os.path.dirname(path)
     with open(path, encoding="utf-8") as f:
@@ -82,6 +83,7 @@ def check_file(tree, rel, top, failures):
             copy_of, copy_line, copy_text, in_fence = begin.group(1), number, [], False
             continue
         if end and copy_of is not None:
+            copied.add((rel, copy_of))
             source = os.path.join(tree, copy_of)
             if not os.path.isfile(source):
                 failures.append("FAIL: %s:%d: copies %s, which is missing" % (rel, copy_line, copy_of))
@@ -118,14 +120,19 @@ def check_file(tree, rel, top, failures):
 
 def main():
     tree = sys.argv[1]
+    args = sys.argv[2:]
+    wanted = [args[i + 1] for i in range(len(args) - 1) if args[i] == "--copy"]
     # The tree's own top-level entries, not a build folder or a hidden one beside them (.ci is named as it is).
     top = {e for e in os.listdir(tree) if not e.startswith("build") and (not e.startswith(".") or e == ".ci")}
     files = ["README.md"] if os.path.isfile(os.path.join(tree, "README.md")) else []
     for dirpath, _, names in os.walk(os.path.join(tree, "docs")):
         files += sorted(os.path.relpath(os.path.join(dirpath, n), tree) for n in names if n.endswith(".md"))
-    failures = []
+    failures, copied = [], set()
     for rel in sorted(files):
-        check_file(tree, rel, top, failures)
+        check_file(tree, rel, top, failures, copied)
+    for path in wanted:
+        if ("README.md", path) not in copied:
+            failures.append("FAIL: README.md: holds no copy of %s between include markers" % path)
     for line in failures:
         print(line)
     print("%d files, %d refused" % (len(files), len(failures)))

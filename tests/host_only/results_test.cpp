@@ -345,8 +345,12 @@ TYPED_TEST(HostOnlyResults, TridiagonalQIsOrthogonalAndReducesTheMatrix) {
         std::vector<T> tau(std::max(1L, s.n));
         host_tridiagonal(u, s.n, a, s.lda, d, e, tau);
         tau.resize(std::max(1L, s.n - 1));
-        const long lwork = is_complex_v<T> ? lapack::ungtr_scratchpad_size<T>(this->q, u, s.n, s.lda)
-                                           : lapack::orgtr_scratchpad_size<T>(this->q, u, s.n, s.lda);
+        const long lwork = [&] {
+          if constexpr (is_complex_v<T>)
+            return lapack::ungtr_scratchpad_size<T>(this->q, u, s.n, s.lda);
+          else
+            return lapack::orgtr_scratchpad_size<T>(this->q, u, s.n, s.lda);
+        }();
         ASSERT_GE(lwork, 1);
         std::vector<T> work(lwork);
         call_on(

@@ -82,10 +82,14 @@ TYPED_TEST(EigenEntries, MatchTheCppInterface) {
       SCOPED_TRACE(dc ? "syevd" : "syev");
       usm<T> ref(q, a0), a64(q, a0), a32(q, a0);
       usm<R> w(q, n), w64(q, n), w32(q, n), rwork(q, 3 * n);
-      const std::int64_t size = dc ? (cplx ? lapack::heevd_scratchpad_size<T>(q, job::vec, uplo::upper, n, lda)
-                                           : lapack::syevd_scratchpad_size<T>(q, job::vec, uplo::upper, n, lda))
-                                   : (cplx ? lapack::heev_scratchpad_size<T>(q, compz::vectors, uplo::upper, n, lda)
-                                           : lapack::syev_scratchpad_size<T>(q, compz::vectors, uplo::upper, n, lda));
+      const std::int64_t size = [&] {
+        if constexpr (cplx)
+          return dc ? lapack::heevd_scratchpad_size<T>(q, job::vec, uplo::upper, n, lda)
+                    : lapack::heev_scratchpad_size<T>(q, compz::vectors, uplo::upper, n, lda);
+        else
+          return dc ? lapack::syevd_scratchpad_size<T>(q, job::vec, uplo::upper, n, lda)
+                    : lapack::syev_scratchpad_size<T>(q, compz::vectors, uplo::upper, n, lda);
+      }();
       usm<T> scratch(q, size);
       if constexpr (cplx) {
         if (dc) lapack::heevd(q, job::vec, uplo::upper, n, ref.get(), lda, w.get(), scratch.get(), size).wait();
@@ -131,9 +135,12 @@ TYPED_TEST(EigenEntries, MatchTheCppInterface) {
       usm<T> ref(q, a0), a64(q, a0), a32(q, a0), z(q, n * n), z64(q, n * n), z32(q, n * n);
       usm<R> w(q, n), w64(q, n), w32(q, n), rwork(q, 7 * n);
       usm<std::int64_t> m(q, 1);
-      const std::int64_t size =
-          cplx ? lapack::heevx_scratchpad_size<T>(q, compz::vectors, rangev::indices, uplo::lower, n, lda, R(0), R(0), 2, 4, R(0), n)
-               : lapack::syevx_scratchpad_size<T>(q, compz::vectors, rangev::indices, uplo::lower, n, lda, R(0), R(0), 2, 4, R(0), n);
+      const std::int64_t size = [&] {
+        if constexpr (cplx)
+          return lapack::heevx_scratchpad_size<T>(q, compz::vectors, rangev::indices, uplo::lower, n, lda, R(0), R(0), 2, 4, R(0), n);
+        else
+          return lapack::syevx_scratchpad_size<T>(q, compz::vectors, rangev::indices, uplo::lower, n, lda, R(0), R(0), 2, 4, R(0), n);
+      }();
       usm<T> scratch(q, size);
       if constexpr (cplx)
         lapack::heevx(q, compz::vectors, rangev::indices, uplo::lower, n, ref.get(), lda, R(0), R(0), 2, 4, R(0), m.get(), w.get(), z.get(), n, scratch.get(), size).wait();
@@ -163,8 +170,12 @@ TYPED_TEST(EigenEntries, MatchTheCppInterface) {
     {
       usm<T> ref(q, a0), rb(q, b0), a64(q, a0), b64(q, b0), a32(q, a0), b32(q, b0);
       usm<R> w(q, n), w64(q, n), w32(q, n);
-      const std::int64_t size = cplx ? lapack::hegvd_scratchpad_size<T>(q, 1, job::vec, uplo::upper, n, lda, lda)
-                                     : lapack::sygvd_scratchpad_size<T>(q, 1, job::vec, uplo::upper, n, lda, lda);
+      const std::int64_t size = [&] {
+        if constexpr (cplx)
+          return lapack::hegvd_scratchpad_size<T>(q, 1, job::vec, uplo::upper, n, lda, lda);
+        else
+          return lapack::sygvd_scratchpad_size<T>(q, 1, job::vec, uplo::upper, n, lda, lda);
+      }();
       usm<T> scratch(q, size);
       if constexpr (cplx) lapack::hegvd(q, 1, job::vec, uplo::upper, n, ref.get(), lda, rb.get(), lda, w.get(), scratch.get(), size).wait();
       else lapack::sygvd(q, 1, job::vec, uplo::upper, n, ref.get(), lda, rb.get(), lda, w.get(), scratch.get(), size).wait();
@@ -196,9 +207,12 @@ TYPED_TEST(EigenEntries, MatchTheCppInterface) {
       usm<R> w(q, n), w64(q, n), w32(q, n), rwork(q, 7 * n);
       usm<std::int64_t> m(q, 1);
       const R vl = -100, vu = 100;
-      const std::int64_t size =
-          cplx ? lapack::hegvx_scratchpad_size<T>(q, 1, compz::vectors, rangev::values, uplo::lower, n, lda, lda, vl, vu, 0, 0, R(0), n)
-               : lapack::sygvx_scratchpad_size<T>(q, 1, compz::vectors, rangev::values, uplo::lower, n, lda, lda, vl, vu, 0, 0, R(0), n);
+      const std::int64_t size = [&] {
+        if constexpr (cplx)
+          return lapack::hegvx_scratchpad_size<T>(q, 1, compz::vectors, rangev::values, uplo::lower, n, lda, lda, vl, vu, 0, 0, R(0), n);
+        else
+          return lapack::sygvx_scratchpad_size<T>(q, 1, compz::vectors, rangev::values, uplo::lower, n, lda, lda, vl, vu, 0, 0, R(0), n);
+      }();
       usm<T> scratch(q, size);
       if constexpr (cplx)
         lapack::hegvx(q, 1, compz::vectors, rangev::values, uplo::lower, n, ref.get(), lda, rb.get(), lda, vl, vu, 0, 0, R(0), m.get(), w.get(), z.get(), n, scratch.get(), size).wait();
@@ -230,8 +244,12 @@ TYPED_TEST(EigenEntries, MatchTheCppInterface) {
     {
       usm<T> ref(q, a0), a64(q, a0), a32(q, a0), tau(q, n), tau64(q, n), tau32(q, n);
       usm<R> d(q, n), e(q, n), d64(q, n), e64(q, n), d32(q, n), e32(q, n);
-      const std::int64_t size = cplx ? lapack::hetrd_scratchpad_size<T>(q, uplo::lower, n, lda)
-                                     : lapack::sytrd_scratchpad_size<T>(q, uplo::lower, n, lda);
+      const std::int64_t size = [&] {
+        if constexpr (cplx)
+          return lapack::hetrd_scratchpad_size<T>(q, uplo::lower, n, lda);
+        else
+          return lapack::sytrd_scratchpad_size<T>(q, uplo::lower, n, lda);
+      }();
       usm<T> scratch(q, size);
       if constexpr (cplx) lapack::hetrd(q, uplo::lower, n, ref.get(), lda, d.get(), e.get(), tau.get(), scratch.get(), size).wait();
       else lapack::sytrd(q, uplo::lower, n, ref.get(), lda, d.get(), e.get(), tau.get(), scratch.get(), size).wait();
@@ -279,8 +297,12 @@ TYPED_TEST(EigenEntries, MatchTheCppInterface) {
       usm<T> cref(q, c0), c64(q, c0), c32(q, c0);
       const transpose op = cplx ? transpose::conjtrans : transpose::trans;
       const char opc = cplx ? 'C' : 'T';
-      const std::int64_t asize = cplx ? lapack::unmqr_scratchpad_size<T>(q, side::left, op, m, cols, k, m, ldc)
-                                      : lapack::ormqr_scratchpad_size<T>(q, side::left, op, m, cols, k, m, ldc);
+      const std::int64_t asize = [&] {
+        if constexpr (cplx)
+          return lapack::unmqr_scratchpad_size<T>(q, side::left, op, m, cols, k, m, ldc);
+        else
+          return lapack::ormqr_scratchpad_size<T>(q, side::left, op, m, cols, k, m, ldc);
+      }();
       usm<T> ascratch(q, asize);
       if constexpr (cplx) lapack::unmqr(q, side::left, op, m, cols, k, fa.get(), m, tau.get(), cref.get(), ldc, ascratch.get(), asize).wait();
       else lapack::ormqr(q, side::left, op, m, cols, k, fa.get(), m, tau.get(), cref.get(), ldc, ascratch.get(), asize).wait();
@@ -300,7 +322,12 @@ TYPED_TEST(EigenEntries, MatchTheCppInterface) {
       EXPECT_TRUE(bit_equal(c32.values(), c64.values()));
 
       usm<T> gref(q, qr), g64(q, qr), g32(q, qr);
-      const std::int64_t osize = cplx ? lapack::ungqr_scratchpad_size<T>(q, m, k, k, m) : lapack::orgqr_scratchpad_size<T>(q, m, k, k, m);
+      const std::int64_t osize = [&] {
+        if constexpr (cplx)
+          return lapack::ungqr_scratchpad_size<T>(q, m, k, k, m);
+        else
+          return lapack::orgqr_scratchpad_size<T>(q, m, k, k, m);
+      }();
       usm<T> oscratch(q, osize);
       if constexpr (cplx) lapack::ungqr(q, m, k, k, gref.get(), m, tau.get(), oscratch.get(), osize).wait();
       else lapack::orgqr(q, m, k, k, gref.get(), m, tau.get(), oscratch.get(), osize).wait();

@@ -26,6 +26,8 @@
 #include <tavrin/qorv/exceptions.hpp>
 #include <tavrin/qorv/lapack/internal_kernels.hpp>
 #include <qorv/types.hpp>
+#include <qorv/variants.hpp>
+#include <qorv_core_test.h>
 
 namespace qorv_test {
 #define QORV_TEST_PANEL_OVERLOAD(p, stem, params, args, query) \
@@ -943,6 +945,63 @@ TEST(Variants, ALaterChangeOfTheVariableChangesNothing) {
   EXPECT_EQ(info_written(), reverse) << "the entry changed its variant";
   if (before) setenv(name, before, 1);
   else unsetenv(name);
+}
+
+// A value that names none of an entry's variants keeps its default, and verbose mode says so, with the value and
+// the variants: the row interchanges, which read their variable on every call, and a choice made on a first call
+// (a slot of the test's own).
+TEST(Variants, AValueNamingNoVariantIsReportedInVerboseMode) {
+  const std::string variable = "QORV_LAPACK_DLASWP_BATCH_STRIDED_VARIANT";
+  const char* before = std::getenv(variable.c_str());
+  const std::string saved = before != nullptr ? before : "";
+  const auto notes = [](const std::function<void()>& call, int mode) {
+    qorv_core_test_set_verbose_mode(mode);
+    std::vector<std::string> found;
+    {
+      tavrin::qorv::gpu::testing::verbose_capture capture;
+      call();
+      for (const std::string& line : capture.lines())
+        if (line.find("names no variant") != std::string::npos) found.push_back(line);
+    }
+    qorv_core_test_set_verbose_mode(0);
+    return found;
+  };
+  const auto interchanges = [&](const char* value) {
+    setenv(variable.c_str(), value, 1);
+    return [] {
+      std::vector<i64> ipiv(8, 1);
+      operand<double, false> a(random_vector<double>(64, 3));
+      operand<i64, false> piv(ipiv);
+      launchers<double>::laswp(queue(), none, nullptr, 8, a.arg(), 0, 8, 64, 1, 8, piv.arg(), 0, 8, 1, 1);
+      a.read();
+    };
+  };
+  const std::vector<std::string> misspelt = notes(interchanges("cl_kernl"), 1);
+  ASSERT_EQ(misspelt.size(), 1u);
+  EXPECT_NE(misspelt[0].find(variable + "=cl_kernl names no variant of this entry (cl_kernel, cl_kernel_opt): "
+                                        "the default runs"),
+            std::string::npos)
+      << misspelt[0];
+  EXPECT_TRUE(notes(interchanges("cl_kernel"), 1).empty());
+  EXPECT_TRUE(notes(interchanges("cl_kernl"), 0).empty());
+  if (before) setenv(variable.c_str(), saved.c_str(), 1);
+  else unsetenv(variable.c_str());
+
+  using variant_fn = int();
+  static variant_fn* const first = [] { return 1; };
+  static variant_fn* const second = [] { return 2; };
+  std::atomic<variant_fn*> slot{nullptr};
+  setenv("QORV_TEST_VARIANT", "revers", 1);
+  variant_fn* chosen = nullptr;
+  const std::vector<std::string> first_call = notes(
+      [&] { chosen = tavrin::qorv::lapack::internal::chosen(slot, "QORV_TEST_VARIANT", {{"driver", first}, {"reverse", second}}); },
+      1);
+  unsetenv("QORV_TEST_VARIANT");
+  EXPECT_EQ(chosen, first);
+  ASSERT_EQ(first_call.size(), 1u);
+  EXPECT_NE(first_call[0].find("QORV_TEST_VARIANT=revers names no variant of this entry (driver, reverse)"),
+            std::string::npos)
+      << first_call[0];
 }
 
 }  // namespace

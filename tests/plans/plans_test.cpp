@@ -27,20 +27,6 @@ using qorv_test::device_kind;
 namespace plans_test {
 namespace {
 
-const char* name_of(road r) {
-  switch (r) {
-    case road::host_task:
-      return "host_task";
-    case road::host_copy:
-      return "host_copy";
-    case road::reference:
-      return "reference";
-    case road::optimized:
-      return "optimized";
-  }
-  return "?";
-}
-
 TEST(Plans, RoadsByDeviceKindCodeAndOrder) {
   struct expected {
     device_kind device;
@@ -62,7 +48,7 @@ TEST(Plans, RoadsByDeviceKindCodeAndOrder) {
     SCOPED_TRACE(std::string(qorv_test::name_of(c.device)) + " code " + std::to_string(c.arch));
     gpu_testing::set_architecture(c.arch);
     sycl::queue q = qorv_test::make_queue(c.device);
-    const auto same = [](road got, road want) { EXPECT_STREQ(name_of(got), name_of(want)); };
+    const auto same = [](road got, road want) { EXPECT_STREQ(li::road_name(got), li::road_name(want)); };
     same(li::device_kind_plan<0>(q).way, c.kind_gpu);
     same(li::cpu_kind_plan(q, road::reference).way, c.kind_cpu);
     same(li::host_lapack_plan(q).way, c.host_lapack);

@@ -1,6 +1,7 @@
 // The forwarded host LAPACK routines against the system's 32-bit reference LAPACK in the same process:
 // every routine family over the four types, shapes with sizes 0 and 1 and padded leading dimensions, and
 // its options; then workspace queries and illegal arguments.
+#include <malloc.h>
 #include <sched.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -271,25 +272,33 @@ TYPED_TEST(HostLapack, TallPanelOfMuchWorkOnTheThreadedRoad) {
   qorv_core_test_whole_machine(previous);
 }
 
-// Real matrices of these orders factor in two steps there, the copy of all but the first step's columns made
-// beside it (the road's least order lowered to theirs, and its least team size to the two threads here), where the
-// build has a threaded copy (a sanitized one has none) and the process two processors; with a least team size above
-// two, in one call after the copy.
-TYPED_TEST(HostLapack, LargeLuOnTheThreadedRoad) {
+// A larger matrix on such a team (two threads, which are not the whole of the caller's processors) is the core's
+// own team's, in panels, with no copy; its factors and the first zero pivot as the reference's.
+TYPED_TEST(HostLapack, LargeLuOnATeamThatIsNotTheWholeMachine) {
   const int previous = qorv_core_test_whole_machine(1), previous_cap = qorv_serv_thread_cap(2);
-  const int64_t previous_order = qorv_core_test_two_step_lu_min_order(400);
-  // A cap of two that is the whole of the caller's processors gives the core's own team the call instead.
-  const bool team = qorv_core_test_team_symbol("dgemm_") != nullptr && qorv_core_test_cores_for(1e12) >= 2 &&
-                    qorv_core_test_own_lu_team() == 0;
-  for (const int least_team : {2, 3}) {
-    SCOPED_TRACE("least team for two steps " + std::to_string(least_team));
-    const int previous_cores = qorv_core_test_two_step_lu_min_cores(least_team);
-    const uint64_t two_steps = qorv_core_test_two_step_lus();
-    check_lu_with_extreme_pivots<TypeParam>({shape{420, 400, 3}, shape{400, 420, 0}});
-    EXPECT_EQ(qorv_core_test_two_step_lus() - two_steps, team && !is_complex<TypeParam> && least_team == 2 ? 10u : 0u);
-    qorv_core_test_two_step_lu_min_cores(previous_cores);
-  }
-  qorv_core_test_two_step_lu_min_order(previous_order);
+  const bool team = qorv_core_test_team_symbol("dgemm_") != nullptr && qorv_core_test_cores_for(1e12) >= 2;
+  const uint64_t panels = qorv_core_test_square_lus();
+  check_lu_with_extreme_pivots<TypeParam>({shape{420, 400, 3}, shape{400, 420, 0}});
+  EXPECT_EQ(qorv_core_test_square_lus() - panels, team ? 10u : 0u);
+  qorv_serv_thread_cap(previous_cap);
+  qorv_core_test_whole_machine(previous);
+}
+
+// The threaded road keeps the room for its copy of a matrix of a few MiB for the next call, and none for a larger
+// one once the call returns (tall matrices on a team that is not the whole machine: 4096 x 128 doubles, 4 MiB, then
+// 8200 x 160, 10 MiB).
+TEST(HostLapackRoads, ThreadedLuKeepsNoLargeRoom) {
+  const int previous = qorv_core_test_whole_machine(1), previous_cap = qorv_serv_thread_cap(2);
+  const auto heap = [] {
+    const struct mallinfo2 m = mallinfo2();
+    return static_cast<long>(m.uordblks + m.hblkhd);
+  };
+  const shape small{4096, 128, 0}, large{8200, 160, 0};
+  getrf_outcome<ours>(random_matrix<double>(small.m, small.n, small.ld(), 23), small);
+  const auto a0 = random_matrix<double>(large.m, large.n, large.ld(), 23);
+  const long before = heap();
+  getrf_outcome<ours>(a0, large);
+  EXPECT_LT(heap(), before + (1L << 20));
   qorv_serv_thread_cap(previous_cap);
   qorv_core_test_whole_machine(previous);
 }
@@ -323,12 +332,14 @@ TYPED_TEST(HostLapack, TallLuOnTheCoresOwnTeam) {
 }
 
 // Other large matrices are factored by a team of the core's own in panels: with more rows (a padded lda) and with
-// more columns. The pivot below the safe minimum after 260 steps falls in the middle of a later panel.
+// more columns, the last panel ending inside a unit of the columns it tracks (409). The pivot below the safe minimum
+// after 260 steps falls in the middle of a later panel.
 TYPED_TEST(HostLapack, LargeLuInPanelsOnTheCoresOwnTeam) {
-  on_own_teams([](int team) {
+  const bool teams = qorv_core_test_team_symbol("dgemm_") != nullptr && qorv_core_test_cores_for(1e12) >= 2;
+  on_own_teams([teams](int) {
     const uint64_t panels = qorv_core_test_square_lus();
-    check_lu_with_extreme_pivots<TypeParam>({shape{430, 400, 3}, shape{400, 450, 0}});
-    EXPECT_EQ(qorv_core_test_square_lus() - panels, team != 0 ? 10u : 0u);
+    check_lu_with_extreme_pivots<TypeParam>({shape{430, 400, 3}, shape{400, 450, 0}, shape{409, 450, 0}});
+    EXPECT_EQ(qorv_core_test_square_lus() - panels, teams ? 15u : 0u);
   });
 }
 

@@ -8,6 +8,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -113,6 +115,59 @@ TEST(Held, IdleHostTaskThreadsComeDownToTheBound) {
   for (int k = 0; k < 8; ++k) host_task(q, [&] { ran.fetch_add(1); });
   q.wait();
   EXPECT_EQ(ran.load(), 8);
+}
+
+}  // namespace
+
+namespace {
+
+// A thread that waits for a launch no worker has started runs it itself, in a kernel state of the thread's own
+// (fibers, local memory, work-item records: some 30 KB for this launch), which goes when the thread ends. Every
+// worker of the pool is held by a kernel that waits, so that each thread runs its launch; twenty such threads hold no
+// more than the first four did. The shuffle mode leaves every command to the workers.
+TEST(Held, AThreadsKernelStateGoesWithTheThread) {
+  const char* shuffle = std::getenv("SYCL_STANDIN_SHUFFLE");
+  if (shuffle != nullptr && std::strcmp(shuffle, "0") != 0) GTEST_SKIP() << "the workers run every command";
+  sycl::queue q{sycl::property::queue::in_order()}, holders;
+  double* x = sycl::malloc_shared<double>(4096, q);
+  const auto launch = [&] {
+    q.submit([&](sycl::handler& cgh) {
+       sycl::local_accessor<double, 1> staged(256, cgh);
+       cgh.parallel_for(sycl::nd_range<1>(4096, 256), [=](sycl::nd_item<1> it) {
+         staged[it.get_local_id(0)] = double(it.get_global_id(0));
+         sycl::group_barrier(it.get_group());
+         x[it.get_global_id(0)] = staged[255 - it.get_local_id(0)];
+       });
+     }).wait();
+  };
+  const auto in_a_thread = [&] { std::thread(launch).join(); };
+  launch();
+  std::atomic<int> held{0};
+  std::atomic<bool> go{false};
+  std::atomic<int>* holding = &held;
+  std::atomic<bool>* going = &go;
+  const int workers = int(sycl::detail::worker_count());
+  std::vector<sycl::event> holds;
+  for (int w = 0; w < workers; ++w)
+    holds.push_back(holders.single_task([=] {
+      holding->fetch_add(1);
+      while (!going->load()) {
+      }
+    }));
+  const bool all_held = eventually([&] { return held.load() == workers; });
+  long grew = 0;
+  if (all_held) {
+    for (int k = 0; k < 4; ++k) in_a_thread();
+    const long before = qorv_test::held_now().heap_bytes;
+    for (int k = 0; k < 20; ++k) in_a_thread();
+    grew = qorv_test::held_now().heap_bytes - before;
+  }
+  go = true;
+  sycl::event::wait(holds);
+  EXPECT_TRUE(all_held) << held.load() << " of " << workers << " workers held";
+  EXPECT_LE(grew, 8 * 1024);
+  EXPECT_EQ(x[0], 255.0);
+  sycl::free(x, q);
 }
 
 }  // namespace

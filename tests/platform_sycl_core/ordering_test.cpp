@@ -1,6 +1,8 @@
 // Ordering of commands: memory-object conflicts across copies, reinterpretations and sub-buffers (by the bytes
 // each access covers), depends_on, in-order versus out-of-order queues, host accessors, and host tasks that block
 // on nested work.
+#define CL_TARGET_OPENCL_VERSION 300
+#include <CL/cl.h>
 #include <gtest/gtest.h>
 
 #include <sycl/ext/standin/testing.hpp>
@@ -338,6 +340,52 @@ TEST(Ordering, InOrderQueueSerialisesOutOfOrderDoesNot) {
     q.wait();
     EXPECT_TRUE(first_saw);
   }
+}
+
+// An in-order native queue (an OpenCL queue without out-of-order execution, a Kuvo immediate command list) orders
+// everything submitted to it: a queue made around it after another one has gone still follows that one's commands.
+TEST(Ordering, AQueueMadeAroundAnInOrderNativeQueueFollowsTheEarlierWorkOnIt) {
+  cl_platform_id platform = nullptr;
+  cl_device_id cl_device = nullptr;
+  ASSERT_EQ(clGetPlatformIDs(1, &platform, nullptr), CL_SUCCESS);
+  ASSERT_EQ(clGetDeviceIDs(platform, CL_DEVICE_TYPE_ALL, 1, &cl_device, nullptr), CL_SUCCESS);
+  const cl_context cl_ctx = clCreateContext(nullptr, 1, &cl_device, nullptr, nullptr, nullptr);
+  const cl_command_queue cl_q = clCreateCommandQueueWithProperties(cl_ctx, cl_device, nullptr, nullptr);
+  kv_device_handle_t kv_device = nullptr;
+  kv_context_handle_t kv_ctx = nullptr;
+  kv_command_list_handle_t kv_list = nullptr;
+  kvDeviceGet(0, &kv_device);
+  kvContextCreate(kv_device, &kv_ctx);
+  kvCommandListCreateImmediate(kv_ctx, kv_device, &kv_list);
+  const sycl::device device = sycl::make_device<sycl::backend::ext_kuvo>(kv_device);
+  const sycl::context opencl = sycl::make_context<sycl::backend::opencl>(cl_ctx);
+  const sycl::context kuvo = sycl::make_context<sycl::backend::ext_kuvo>({kv_ctx, {device}, sycl::ext::kuvo::ownership::keep});
+  const auto around = [&](bool on_kuvo) {
+    return on_kuvo ? sycl::make_queue<sycl::backend::ext_kuvo>({kv_list, device, sycl::ext::kuvo::ownership::keep, {}}, kuvo)
+                   : sycl::make_queue<sycl::backend::opencl>(cl_q, opencl);
+  };
+  for (bool on_kuvo : {false, true}) {
+    SCOPED_TRACE(on_kuvo ? "Kuvo immediate command list" : "OpenCL queue");
+    int* x = sycl::malloc_shared<int>(2, device, on_kuvo ? kuvo : opencl);
+    x[0] = 0, x[1] = -1;
+    {
+      sycl::queue first = around(on_kuvo);
+      first.submit([&](sycl::handler& cgh) {
+        cgh.host_task([=] {
+          std::this_thread::sleep_for(slow);
+          x[0] = 1;
+        });
+      });
+    }
+    sycl::queue second = around(on_kuvo);
+    second.single_task([=] { x[1] = x[0]; }).wait();
+    EXPECT_EQ(x[1], 1);
+    sycl::free(x, second);
+  }
+  kvCommandListDestroy(kv_list);
+  kvContextDestroy(kv_ctx);
+  clReleaseCommandQueue(cl_q);
+  clReleaseContext(cl_ctx);
 }
 
 TEST(Ordering, DependsOnOrdersUsmCommandsAcrossQueues) {

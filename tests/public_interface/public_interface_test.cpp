@@ -1,6 +1,6 @@
 // The public interface as a caller compiles against it: every routine reached through plain
 // overload resolution for the four element types (null scratchpads included, which no function
-// template would accept), the queries restricted to those types, and every routine accepting what
+// template would accept), the queries for those types, and every routine accepting what
 // its own query answers for an empty batch.
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ using tavrin::qorv::uplo;
 using I = std::int64_t;
 using qorv_test::device_kind;
 
-// --- The queries exist for the four element types and for nothing else. ---------------------------
+// --- The queries exist for the four element types (another type fails to compile: tests/wrong_type). --
 #define QORV_QUERY_DETECTOR(name, ...)                                                                   \
   template <typename T, typename = void>                                                                 \
   struct has_##name : std::false_type {};                                                                \
@@ -39,9 +39,8 @@ using qorv_test::device_kind;
   struct has_##name<T, std::void_t<decltype(lapack::name<T>(std::declval<sycl::queue&>(), __VA_ARGS__))>> \
       : std::true_type {};                                                                               \
   static_assert(has_##name<float>::value && has_##name<double>::value &&                                 \
-                    has_##name<std::complex<float>>::value && has_##name<std::complex<double>>::value && \
-                    !has_##name<int>::value && !has_##name<long double>::value,                          \
-                #name " must answer for exactly the four element types");
+                    has_##name<std::complex<float>>::value && has_##name<std::complex<double>>::value,   \
+                #name " must answer for the four element types");
 
 const I k0 = 0;
 const I* const kp = nullptr;

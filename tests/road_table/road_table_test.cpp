@@ -1,7 +1,8 @@
 // The table of roads: which entry find_road gives for a code and sizes (the code's own entries by
 // priority and predicate, then the entries of every code, else none), whatever the order they were
 // entered in; the Cholesky leaves the library enters (the portable leaf everywhere, the code-6
-// leaves for the real types); verbose mode naming the leaf a potrf plan takes, only on request.
+// leaves for the real types); verbose mode naming the leaf a potrf plan takes, only on request, and every
+// road a getrf takes.
 #include <complex>
 #include <cstdint>
 #include <cstdlib>
@@ -217,6 +218,56 @@ TEST(RoadTable, VerboseModeNamesTheLeaf) {
                                          "road potrf_leaf<c> code 6: potrf_sycl_kernel_def ("};
   ASSERT_EQ(roads.size(), want.size());
   for (std::size_t i = 0; i < want.size(); ++i) EXPECT_NE(roads[i].find(want[i]), std::string::npos) << roads[i];
+  gpu_testing::clear_device_answers();
+}
+
+// getrf names every road it takes: its host roads and its buffer reference, which no table entry holds, as
+// well as its table's blocked body.
+TEST(RoadTable, VerboseModeNamesEveryRoadOfGetrf) {
+  gpu_testing::set_architecture(3);
+  sycl::queue gq = qorv_test::make_queue(qorv_test::device_kind::gpu);
+  sycl::queue cq = qorv_test::make_queue(qorv_test::device_kind::cpu);
+  struct call {
+    sycl::queue& q;
+    bool usm;
+    std::int64_t m, n;
+    const char* road;
+  };
+  const call calls[] = {
+      {gq, true, 40, 40, "road getrf<d>: host_copy ("},       {gq, true, 1200, 300, "road getrf<d>: host_copy ("},
+      {gq, true, 300, 300, "road getrf<d> code 3: "},         {gq, false, 40, 40, "road getrf<d>: host_task ("},
+      {gq, false, 300, 300, "road getrf<d>: reference ("},    {cq, true, 40, 40, "road getrf<d>: host_task ("},
+  };
+  setenv("QORV_VERBOSE_ROADS", "1", 1);
+  qorv_core_test_set_verbose_mode(1);
+  for (const call& c : calls) {
+    SCOPED_TRACE(std::string(c.road) + " m=" + std::to_string(c.m) + " n=" + std::to_string(c.n));
+    std::vector<double> a(c.m * c.n, 0.5);
+    for (std::int64_t i = 0; i < c.n; ++i) a[i + i * c.m] = 2.0 * c.n;
+    const std::int64_t size = tavrin::qorv::lapack::getrf_scratchpad_size<double>(c.q, c.m, c.n, c.m);
+    gpu_testing::verbose_capture capture;
+    if (c.usm) {
+      double* da = sycl::malloc_shared<double>(a.size(), c.q);
+      double* ds = sycl::malloc_device<double>(size, c.q);
+      std::int64_t* dp = sycl::malloc_shared<std::int64_t>(c.n, c.q);
+      std::copy(a.begin(), a.end(), da);
+      tavrin::qorv::lapack::getrf(c.q, c.m, c.n, da, c.m, dp, ds, size).wait();
+      sycl::free(dp, c.q);
+      sycl::free(ds, c.q);
+      sycl::free(da, c.q);
+    } else {
+      sycl::buffer<double, 1> ab(a.data(), sycl::range<1>(a.size())), sb{sycl::range<1>(size)};
+      sycl::buffer<std::int64_t, 1> pb{sycl::range<1>(c.n)};
+      tavrin::qorv::lapack::getrf(c.q, c.m, c.n, ab, c.m, pb, sb, size);
+    }
+    std::vector<std::string> roads;
+    for (const std::string& line : capture.lines())
+      if (line.find("road getrf") != std::string::npos) roads.push_back(line);
+    ASSERT_EQ(roads.size(), 1u);
+    EXPECT_NE(roads[0].find(c.road), std::string::npos) << roads[0];
+  }
+  qorv_core_test_set_verbose_mode(0);
+  unsetenv("QORV_VERBOSE_ROADS");
   gpu_testing::clear_device_answers();
 }
 

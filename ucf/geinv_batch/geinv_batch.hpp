@@ -211,7 +211,7 @@ sycl::event public_geinv_batch(sycl::queue& queue, const std::int64_t* n, T** a_
 
 namespace tavrin::qorv::lapack {
 
-template <typename T, std::enable_if_t<is_lapack_element_v<T>, void*>>
+template <typename T, void*>
 std::int64_t geinv_batch_scratchpad_size(sycl::queue& queue, const std::int64_t* n, const std::int64_t* lda,
                                          std::int64_t group_count, const std::int64_t* group_sizes) {
   const std::int64_t bytes = 8 * std::max<std::int64_t>(group_count, 0);

@@ -471,7 +471,7 @@ void public_gels_batch(sycl::queue& queue, transpose trans, std::int64_t m, std:
 }  // namespace tavrin::qorv::lapack::ucf
 
 namespace tavrin::qorv::lapack {
-template <typename T, std::enable_if_t<is_lapack_element_v<T>, void*>>
+template <typename T, void*>
 std::int64_t gels_batch_scratchpad_size(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n,
                                         std::int64_t nrhs, std::int64_t lda, std::int64_t stride_a, std::int64_t ldb,
                                         std::int64_t stride_b, std::int64_t batchsize) {

@@ -358,7 +358,7 @@ void public_gels(sycl::queue& queue, transpose trans, std::int64_t m, std::int64
 }  // namespace tavrin::qorv::lapack::ucf
 
 namespace tavrin::qorv::lapack {
-template <typename T, std::enable_if_t<is_lapack_element_v<T>, void*>>
+template <typename T, void*>
 std::int64_t gels_scratchpad_size(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n,
                                   std::int64_t nrhs, std::int64_t lda, std::int64_t ldb) {
   return ucf::gels_scratchpad_size<T>(queue, trans, m, n, nrhs, lda, ldb, param_check::query);

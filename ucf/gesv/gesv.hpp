@@ -196,7 +196,7 @@ void public_gesv(sycl::queue& queue, std::int64_t n, std::int64_t nrhs, sycl::bu
 
 namespace tavrin::qorv::lapack {
 
-template <typename T, std::enable_if_t<is_lapack_element_v<T>, void*>>
+template <typename T, void*>
 std::int64_t gesv_scratchpad_size(sycl::queue& queue, std::int64_t n, std::int64_t nrhs, std::int64_t lda,
                                   std::int64_t ldb) {
   return ucf::gesv_scratchpad_size<T>(queue, n, nrhs, lda, ldb, param_check::query);

@@ -342,7 +342,7 @@ sycl::event public_getrs_batch(sycl::queue& queue, const transpose* trans, const
 
 namespace tavrin::qorv::lapack {
 
-template <typename T, std::enable_if_t<is_lapack_element_v<T>, void*>>
+template <typename T, void*>
 std::int64_t getrs_batch_scratchpad_size(sycl::queue& queue, const transpose* trans, const std::int64_t* n,
                                          const std::int64_t* nrhs, const std::int64_t* lda, const std::int64_t* ldb,
                                          std::int64_t group_count, const std::int64_t* group_sizes) {

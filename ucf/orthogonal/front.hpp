@@ -337,12 +337,12 @@ void public_generate(sycl::queue& queue, std::int64_t m, std::int64_t n, std::in
 
 namespace tavrin::qorv::lapack {
 
-template <typename T>
+template <typename T, void*>
 std::int64_t ormqr_scratchpad_size(sycl::queue& queue, side s, transpose t, std::int64_t m, std::int64_t n,
                                    std::int64_t k, std::int64_t lda, std::int64_t ldc) {
   return ucf::orth::apply_scratchpad_size<T>(queue, s, t, m, n, k, lda, ldc);
 }
-template <typename T>
+template <typename T, void*>
 std::int64_t unmqr_scratchpad_size(sycl::queue& queue, side s, transpose t, std::int64_t m, std::int64_t n,
                                    std::int64_t k, std::int64_t lda, std::int64_t ldc) {
   return ucf::orth::apply_scratchpad_size<T>(queue, s, t, m, n, k, lda, ldc);

@@ -3,7 +3,7 @@
 
 namespace tavrin::qorv::lapack {
 
-template <typename T>
+template <typename T, void*>
 std::int64_t hegvd_scratchpad_size(sycl::queue& queue, std::int64_t itype, job jobz, uplo upper_lower, std::int64_t n,
                                    std::int64_t lda, std::int64_t ldb) {
   return internal::eigen::dc_scratchpad_size<T>(queue, itype, internal::eigen::to_char(jobz),

@@ -3,7 +3,7 @@
 
 namespace tavrin::qorv::lapack {
 
-template <typename T>
+template <typename T, void*>
 std::int64_t syev_scratchpad_size(sycl::queue& queue, compz jobz, uplo upper_lower, std::int64_t n, std::int64_t lda) {
   return internal::eigen::standard_scratchpad_size<T>(queue, false, internal::eigen::to_char(jobz),
                                                       internal::eigen::to_char(upper_lower), n, lda);

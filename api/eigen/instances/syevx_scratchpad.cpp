@@ -3,7 +3,7 @@
 
 namespace tavrin::qorv::lapack {
 
-template <typename T>
+template <typename T, void*>
 std::int64_t syevx_scratchpad_size(sycl::queue& queue, compz jobz, rangev range, uplo upper_lower, std::int64_t n,
                                    std::int64_t lda, typename eigen_detail::real_of<T>::type vl,
                                    typename eigen_detail::real_of<T>::type vu, std::int64_t il, std::int64_t iu,

@@ -3,7 +3,7 @@
 
 namespace tavrin::qorv::lapack {
 
-template <typename T>
+template <typename T, void*>
 std::int64_t sygvx_scratchpad_size(sycl::queue& queue, std::int64_t itype, compz jobz, rangev range, uplo upper_lower,
                                    std::int64_t n, std::int64_t lda, std::int64_t ldb,
                                    typename eigen_detail::real_of<T>::type vl,

@@ -3,7 +3,7 @@
 
 namespace tavrin::qorv::lapack {
 
-template <typename T, std::enable_if_t<is_lapack_element_v<T>, void*>>
+template <typename T, void*>
 std::int64_t getrfnp_scratchpad_size(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t lda) {
   return internal::lu_scratchpad_size<T, false>(queue, m, n, lda);
 }

@@ -32,12 +32,60 @@ enum class generate : std::uint8_t { Q = 0, P = 1, q = Q, p = P };
 
 namespace tavrin::qorv::lapack {
 
-// The element types of every routine: float, double, std::complex<float>, std::complex<double>. The
-// scratchpad-size queries are templates restricted to them.
+// The element types of every routine: float, double, std::complex<float>, std::complex<double>; the
+// real ones (the sy- and or- routines) and the complex ones (the he- and un- routines).
 template <typename T>
-inline constexpr bool is_lapack_element_v =
-    std::is_same_v<T, float> || std::is_same_v<T, double> || std::is_same_v<T, std::complex<float>> ||
-    std::is_same_v<T, std::complex<double>>;
+inline constexpr bool is_lapack_real_v = std::is_same_v<T, float> || std::is_same_v<T, double>;
+template <typename T>
+inline constexpr bool is_lapack_complex_v =
+    std::is_same_v<T, std::complex<float>> || std::is_same_v<T, std::complex<double>>;
+template <typename T>
+inline constexpr bool is_lapack_element_v = is_lapack_real_v<T> || is_lapack_complex_v<T>;
+
+// The element types each scratchpad-size query takes. A query is a template over T whose second,
+// defaulted template parameter reads one of these checks (`null`, a null pointer, or `type`, void):
+// naming a type the query has no instance for fails to compile there, with a message that names the
+// query serving that type, rather than at link time.
+namespace element_check {
+
+// A query of all four element types.
+template <typename T>
+struct any {
+  static_assert(is_lapack_element_v<T>,
+                "a scratchpad query takes float, double, std::complex<float> or std::complex<double>");
+  using type = void;
+  static constexpr void* null = nullptr;
+};
+
+// The real and complex queries of one pair: syev_scratchpad_size<T> reads real<T, syev>, and
+// heev_scratchpad_size<T> complex<T, syev>. (sytrf's query takes all four types, hetrf's complex<T, sytrf>.)
+enum pair { syev, syevd, syevx, sygvd, sygvx, sytrd, sytrf, orgqr, ormqr, orgtr, ormtr, orgbr, ormrq };
+template <typename T, pair P, bool Real>
+struct real_or_complex {
+  static constexpr bool takes = Real ? is_lapack_real_v<T> : is_lapack_complex_v<T>;
+  static_assert(takes || P != syev, "syev_scratchpad_size: float or double; heev_scratchpad_size: complex types");
+  static_assert(takes || P != syevd, "syevd_scratchpad_size: float or double; heevd_scratchpad_size: complex types");
+  static_assert(takes || P != syevx, "syevx_scratchpad_size: float or double; heevx_scratchpad_size: complex types");
+  static_assert(takes || P != sygvd, "sygvd_scratchpad_size: float or double; hegvd_scratchpad_size: complex types");
+  static_assert(takes || P != sygvx, "sygvx_scratchpad_size: float or double; hegvx_scratchpad_size: complex types");
+  static_assert(takes || P != sytrd, "sytrd_scratchpad_size: float or double; hetrd_scratchpad_size: complex types");
+  static_assert(takes || P != sytrf, "hetrf_scratchpad_size: complex types; sytrf_scratchpad_size: all four");
+  static_assert(takes || P != orgqr, "orgqr_scratchpad_size and orgqr_batch_scratchpad_size: float or double; "
+                                     "ungqr_scratchpad_size and ungqr_batch_scratchpad_size: complex types");
+  static_assert(takes || P != ormqr, "ormqr_scratchpad_size and ormqr_batch_scratchpad_size: float or double; "
+                                     "unmqr_scratchpad_size and unmqr_batch_scratchpad_size: complex types");
+  static_assert(takes || P != orgtr, "orgtr_scratchpad_size: float or double; ungtr_scratchpad_size: complex types");
+  static_assert(takes || P != ormtr, "ormtr_scratchpad_size: float or double; unmtr_scratchpad_size: complex types");
+  static_assert(takes || P != orgbr, "orgbr_scratchpad_size: float or double; ungbr_scratchpad_size: complex types");
+  static_assert(takes || P != ormrq, "ormrq_scratchpad_size: float or double; unmrq_scratchpad_size: complex types");
+  static constexpr void* null = nullptr;
+};
+template <typename T, pair P>
+using real = real_or_complex<T, P, true>;
+template <typename T, pair P>
+using complex = real_or_complex<T, P, false>;
+
+}  // namespace element_check
 
 }  // namespace tavrin::qorv::lapack
 #pragma GCC visibility pop

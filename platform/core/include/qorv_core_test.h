@@ -59,19 +59,12 @@ QORV_CORE_API uint64_t qorv_core_test_eigen_step_calls(void);
 QORV_CORE_API int qorv_core_test_pipelined_min_cores(int cores);
 /* getrs and potrs calls of the calling thread so far that took that road. */
 QORV_CORE_API uint64_t qorv_core_test_pipelined_solves(void);
-/* Sets the least order from which the threaded getrf of real matrices factors in two steps, copying the matrix
- * beside the first; returns the previous value. */
-QORV_CORE_API int64_t qorv_core_test_two_step_lu_min_order(int64_t order);
-/* Sets the least team size with which it takes the two steps; returns the previous value. */
-QORV_CORE_API int qorv_core_test_two_step_lu_min_cores(int cores);
-/* getrf calls of the calling thread so far that took the two steps. */
-QORV_CORE_API uint64_t qorv_core_test_two_step_lus(void);
 /* getrf calls of the calling thread so far that a team of the core's own factored as a tall matrix. */
 QORV_CORE_API uint64_t qorv_core_test_tall_lus(void);
 /* getrf calls of the calling thread so far that a team of the core's own factored in panels with a look-ahead. */
 QORV_CORE_API uint64_t qorv_core_test_square_lus(void);
-/* The size of the team such calls (tall or in panels) would get if they started now on the calling thread; 0 when
- * they would take another road. */
+/* The size of the team a tall matrix's call would get if it started now on the calling thread; 0 when it would
+ * take another road. A call in panels gets the same team, capped as below, on any lease of two cores or more. */
 QORV_CORE_API int qorv_core_test_own_lu_team(void);
 /* Sets the most threads of that team (at least 2); returns the previous value. */
 QORV_CORE_API int qorv_core_test_own_lu_most_threads(int threads);

@@ -535,17 +535,6 @@ core_lease::~core_lease() {
   if (cores_ > 1) b.team_taken.store(false, std::memory_order_release);
 }
 
-void core_lease::narrow_team(int threads, cpu_set_t& waiting) const {
-  CPU_ZERO(&waiting);
-  if (cores_ <= 1) return;
-  budget& b = the_budget();
-  threads = std::max(1, std::min(threads, cores_));
-  set_team_threads(b, threads);
-  if (!held_) return;
-  for (int p = 0; p < CPU_SETSIZE; ++p)
-    if (b.helper_on[p] >= threads - 1 && b.helper_on[p] < cores_ - 1) CPU_SET(p, &waiting);
-}
-
 void core_lease::leave_processors_to_batch() const {
   if (held_ && team_owns_processors() != nullptr) team_owns_processors()(0);
 }

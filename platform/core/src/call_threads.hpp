@@ -100,11 +100,6 @@ class core_lease {
   // same processors, yield them as the system yields instead of keeping them (a held team's waits are short
   // pauses, hostblas/team_waits.c), for the rest of the lease.
   void leave_processors_to_batch() const;
-  // Runs the threaded copy's next calls on `threads` of the lease's cores (at least one, at most cores()); the
-  // team's helpers stay where they are, and those past the first threads - 1 wait. cores() again restores it.
-  // `waiting` gets the processors of the waiting helpers where the lease holds the caller (the team placed one
-  // to a processor), and none otherwise.
-  void narrow_team(int threads, cpu_set_t& waiting) const;
 
  private:
   processor_claim claim_;

@@ -1,19 +1,15 @@
 // LAPACK routines whose host-library versions go wrong: getrs leaves info unset for an illegal argument;
 // trtrs rejects lower-case uplo and diag and accepts trans 'R'; getrf turns a subnormal pivot into infinite
 // factors. Their arguments are checked here in LAPACK's order, the options reach the host routine in upper
-// case, and getrf is done here (large matrices by the host library's threaded getrf when nothing shows it went
-// wrong, see team_getrf).
+// case, and getrf is done here (large matrices by the core's own teams, or by the host library's threaded getrf
+// when nothing shows it went wrong, see team_getrf).
 #include <sys/mman.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
-#include <memory>
-#include <new>
-#include <string>
 #include <vector>
 
 #include "arguments.hpp"
@@ -31,13 +27,15 @@
 namespace qorv_core {
 namespace {
 
-// Room for the copy of the original matrix that team_getrf keeps. Fresh pages cost more than the copy itself
-// (the kernel clears each one on its first write), so the room stays for the next call up to kept_room_bytes;
-// huge pages where the system grants them. Used only by the holder of the threaded copy of the
-// host library, one call at a time.
+// Room for the copy of the original matrix that team_getrf keeps for the host library's threaded getrf. Fresh
+// pages cost more than the copy itself (the kernel clears each one on its first write), so a room of up to
+// kept_room_bytes stays for the next call: the panels that the emulated GPU's LU factors on the host come here
+// one after another (up to 8192 x 128 doubles). A larger one (a tall matrix on a team that does not hold its caller, the one shape whose
+// copy is that large) goes back when the call ends. Huge pages where the system grants them. Used only by the
+// holder of the threaded copy of the host library, one call at a time.
 class saved_matrix {
  public:
-  static constexpr std::size_t kept_room_bytes = std::size_t(256) << 20;
+  static constexpr std::size_t kept_room_bytes = std::size_t(8) << 20;
 
   // Room for `bytes`, or null when it cannot be had.
   void* room(std::size_t bytes) {
@@ -90,113 +88,6 @@ template <typename T>
 using laswp_routine = void (*)(const QORV_INT*, T*, const QORV_INT*, const QORV_INT*, const QORV_INT*,
                                const QORV_INT*, const QORV_INT*);
 
-// The copy of the matrix that the threaded getrf keeps costs it 3-5% at orders 1024 to 2048 when it comes first
-// (0.3-0.5 ms of 8-9 ms at 1024, 0.9-1.1 ms at 2048). So there the factorization comes in two steps, and the copy
-// of the columns that the first step leaves as they are runs beside it: the first min(m, n) / 8 columns are copied
-// and factored by the team on all but copiers_beside_panel of its cores, while as many batch helpers (on the
-// processors of the team's helpers that wait) copy the rest; then the rest is brought up to date and factored by
-// the whole team. In two steps without the copy the host library took as long as in its one call (orders 1024 and
-// 2048, a first step of an eighth, a quarter and half of the columns). Real matrices of order 1024 to 4095 only:
-// at 512 and 768 the two steps ran 0-5% slower than the one call after the copy, and 3-7% slower at 4096 (where
-// the copy is 2-3% of the call) and for complex elements (whose copy is half as large a share of the work). The
-// least order is a setting for tests (qorv_core_test_two_step_lu_min_order), so that the road runs there.
-//
-// Tall matrices are tall_getrf's, and every matrix whose call's lease holds its caller square_getrf's (below): these
-// steps and the copy run only where the lease does not hold its caller.
-//
-// Teams of at least two_steps_min_cores only. On fewer the two steps lose more than the copy costs (the copier is
-// a quarter of the team or more, and the second call's first panel waits for the whole update, where the one call
-// can factor it beside its update). On processors 1-4 of the 15-processor machine (`taskset -c 1-4
-// bench_whole_machine --benchmark_filter='shapes/getrf/.*/alternating_cpu/'`, three runs of each road in turn) the
-// copy and one call against the two steps gave ratios of 0.97-1.02 against 0.91 at order 1500, 0.95-0.97 against
-// 0.94-0.97 at 2047, 0.93-0.95 against 0.94-0.95 at 2049, 0.94-0.99 against 0.92-0.93 at 2048 with lda 2049, 0.95
-// against 0.87-0.88 for s 1024 and 0.94-1.01 against 0.92-0.95 for s 2048 (order 3000 moved with the reference's
-// own time, 0.89-1.25 either way); on processors 1-2 and 1-3, 0.95-0.98 against 0.89-0.96 at 1500 and 2047. Five
-// is where the copier's share of the team falls to the fifth it has on fifteen cores, where the two steps were
-// measured faster; teams of five to fourteen cores were not measured. Also a setting for tests
-// (qorv_core_test_two_step_lu_min_cores).
-std::atomic<QORV_INT> two_steps_min_order{1024};
-constexpr QORV_INT two_steps_max_order = 4095;
-
-// Whether an m x n matrix is of the shapes whose getrf pays in two steps (on a team large enough).
-bool two_step_shape(QORV_INT m, QORV_INT n) {
-  return std::min(m, n) >= two_steps_min_order.load(std::memory_order_relaxed) && std::max(m, n) <= two_steps_max_order;
-}
-std::atomic<int> two_steps_min_cores{5};
-constexpr int copiers_beside_panel(int cores) { return std::max(1, cores / 5); }
-// Calls of this thread that took the two steps (for tests).
-thread_local std::uint64_t two_step_lus = 0;
-
-// getrf by the host library's threaded copy `team` on the cores of `lease`, the matrix kept in `saved` first: in two
-// steps where they pay, else in one call after the copy (library_getrf_needs_redo). True, with the matrix restored,
-// when a pivot lies below the safe minimum.
-template <typename T>
-bool team_getrf_in_two_steps(getrf_routine<T> team, QORV_INT m, QORV_INT n, T* a, QORV_INT lda, QORV_INT* ipiv,
-                             QORV_INT* info, T* saved, const core_lease& lease) {
-  const int cores = lease.cores(), copiers = copiers_beside_panel(cores);
-  if constexpr (!std::is_floating_point_v<T>)
-    return library_getrf_needs_redo(team, m, n, a, lda, ipiv, info, saved, cores);
-  static const auto laswp = team_routine_or_null<T, laswp_routine<T>>("laswp");
-  static const auto trsm = team_routine_or_null<T, decltype(host<T>::trsm)>("trsm");
-  static const auto gemm = team_routine_or_null<T, decltype(host<T>::gemm)>("gemm");
-  const QORV_INT k = std::min(m, n) / 8, rest = n - k, below = m - k, unit = 1;
-  if (laswp == nullptr || trsm == nullptr || gemm == nullptr || !two_step_shape(m, n) ||
-      cores < two_steps_min_cores.load(std::memory_order_relaxed) || cores - copiers < 1)
-    return library_getrf_needs_redo(team, m, n, a, lda, ipiv, info, saved, cores);
-  ++two_step_lus;
-  copy_matrix(m, k, a, lda, saved, m, cores);
-  // The first step on the caller, which then copies too; the copy of the rest on the helpers.
-  struct first_step {
-    getrf_routine<T> team;
-    std::thread::id caller;
-    QORV_INT m, k, lda, n;
-    T* a;
-    QORV_INT* ipiv;
-    T* saved;
-    std::atomic<QORV_INT> next;
-    void operator()() {
-      if (std::this_thread::get_id() == caller) {
-        QORV_INT status = 0;
-        team(&m, &k, a, &lda, ipiv, &status);
-      }
-      constexpr QORV_INT columns = 16;
-      for (QORV_INT j; (j = next.fetch_add(columns, std::memory_order_relaxed)) < n;)
-        for (QORV_INT c = j; c < std::min(n, j + columns); ++c)
-          std::memcpy(saved + c * m, a + c * lda, sizeof(T) * std::size_t(m));
-    }
-  } first{team, std::this_thread::get_id(), m, k, lda, n, a, ipiv, saved, {k}};
-  cpu_set_t waiting;
-  lease.narrow_team(cores - copiers, waiting);
-  const auto call = [](void* s) { (*static_cast<first_step*>(s))(); };
-  const bool beside = spread_pool::instance().run(copiers, call, &first, CPU_COUNT(&waiting) > 0 ? &waiting : nullptr);
-  lease.narrow_team(cores, waiting);
-  if (!beside) {
-    copy_matrix(m, rest, a + k * lda, lda, saved + k * m, m, 1);
-    first.next = n;
-    first();
-  }
-  const auto restore = [&](QORV_INT columns) {
-    copy_matrix(m, columns, saved, m, a, lda, cores);
-    return true;
-  };
-  if (pivot_below_safe_minimum(k, a, lda, info)) return restore(k);
-  if (rest > 0) {
-    T* const right = a + k * lda;
-    laswp(&rest, right, &lda, &unit, &k, ipiv, &unit);
-    trsm("L", "L", "N", "U", &k, &rest, &one<T>, a, &lda, right, &lda, 1, 1, 1, 1);
-    if (below > 0) {
-      gemm("N", "N", &below, &rest, &k, &minus_one<T>, a + k, &lda, right, &lda, &one<T>, right + k, &lda, 1, 1);
-      QORV_INT status = 0;
-      team(&below, &rest, right + k, &lda, ipiv + k, &status);
-      const QORV_INT end = std::min(m, n), from = k + 1;
-      for (QORV_INT i = k; i < end; ++i) ipiv[i] += k;
-      laswp(&k, a, &lda, &from, &end, ipiv, &unit);
-    }
-  }
-  if (pivot_below_safe_minimum(std::min(m, n), a, lda, info)) return restore(n);
-  return false;
-}
-
 // Tall matrices (at least tall_lu_ratio times as many rows as columns, of the threaded getrf's sizes) are factored by
 // tall_lu on the batch helpers where the lease of that getrf holds the caller, so that they run one to a processor.
 // Beside the reference (`bench_whole_machine --benchmark_filter='shapes/getrf/d/8192x512/'`, two or three runs of each
@@ -217,8 +108,8 @@ std::atomic<int> own_lu_most_threads{std::numeric_limits<int>::max()};
 // Calls of this thread that took tall_lu (for tests).
 thread_local std::uint64_t tall_lus = 0;
 
-// The team of the core's own LUs under `lease`: its cores (a lease that holds its caller has two or more), or 0 where
-// they do not take that road.
+// The team of tall_lu under `lease`: its cores (a lease that holds its caller has two or more), or 0 where it does
+// not take that road.
 int own_lu_team(const core_lease& lease) {
   return lease.holds_caller() ? std::min(lease.cores(), own_lu_most_threads.load(std::memory_order_relaxed)) : 0;
 }
@@ -247,28 +138,22 @@ bool tall_getrf(QORV_INT m, QORV_INT n, T* a, QORV_INT lda, QORV_INT* ipiv, QORV
   return true;
 }
 
-// Other matrices (of the threaded getrf's sizes) are factored by square_lu on the batch helpers where the threaded
-// getrf's lease holds the caller, as tall matrices are by tall_lu: every step of it waits for its slowest thread,
-// and left to the scheduler two threads may share a processor. It keeps no copy of the matrix.
-// Beside the reference (`bench_whole_machine --benchmark_filter='getrf/([dscz]/[^/]*/)?alternating_cpu/'`, two runs
-// of each road in turn, the host library's threaded getrf with its copy against square_lu) the CPU device
-// went from 1.01 to 1.25-1.28 at order 512, from 0.88-1.00 to 1.09-1.61 for double at orders 1001 to 3000, from
-// 0.92-0.96 to 1.27-1.41 with lda 2049 and 2112, from 0.98-1.04 to 1.69-2.53 for float, from 0.98-1.04 to 1.18-1.51
-// for complex float and from 0.91-1.00 to 1.09-1.29 for complex double; at 4096 its time went from 154-155 ms to
-// 141-146 ms (the ratio from 1.25 to 1.07-1.11: the reference ran slower beside the threaded copy). Products of the
-// panel's update in slabs of fewer than 256 rows (square_lu::bring_up_rows) were slower: at orders 448 to 1001 (timed
-// in turn with the reference's getrf in a driver of the core alone) a team of the whole machine for every panel ran
-// at 0.92-1.12 of the reference against 1.25-1.48 with slabs of 256 rows. Panels of 32, 48 and 64 columns then ran
-// alike from order 1001 (48 faster at 448 to 768); 96 gained nothing at 3000 and 4096. The emulated GPU's rows did
-// not move (its panels' leases hold no caller).
+// Other matrices (of the threaded getrf's sizes) are factored by square_lu on the batch helpers, under every lease of
+// a team, so that no such call keeps a copy of its matrix. Where the lease holds the caller its threads have a
+// processor each, as tall_lu's do; where it does not (a budget or a quota below the caller's processors, other
+// processes' load) they are left to the scheduler, as the threaded getrf's threads are, and since no step of it
+// waits for the whole team, a thread that runs late holds up only the chunks that need its columns. Its panels
+// widen where the team is small beside the columns left (square_lu::next_width), where panels of 48 columns ran
+// well below the reference (`./run.sh bench --rows=processors`).
 // Calls of this thread that took square_lu (for tests).
 thread_local std::uint64_t square_lus = 0;
 
-// getrf by square_lu under `lease`; false, with nothing done, where it does not take that road.
+// getrf of a matrix that is not tall by square_lu under `lease`; false, with nothing done, where it does not take
+// that road.
 template <typename T>
 bool square_getrf(QORV_INT m, QORV_INT n, T* a, QORV_INT lda, QORV_INT* ipiv, QORV_INT* info, const core_lease& lease) {
-  const int team = own_lu_team(lease);
-  if (team == 0) return false;
+  const int team = std::min(lease.cores(), own_lu_most_threads.load(std::memory_order_relaxed));
+  if (m / tall_lu_ratio >= n || team < 2) return false;
   static const auto gemm = host_routine<T, decltype(host<T>::gemm)>("gemm");
   static const auto trsm = host_routine<T, decltype(host<T>::trsm)>("trsm");
   // The panels' one-thread LU calls these from the team's threads, where a throw would end the process: they are
@@ -289,8 +174,9 @@ bool square_getrf(QORV_INT m, QORV_INT n, T* a, QORV_INT lda, QORV_INT* ipiv, QO
   return true;
 }
 
-// getrf by the host library's threaded copy (or by tall_lu or square_lu, the core's own teams), when the matrix is
-// large and the call gets several cores; false, with the matrix untouched, otherwise.
+// getrf by tall_lu or square_lu, the core's own teams (or a tall matrix whose lease does not hold its caller by the
+// host library's threaded copy, after a copy of the matrix), when the matrix is large and the call gets several
+// cores; false, with the matrix untouched, otherwise.
 template <typename T>
 bool team_getrf(QORV_INT m, QORV_INT n, T* a, QORV_INT lda, QORV_INT* ipiv, QORV_INT* info) {
   static const auto team = team_routine_or_null<T, getrf_routine<T>>("getrf");
@@ -304,7 +190,7 @@ bool team_getrf(QORV_INT m, QORV_INT n, T* a, QORV_INT lda, QORV_INT* ipiv, QORV
     saved_matrix& room = the_saved_matrix();
     T* const saved = static_cast<T*>(room.room(sizeof(T) * std::size_t(m) * std::size_t(n)));
     if (saved == nullptr) return false;
-    below_safe_minimum = team_getrf_in_two_steps(team, m, n, a, lda, ipiv, info, saved, lease);
+    below_safe_minimum = library_getrf_needs_redo(team, m, n, a, lda, ipiv, info, saved, lease.cores());
     room.done();
   }
   // The own LU's large calls take the machine again once the lease above is given back.
@@ -470,16 +356,6 @@ QORV_CORE_LAPACK_CHECKED_TABLE(QORV_CORE_DEFINE_CHECKED)
 #undef QORV_CORE_DEFINE_CHECKED
 
 extern "C" uint64_t qorv_core_test_shared_lu_calls_in_gaps() { return qorv_core::shared_lu_calls_in_gaps; }
-
-extern "C" int64_t qorv_core_test_two_step_lu_min_order(int64_t order) {
-  return qorv_core::two_steps_min_order.exchange(std::max<int64_t>(order, 1), std::memory_order_relaxed);
-}
-
-extern "C" int qorv_core_test_two_step_lu_min_cores(int cores) {
-  return qorv_core::two_steps_min_cores.exchange(std::max(cores, 1), std::memory_order_relaxed);
-}
-
-extern "C" uint64_t qorv_core_test_two_step_lus() { return qorv_core::two_step_lus; }
 
 extern "C" uint64_t qorv_core_test_tall_lus() { return qorv_core::tall_lus; }
 

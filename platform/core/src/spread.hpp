@@ -45,8 +45,7 @@ class spread_pool {
   // call has returned; returns false, calling nothing, when another batch has the helpers or the process is a
   // fork's child (whose copy of the pool has no threads). call must return only when the batch has no work left
   // to hand out: once it has returned on the calling thread, helpers that have not woken yet are not waited for.
-  // on: for a caller that a lease holds, the processors the helpers take (see place) instead of the caller's others.
-  bool run(int helpers, void (*call)(void*), void* context, const cpu_set_t* on = nullptr) {
+  bool run(int helpers, void (*call)(void*), void* context) {
     std::unique_lock<std::mutex> mine(taken_, std::try_to_lock);
     if (!mine.owns_lock() || getpid() != owner_) return false;
     {
@@ -62,7 +61,7 @@ class spread_pool {
         processor_of_.push_back(-1);
         helper.detach();
       }
-      place(helpers, own, on);
+      place(helpers, own);
       call_ = call;
       context_ = context;
       wanted_ = static_cast<std::size_t>(helpers);
@@ -113,9 +112,7 @@ class spread_pool {
   // scheduler beside another library's pool yielding on every core, where no processor is idle, the copy of a
   // matrix of order 1024 took as long on eight threads as on one (0.9 ms, against 0.4 ms placed). Other batches
   // have the helpers on the processors the caller had when they were placed. `own`: processors_before_hold().
-  // A batch beside a team's call on fewer threads than the team has (checked.cpp) has its helpers on the waiting
-  // team helpers' processors, `on`.
-  void place(int helpers, const cpu_set_t* own, const cpu_set_t* on) {
+  void place(int helpers, const cpu_set_t* own) {
     if (own == nullptr) {
       if (!placed_) return;
       for (std::size_t i = 0; i < started_; ++i)
@@ -129,7 +126,7 @@ class spread_pool {
     const int here = sched_getcpu();
     std::size_t i = 0;
     for (int p = 0; p < CPU_SETSIZE && i < static_cast<std::size_t>(helpers); ++p) {
-      if (on != nullptr ? !CPU_ISSET(p, on) : !CPU_ISSET(p, own) || p == here) continue;
+      if (!CPU_ISSET(p, own) || p == here) continue;
       if (processor_of_[i] != p) {
         cpu_set_t one;
         CPU_ZERO(&one);

@@ -1,6 +1,7 @@
 /* The interop functions of the OpenMP offload runtime stand-in, as the OpenMP API declares them
  * (interop objects are opaque pointers, property ids ints, return codes ints), and the fake interop
- * objects that tests make and read through them. */
+ * objects that a program or a test makes and reads through them (a program built by an OpenMP offload
+ * compiler gets its interop objects from the runtime instead). */
 #ifndef OMPTARGET_STANDIN_H
 #define OMPTARGET_STANDIN_H
 

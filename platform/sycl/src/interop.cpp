@@ -159,6 +159,7 @@ queue make_opencl_queue(cl_command_queue q, const context& c, const async_handle
   const bool in_order = (props & CL_QUEUE_OUT_OF_ORDER_EXEC_MODE_ENABLE) == 0;
   const device dev = impl_access::get(c)->devices.front();
   queue made = in_order ? queue(c, dev, h, property_list{property::queue::in_order()}) : queue(c, dev, h);
+  if (in_order) impl_access::get(made)->order = native_order(q, 0);
   auto native = hold(q, release);
   if (clRetainCommandQueue(q) != CL_SUCCESS) {
     native->release = nullptr;
@@ -199,6 +200,11 @@ queue make_kuvo_queue(const ext::kuvo::queue_input& in, const context& c, const 
   }
   // An immediate command list runs its commands in the order they come.
   queue made = list ? queue(c, in.Device, h, property_list{property::queue::in_order()}) : queue(c, in.Device, h);
+  if (list) {
+    std::uint64_t identity = 0;
+    kvObjectGetIdentity(handle, &identity);
+    impl_access::get(made)->order = native_order(handle, identity);
+  }
   set_native(made, backend::ext_kuvo, hold(handle, std::move(release), list));
   return made;
 }

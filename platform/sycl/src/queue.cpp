@@ -45,7 +45,8 @@ queue_impl::queue_impl(device d, std::shared_ptr<context_impl> c, const async_ha
       props(p),
       in_order(p.has_property<property::queue::in_order>()),
       sink(std::make_shared<error_sink>(h ? h : ctx->handler)),
-      list(std::make_shared<queue_list>()) {
+      list(std::make_shared<queue_list>()),
+      order(in_order ? std::make_shared<order_link>() : nullptr) {
   start_threads();
   queues_alive.fetch_add(1, std::memory_order_relaxed);
 }

@@ -398,6 +398,17 @@ struct mem_object {
   std::vector<host_hold> host_holds;
 };
 
+// The order of an in-order queue: its last command, while it lives (a command that is gone has completed); guarded
+// by the registration lock. Queues made around one in-order native queue share one, since the native queue orders
+// everything submitted to it, whichever queue was made around it.
+struct order_link {
+  std::weak_ptr<command> last;
+};
+
+// The order link of the in-order native queue `handle` (with the Kuvo driver object's identity, 0 for OpenCL): the
+// one the queues made around it share, kept while one of them lives or its last command has not completed.
+std::shared_ptr<order_link> native_order(const void* handle, std::uint64_t identity);
+
 struct queue_impl {
   queue_impl(device d, std::shared_ptr<context_impl> c, const async_handler& h, const property_list& p);
   ~queue_impl();
@@ -409,9 +420,8 @@ struct queue_impl {
   const std::shared_ptr<error_sink> sink;
 
   const std::shared_ptr<queue_list> list;
-  // Last command of an in-order queue, while it lives (a command that is gone has completed); guarded by the
-  // registration lock.
-  std::weak_ptr<command> last;
+  // An in-order queue's order: its own, or its native queue's (interop.cpp); null out of order.
+  std::shared_ptr<order_link> order;
   // Made from a native handle (interop.cpp): its back end and the handle, held as its ownership says.
   backend be = backend::host;
   std::shared_ptr<void> native;

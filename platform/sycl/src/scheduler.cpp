@@ -320,9 +320,9 @@ void register_command(const std::shared_ptr<command>& c, queue_impl* q) {
   if (host) check_host_hold(*c);
   for (const auto& w : c->wait_list)
     if (auto dep = w.lock()) add_edge(dep, c, false);
-  const bool in_order = q && q->in_order;
-  if (in_order)
-    if (const auto last = q->last.lock()) add_edge(last, c);
+  order_link* const order = q ? q->order.get() : nullptr;
+  if (order)
+    if (const auto last = order->last.lock()) add_edge(last, c);
   for (const auto& a : c->mems) order_access(*a.mem, c, a);
 
   if (host) {
@@ -330,10 +330,31 @@ void register_command(const std::shared_ptr<command>& c, queue_impl* q) {
     a.mem->host_holds.push_back({c.get(), std::this_thread::get_id(), a.write, a.bytes.first, a.bytes.end});
   }
   for (const auto& a : c->mems) record_access(*a.mem, c, a);
-  if (in_order) q->last = c;
+  if (order) order->last = c;
 }
 
 }  // namespace
+
+std::shared_ptr<order_link> native_order(const void* handle, std::uint64_t identity) {
+  struct native {
+    const void* handle;
+    std::uint64_t identity;
+    std::shared_ptr<order_link> link;
+  };
+  // One per native queue that a queue made around it, or its last command, still needs; each look-up drops the rest.
+  static auto* links = new std::vector<native>;
+  std::lock_guard<std::mutex> g(registration_lock());
+  links->erase(std::remove_if(links->begin(), links->end(),
+                              [](const native& n) {
+                                const auto last = n.link->last.lock();
+                                return n.link.use_count() == 1 && (!last || last->complete());
+                              }),
+               links->end());
+  for (const native& n : *links)
+    if (n.handle == handle && n.identity == identity) return n.link;
+  links->push_back({handle, identity, std::make_shared<order_link>()});
+  return links->back().link;
+}
 
 command* current_command() { return tl_current; }
 

@@ -5,7 +5,7 @@
 
 namespace tavrin::qorv::lapack {
 
-template <typename T, std::enable_if_t<is_lapack_element_v<T>, void*>>
+template <typename T, void*>
 std::int64_t potri_scratchpad_size(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t lda) {
   return ucf::potri_scratchpad_size<T>(queue, upper_lower, n, lda, param_check::query);
 }

@@ -5,7 +5,7 @@
 
 namespace tavrin::qorv::lapack {
 
-template <typename T, std::enable_if_t<is_lapack_element_v<T>, void*>>
+template <typename T, void*>
 std::int64_t potrs_scratchpad_size(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t nrhs,
                                    std::int64_t lda, std::int64_t ldb) {
   return ucf::potrs_scratchpad_size<T>(queue, upper_lower, n, nrhs, lda, ldb, param_check::query);
@@ -19,7 +19,7 @@ std::int64_t potrs_batch_scratchpad_size(sycl::queue& queue, uplo upper_lower, s
                                              param_check::query);
 }
 
-template <typename T, std::enable_if_t<is_lapack_element_v<T>, void*>>
+template <typename T, void*>
 std::int64_t potrs_batch_scratchpad_size(sycl::queue& queue, const uplo* upper_lower, const std::int64_t* n,
                                          const std::int64_t* nrhs, const std::int64_t* lda, const std::int64_t* ldb,
                                          std::int64_t group_count, const std::int64_t* group_sizes) {

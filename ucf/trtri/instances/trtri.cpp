@@ -10,7 +10,7 @@ namespace ucf {
 QORV_INSTANTIATE(QORV_UCF_TRTRI)
 }  // namespace ucf
 
-template <typename T, std::enable_if_t<is_lapack_element_v<T>, void*>>
+template <typename T, void*>
 std::int64_t trtri_scratchpad_size(sycl::queue& queue, uplo uplo, diag diag, std::int64_t n, std::int64_t lda) {
   return ucf::trtri_scratchpad_size<T>(queue, uplo, diag, n, lda, param_check::query);
 }

@@ -5,7 +5,7 @@
 
 namespace tavrin::qorv::lapack {
 
-template <typename T, std::enable_if_t<is_lapack_element_v<T>, void*>>
+template <typename T, void*>
 std::int64_t trtrs_batch_scratchpad_size(sycl::queue& queue, const uplo* ul, const transpose* tr, const diag* dg,
                                          const std::int64_t* n, const std::int64_t* nrhs, const std::int64_t* lda,
                                          const std::int64_t* ldb, std::int64_t group_count,

@@ -91,7 +91,7 @@ void gebrd(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buffer<std:
            sycl::buffer<std::complex<double>, 1>& tauq, sycl::buffer<std::complex<double>, 1>& taup,
            sycl::buffer<std::complex<double>, 1>& scratchpad, std::int64_t scratchpad_size);
 
-template <typename T> [[gnu::visibility("default")]]
+template <typename T, void* = element_check::any<T>::null> [[gnu::visibility("default")]]
 std::int64_t gebrd_scratchpad_size(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t lda);
 
 }  // namespace tavrin::qorv::lapack

@@ -49,10 +49,11 @@
 //   scratchpad then holds one 32-bit status per problem); the others one after another by gels.
 //   Rows n to m - 1 of B_i are left unspecified on the kernel road.
 // Errors: as gels for the arguments, with the positions above; a buffer too short for
-//   stride * batchsize elements is refused at its position. Failures of single problems (rank
-//   deficiency, which every road reports, included) are gathered into one lapack::batch_error
-//   with their indices; unimplemented (m < n with n > 32) leaves at once. The call returns when
-//   every problem has been solved.
+//   stride * batchsize elements is refused at its position. Failures of single problems are
+//   gathered into one lapack::batch_error with their indices: every road reports a diagonal
+//   element of R that is exactly zero (as LAPACK's gels does; a nearly singular R is solved without
+//   a word); unimplemented (m < n with n > 32) leaves at once. The call returns when every problem
+//   has been solved.
 //
 // gels_batch_scratchpad_size<T>(queue, trans, m, n, nrhs, lda, stride_a, ldb, stride_b, batchsize):
 //   elements of T. Checks trans 2, m 3, n 4, nrhs 5, lda 6, stride_a 7, ldb 8, stride_b 9,
@@ -195,16 +196,16 @@ sycl::event gels_batch(sycl::queue& queue, const transpose* trans, const std::in
                        const std::int64_t* group_sizes, std::complex<double>* scratchpad, std::int64_t scratchpad_size,
                        const std::vector<sycl::event>& deps = {});
 
-template <typename T, std::enable_if_t<is_lapack_element_v<T>, void*> = nullptr> [[gnu::visibility("default")]]
+template <typename T, void* = element_check::any<T>::null> [[gnu::visibility("default")]]
 std::int64_t gels_scratchpad_size(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n,
                                   std::int64_t nrhs, std::int64_t lda, std::int64_t ldb);
 
-template <typename T, std::enable_if_t<is_lapack_element_v<T>, void*> = nullptr> [[gnu::visibility("default")]]
+template <typename T, void* = element_check::any<T>::null> [[gnu::visibility("default")]]
 std::int64_t gels_batch_scratchpad_size(sycl::queue& queue, transpose trans, std::int64_t m, std::int64_t n,
                                         std::int64_t nrhs, std::int64_t lda, std::int64_t stride_a, std::int64_t ldb,
                                         std::int64_t stride_b, std::int64_t batchsize);
 
-template <typename T, std::enable_if_t<is_lapack_element_v<T>, void*> = nullptr> [[gnu::visibility("default")]]
+template <typename T, void* = element_check::any<T>::null> [[gnu::visibility("default")]]
 std::int64_t gels_batch_scratchpad_size(sycl::queue& queue, const transpose* trans, const std::int64_t* m,
                                         const std::int64_t* n, const std::int64_t* nrhs, const std::int64_t* lda,
                                         const std::int64_t* ldb, std::int64_t group_count,

@@ -76,6 +76,8 @@
 
 #include <sycl/sycl.hpp>
 
+#include <tavrin/qorv/types.hpp>
+
 #pragma GCC visibility push(default)
 
 namespace tavrin::qorv::lapack {
@@ -162,14 +164,14 @@ void geqrf_batch(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buffe
 // LAPACK's workspace query. An empty matrix (m or n 0) needs none on any device. Checks its
 // arguments, throwing lapack::invalid_argument for "geqrf_scratchpad_size": m < 0 (position 2),
 // n < 0 (3), lda < max(1, m) (4). Instantiated for the four element types only.
-template <typename T, void* = nullptr> [[gnu::visibility("default")]]
+template <typename T, void* = element_check::any<T>::null> [[gnu::visibility("default")]]
 std::int64_t geqrf_scratchpad_size(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t lda);
 
-template <typename T, void* = nullptr> [[gnu::visibility("default")]]
+template <typename T, void* = element_check::any<T>::null> [[gnu::visibility("default")]]
 std::int64_t geqrf_batch_scratchpad_size(sycl::queue& queue, const std::int64_t* m, const std::int64_t* n,
                                          const std::int64_t* lda, std::int64_t group_count,
                                          const std::int64_t* group_sizes);
-template <typename T, void* = nullptr> [[gnu::visibility("default")]]
+template <typename T, void* = element_check::any<T>::null> [[gnu::visibility("default")]]
 std::int64_t geqrf_batch_scratchpad_size(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t lda,
                                          std::int64_t stride_a, std::int64_t stride_tau, std::int64_t batchsize);
 

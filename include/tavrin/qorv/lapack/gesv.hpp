@@ -26,6 +26,9 @@
 //   deps            11  in      (USM) events to wait for before starting.
 // Buffers: each buffer must hold its operand's footprint ((cols - 1) * ld + rows elements; ipiv n
 //   entries; the scratchpad scratchpad_size elements), else the operand's position is reported.
+//   The scratchpad is viewed as its first scratchpad_size elements, which a GPU's getrf and getrs
+//   view as 64-bit integers: there a float scratchpad_size must be even, or the runtime refuses the
+//   view with sycl::exception (errc::invalid); a longer buffer is accepted.
 // n = 0 or nrhs = 0: nothing is factored or written; the event completes when deps have.
 // USM form: returns once the factorization is complete (its info has been read back); the event
 //   completes when b holds X (on a non-GPU device it already does). Buffer form: returns once the
@@ -81,7 +84,7 @@ void gesv(sycl::queue& queue, std::int64_t n, std::int64_t nrhs, sycl::buffer<st
           std::int64_t lda, sycl::buffer<std::int64_t, 1>& ipiv, sycl::buffer<std::complex<double>, 1>& b,
           std::int64_t ldb, sycl::buffer<std::complex<double>, 1>& scratchpad, std::int64_t scratchpad_size);
 
-template <typename T, std::enable_if_t<is_lapack_element_v<T>, void*> = nullptr> [[gnu::visibility("default")]]
+template <typename T, void* = element_check::any<T>::null> [[gnu::visibility("default")]]
 std::int64_t gesv_scratchpad_size(sycl::queue& queue, std::int64_t n, std::int64_t nrhs, std::int64_t lda,
                                   std::int64_t ldb);
 

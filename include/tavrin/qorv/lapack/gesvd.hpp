@@ -104,7 +104,7 @@ void gesvd(sycl::queue& queue, jobsvd jobu, jobsvd jobvt, std::int64_t m, std::i
            sycl::buffer<std::complex<double>, 1>& u, std::int64_t ldu, sycl::buffer<std::complex<double>, 1>& vt,
            std::int64_t ldvt, sycl::buffer<std::complex<double>, 1>& scratchpad, std::int64_t scratchpad_size);
 
-template <typename T> [[gnu::visibility("default")]]
+template <typename T, void* = element_check::any<T>::null> [[gnu::visibility("default")]]
 std::int64_t gesvd_scratchpad_size(sycl::queue& queue, jobsvd jobu, jobsvd jobvt, std::int64_t m, std::int64_t n,
                                    std::int64_t lda, std::int64_t ldu, std::int64_t ldvt);
 

@@ -130,7 +130,7 @@ void gesvda_batch(sycl::queue& queue, sycl::buffer<std::int64_t, 1>& iparm, sycl
                   double tolerance, sycl::buffer<double, 1>& residual, std::int64_t batch_size,
                   sycl::buffer<std::complex<double>, 1>& scratchpad, std::int64_t scratchpad_size);
 
-template <typename T> [[gnu::visibility("default")]]
+template <typename T, void* = element_check::any<T>::null> [[gnu::visibility("default")]]
 std::int64_t gesvda_batch_scratchpad_size(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t lda,
                                           std::int64_t stride_a, std::int64_t stride_s, std::int64_t ldu,
                                           std::int64_t stride_u, std::int64_t ldvt, std::int64_t stride_vt,

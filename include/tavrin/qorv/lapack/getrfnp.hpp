@@ -145,14 +145,14 @@ void getrfnp_batch(sycl::queue& queue, std::int64_t m, std::int64_t n, sycl::buf
                    std::int64_t lda, std::int64_t stride_a, std::int64_t batch_size,
                    sycl::buffer<std::complex<double>, 1>& scratchpad, std::int64_t scratchpad_size);
 
-template <typename T, std::enable_if_t<is_lapack_element_v<T>, void*> = nullptr> [[gnu::visibility("default")]]
+template <typename T, void* = element_check::any<T>::null> [[gnu::visibility("default")]]
 std::int64_t getrfnp_scratchpad_size(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t lda);
 
-template <typename T, typename = std::enable_if_t<is_lapack_element_v<T>>> [[gnu::visibility("default")]]
+template <typename T, typename = typename element_check::any<T>::type> [[gnu::visibility("default")]]
 std::int64_t getrfnp_batch_scratchpad_size(sycl::queue& queue, const std::int64_t* m, const std::int64_t* n,
                                            const std::int64_t* lda, std::int64_t group_count,
                                            const std::int64_t* group_sizes);
-template <typename T, typename = std::enable_if_t<is_lapack_element_v<T>>> [[gnu::visibility("default")]]
+template <typename T, typename = typename element_check::any<T>::type> [[gnu::visibility("default")]]
 std::int64_t getrfnp_batch_scratchpad_size(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t lda,
                                            std::int64_t stride_a, std::int64_t batch_size);
 

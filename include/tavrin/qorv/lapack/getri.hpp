@@ -219,17 +219,17 @@ sycl::event getri_batch(sycl::queue& queue, std::int64_t* n, std::complex<double
                         std::complex<double>* scratchpad, std::int64_t scratchpad_size,
                         const std::vector<sycl::event>& deps = {});
 
-template <typename T, typename = std::enable_if_t<is_lapack_element_v<T>>> [[gnu::visibility("default")]]
+template <typename T, typename = typename element_check::any<T>::type> [[gnu::visibility("default")]]
 std::int64_t getri_scratchpad_size(sycl::queue& queue, std::int64_t n, std::int64_t lda);
 
-template <typename T, typename = std::enable_if_t<is_lapack_element_v<T>>> [[gnu::visibility("default")]]
+template <typename T, typename = typename element_check::any<T>::type> [[gnu::visibility("default")]]
 std::int64_t getri_batch_scratchpad_size(sycl::queue& queue, std::int64_t n, std::int64_t lda, std::int64_t stride_a,
                                          std::int64_t stride_ipiv, std::int64_t batch_size);
-template <typename T, typename = std::enable_if_t<is_lapack_element_v<T>>> [[gnu::visibility("default")]]
+template <typename T, typename = typename element_check::any<T>::type> [[gnu::visibility("default")]]
 std::int64_t getri_batch_scratchpad_size(sycl::queue& queue, std::int64_t n, std::int64_t lda, std::int64_t stride_a,
                                          std::int64_t stride_ipiv, std::int64_t ldainv, std::int64_t stride_ainv,
                                          std::int64_t batch_size);
-template <typename T, typename = std::enable_if_t<is_lapack_element_v<T>>> [[gnu::visibility("default")]]
+template <typename T, typename = typename element_check::any<T>::type> [[gnu::visibility("default")]]
 std::int64_t getri_batch_scratchpad_size(sycl::queue& queue, std::int64_t* n, std::int64_t* lda,
                                          std::int64_t group_count, std::int64_t* group_sizes);
 

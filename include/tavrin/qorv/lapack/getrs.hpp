@@ -199,16 +199,16 @@ sycl::event getrs_batch(sycl::queue& queue, const transpose* trans, const std::i
                         std::int64_t group_count, const std::int64_t* group_sizes, std::complex<double>* scratchpad,
                         std::int64_t scratchpad_size, const std::vector<sycl::event>& deps = {});
 
-template <typename T, typename = std::enable_if_t<is_lapack_element_v<T>>> [[gnu::visibility("default")]]
+template <typename T, typename = typename element_check::any<T>::type> [[gnu::visibility("default")]]
 std::int64_t getrs_scratchpad_size(sycl::queue& queue, transpose trans, std::int64_t n, std::int64_t nrhs,
                                    std::int64_t lda, std::int64_t ldb);
 
-template <typename T, typename = std::enable_if_t<is_lapack_element_v<T>>> [[gnu::visibility("default")]]
+template <typename T, typename = typename element_check::any<T>::type> [[gnu::visibility("default")]]
 std::int64_t getrs_batch_scratchpad_size(sycl::queue& queue, transpose trans, std::int64_t n, std::int64_t nrhs,
                                          std::int64_t lda, std::int64_t stride_a, std::int64_t stride_ipiv,
                                          std::int64_t ldb, std::int64_t stride_b, std::int64_t batch_size);
 
-template <typename T, std::enable_if_t<is_lapack_element_v<T>, void*> = nullptr> [[gnu::visibility("default")]]
+template <typename T, void* = element_check::any<T>::null> [[gnu::visibility("default")]]
 std::int64_t getrs_batch_scratchpad_size(sycl::queue& queue, const transpose* trans, const std::int64_t* n,
                                          const std::int64_t* nrhs, const std::int64_t* lda, const std::int64_t* ldb,
                                          std::int64_t group_count, const std::int64_t* group_sizes);

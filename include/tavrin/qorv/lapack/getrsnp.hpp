@@ -85,7 +85,7 @@ void getrsnp_batch(sycl::queue& queue, transpose trans, std::int64_t n, std::int
                    std::int64_t batch_size, sycl::buffer<std::complex<double>, 1>& scratchpad,
                    std::int64_t scratchpad_size);
 
-template <typename T, typename = std::enable_if_t<is_lapack_element_v<T>>> [[gnu::visibility("default")]]
+template <typename T, typename = typename element_check::any<T>::type> [[gnu::visibility("default")]]
 std::int64_t getrsnp_batch_scratchpad_size(sycl::queue& queue, transpose trans, std::int64_t n, std::int64_t nrhs,
                                            std::int64_t lda, std::int64_t stride_a, std::int64_t ldb,
                                            std::int64_t stride_b, std::int64_t batch_size);

@@ -58,8 +58,10 @@
  *              asks for it in work[0]); nothing is computed (batches: info[0] only);
  *   2002, 2003 the library failed (for example host or device memory could not be had; batches:
  *              in every matrix's entry).
- * When the interop object cannot be resolved to a queue, nothing is computed or written. An OpenCL
- * interop while LIBOMPTARGET_OPENCL_USE_SVM starts with '1' computes nothing either.
+ * When the interop object cannot be resolved to a queue, nothing is computed or written (no entry
+ * writes 2000). An OpenCL interop while LIBOMPTARGET_OPENCL_USE_SVM starts with '1' computes and
+ * writes nothing either (the entries of omp_offload_solvers.h write 2001 then). A caller that sets
+ * info to a value no entry writes (INT_MIN, LONG_MIN) before the call tells these cases apart.
  *
  * LP64 forms keep 64-bit copies of their integer results in the front of the work array where
  * there is one: their workspace answer is that much larger than the ILP64 one. */

@@ -9,7 +9,6 @@
  *   > 0        the computation's own result (a zero diagonal element, a minor that is not positive);
  *   1000, 1002 (LP64 batches) the 64-bit copies of the integer arguments could not be had in host
  *              or device memory: nothing is computed;
- *   2000       the interop object could not be resolved when the body was to run;
  *   2001       an OpenCL interop while LIBOMPTARGET_OPENCL_USE_SVM starts with '1' (info written by
  *              OpenCL into the shared virtual memory the plug-in hands out): nothing is computed;
  *   2002, 2003 the library failed (an unsupported device, memory that could not be had, ...).
@@ -20,8 +19,8 @@
  * status (0, or the column of the first zero diagonal element of its triangular factor) into its
  * own entry; the others have one info. A workspace query (lwork = -1) answers in the real
  * part of work[0], rounded up to a representable value. When the interop object cannot be
- * resolved to a queue, nothing is computed or written. A failure of the work after its submission
- * reaches info as omp_offload.h says, into the entries a code reaches. */
+ * resolved to a queue, nothing is computed or written (no entry writes 2000). A failure of the work
+ * after its submission reaches info as omp_offload.h says, into the entries a code reaches. */
 #ifndef TAVRIN_QORV_LAPACK_OMP_OFFLOAD_SOLVERS_H
 #define TAVRIN_QORV_LAPACK_OMP_OFFLOAD_SOLVERS_H
 

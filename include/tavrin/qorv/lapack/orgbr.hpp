@@ -89,10 +89,10 @@ void ungbr(sycl::queue& queue, generate vec, std::int64_t m, std::int64_t n, std
            sycl::buffer<std::complex<double>>& a, std::int64_t lda, sycl::buffer<std::complex<double>>& tau,
            sycl::buffer<std::complex<double>>& scratchpad, std::int64_t scratchpad_size);
 
-template <typename T, void* = nullptr> [[gnu::visibility("default")]]
+template <typename T, void* = element_check::real<T, element_check::orgbr>::null> [[gnu::visibility("default")]]
 std::int64_t orgbr_scratchpad_size(sycl::queue& queue, generate vec, std::int64_t m, std::int64_t n, std::int64_t k,
                                    std::int64_t lda);
-template <typename T, void* = nullptr> [[gnu::visibility("default")]]
+template <typename T, void* = element_check::complex<T, element_check::orgbr>::null> [[gnu::visibility("default")]]
 std::int64_t ungbr_scratchpad_size(sycl::queue& queue, generate vec, std::int64_t m, std::int64_t n, std::int64_t k,
                                    std::int64_t lda);
 

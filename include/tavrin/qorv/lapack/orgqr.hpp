@@ -141,10 +141,10 @@ void ungqr(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k, s
            std::int64_t lda, sycl::buffer<std::complex<double>>& tau, sycl::buffer<std::complex<double>>& scratchpad,
            std::int64_t scratchpad_size);
 
-template <typename T, void* = nullptr> [[gnu::visibility("default")]]
+template <typename T, void* = element_check::real<T, element_check::orgqr>::null> [[gnu::visibility("default")]]
 std::int64_t orgqr_scratchpad_size(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k,
                                    std::int64_t lda);
-template <typename T, void* = nullptr> [[gnu::visibility("default")]]
+template <typename T, void* = element_check::complex<T, element_check::orgqr>::null> [[gnu::visibility("default")]]
 std::int64_t ungqr_scratchpad_size(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k,
                                    std::int64_t lda);
 
@@ -200,19 +200,19 @@ sycl::event ungqr_batch(sycl::queue& queue, const std::int64_t* m, const std::in
                         const std::int64_t* group_sizes, std::complex<double>* scratchpad, std::int64_t scratchpad_size,
                         const std::vector<sycl::event>& deps = {});
 
-template <typename T, void* = nullptr> [[gnu::visibility("default")]]
+template <typename T, void* = element_check::real<T, element_check::orgqr>::null> [[gnu::visibility("default")]]
 std::int64_t orgqr_batch_scratchpad_size(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k,
                                          std::int64_t lda, std::int64_t stride_a, std::int64_t stride_tau,
                                          std::int64_t batch_size);
-template <typename T, void* = nullptr> [[gnu::visibility("default")]]
+template <typename T, void* = element_check::complex<T, element_check::orgqr>::null> [[gnu::visibility("default")]]
 std::int64_t ungqr_batch_scratchpad_size(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t k,
                                          std::int64_t lda, std::int64_t stride_a, std::int64_t stride_tau,
                                          std::int64_t batch_size);
-template <typename T, void* = nullptr> [[gnu::visibility("default")]]
+template <typename T, void* = element_check::real<T, element_check::orgqr>::null> [[gnu::visibility("default")]]
 std::int64_t orgqr_batch_scratchpad_size(sycl::queue& queue, const std::int64_t* m, const std::int64_t* n,
                                          const std::int64_t* k, const std::int64_t* lda, std::int64_t group_count,
                                          const std::int64_t* group_sizes);
-template <typename T, void* = nullptr> [[gnu::visibility("default")]]
+template <typename T, void* = element_check::complex<T, element_check::orgqr>::null> [[gnu::visibility("default")]]
 std::int64_t ungqr_batch_scratchpad_size(sycl::queue& queue, const std::int64_t* m, const std::int64_t* n,
                                          const std::int64_t* k, const std::int64_t* lda, std::int64_t group_count,
                                          const std::int64_t* group_sizes);

@@ -83,9 +83,9 @@ void ungtr(sycl::queue& queue, uplo upper_lower, std::int64_t n, sycl::buffer<st
            std::int64_t lda, sycl::buffer<std::complex<double>>& tau, sycl::buffer<std::complex<double>>& scratchpad,
            std::int64_t scratchpad_size);
 
-template <typename T, void* = nullptr> [[gnu::visibility("default")]]
+template <typename T, void* = element_check::real<T, element_check::orgtr>::null> [[gnu::visibility("default")]]
 std::int64_t orgtr_scratchpad_size(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t lda);
-template <typename T, void* = nullptr> [[gnu::visibility("default")]]
+template <typename T, void* = element_check::complex<T, element_check::orgtr>::null> [[gnu::visibility("default")]]
 std::int64_t ungtr_scratchpad_size(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t lda);
 
 }  // namespace tavrin::qorv::lapack

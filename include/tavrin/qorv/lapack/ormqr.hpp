@@ -140,10 +140,10 @@ void unmqr(sycl::queue& queue, side s, transpose trans, std::int64_t m, std::int
            sycl::buffer<std::complex<double>>& c, std::int64_t ldc, sycl::buffer<std::complex<double>>& scratchpad,
            std::int64_t scratchpad_size);
 
-template <typename T> [[gnu::visibility("default")]]
+template <typename T, void* = element_check::real<T, element_check::ormqr>::null> [[gnu::visibility("default")]]
 std::int64_t ormqr_scratchpad_size(sycl::queue& queue, side s, transpose trans, std::int64_t m, std::int64_t n,
                                    std::int64_t k, std::int64_t lda, std::int64_t ldc);
-template <typename T> [[gnu::visibility("default")]]
+template <typename T, void* = element_check::complex<T, element_check::ormqr>::null> [[gnu::visibility("default")]]
 std::int64_t unmqr_scratchpad_size(sycl::queue& queue, side s, transpose trans, std::int64_t m, std::int64_t n,
                                    std::int64_t k, std::int64_t lda, std::int64_t ldc);
 
@@ -171,12 +171,12 @@ sycl::event unmqr_batch(sycl::queue& queue, const side* s, const transpose* tran
                         std::complex<double>* scratchpad, std::int64_t scratchpad_size,
                         const std::vector<sycl::event>& deps = {});
 
-template <typename T, void* = nullptr> [[gnu::visibility("default")]]
+template <typename T, void* = element_check::real<T, element_check::ormqr>::null> [[gnu::visibility("default")]]
 std::int64_t ormqr_batch_scratchpad_size(sycl::queue& queue, const side* s, const transpose* trans,
                                          const std::int64_t* m, const std::int64_t* n, const std::int64_t* k,
                                          const std::int64_t* lda, const std::int64_t* ldc, std::int64_t group_count,
                                          const std::int64_t* group_sizes);
-template <typename T, void* = nullptr> [[gnu::visibility("default")]]
+template <typename T, void* = element_check::complex<T, element_check::ormqr>::null> [[gnu::visibility("default")]]
 std::int64_t unmqr_batch_scratchpad_size(sycl::queue& queue, const side* s, const transpose* trans,
                                          const std::int64_t* m, const std::int64_t* n, const std::int64_t* k,
                                          const std::int64_t* lda, const std::int64_t* ldc, std::int64_t group_count,

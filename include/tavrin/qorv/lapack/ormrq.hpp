@@ -101,10 +101,10 @@ void unmrq(sycl::queue& queue, side left_right, transpose trans, std::int64_t m,
            sycl::buffer<std::complex<double>>& c, std::int64_t ldc, sycl::buffer<std::complex<double>>& scratchpad,
            std::int64_t scratchpad_size);
 
-template <typename T, void* = nullptr> [[gnu::visibility("default")]]
+template <typename T, void* = element_check::real<T, element_check::ormrq>::null> [[gnu::visibility("default")]]
 std::int64_t ormrq_scratchpad_size(sycl::queue& queue, side left_right, transpose trans, std::int64_t m, std::int64_t n,
                                    std::int64_t k, std::int64_t lda, std::int64_t ldc);
-template <typename T, void* = nullptr> [[gnu::visibility("default")]]
+template <typename T, void* = element_check::complex<T, element_check::ormrq>::null> [[gnu::visibility("default")]]
 std::int64_t unmrq_scratchpad_size(sycl::queue& queue, side left_right, transpose trans, std::int64_t m, std::int64_t n,
                                    std::int64_t k, std::int64_t lda, std::int64_t ldc);
 

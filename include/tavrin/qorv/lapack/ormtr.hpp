@@ -104,10 +104,10 @@ void unmtr(sycl::queue& queue, side left_right, uplo upper_lower, transpose tran
            sycl::buffer<std::complex<double>>& c, std::int64_t ldc, sycl::buffer<std::complex<double>>& scratchpad,
            std::int64_t scratchpad_size);
 
-template <typename T, void* = nullptr> [[gnu::visibility("default")]]
+template <typename T, void* = element_check::real<T, element_check::ormtr>::null> [[gnu::visibility("default")]]
 std::int64_t ormtr_scratchpad_size(sycl::queue& queue, side left_right, uplo upper_lower, transpose trans,
                                    std::int64_t m, std::int64_t n, std::int64_t lda, std::int64_t ldc);
-template <typename T, void* = nullptr> [[gnu::visibility("default")]]
+template <typename T, void* = element_check::complex<T, element_check::ormtr>::null> [[gnu::visibility("default")]]
 std::int64_t unmtr_scratchpad_size(sycl::queue& queue, side left_right, uplo upper_lower, transpose trans,
                                    std::int64_t m, std::int64_t n, std::int64_t lda, std::int64_t ldc);
 

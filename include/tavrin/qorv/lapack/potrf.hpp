@@ -174,14 +174,14 @@ void potrf_batch(sycl::queue& queue, uplo uplo, std::int64_t n, sycl::buffer<std
                  std::int64_t lda, std::int64_t stride_a, std::int64_t batchsize,
                  sycl::buffer<std::complex<double>, 1>& scratchpad, std::int64_t scratchpad_size);
 
-template <typename T, typename = std::enable_if_t<is_lapack_element_v<T>>> [[gnu::visibility("default")]]
+template <typename T, typename = typename element_check::any<T>::type> [[gnu::visibility("default")]]
 std::int64_t potrf_scratchpad_size(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t lda);
 
-template <typename T, typename = std::enable_if_t<is_lapack_element_v<T>>> [[gnu::visibility("default")]]
+template <typename T, typename = typename element_check::any<T>::type> [[gnu::visibility("default")]]
 std::int64_t potrf_batch_scratchpad_size(sycl::queue& queue, const uplo* uplo, const std::int64_t* n,
                                          const std::int64_t* lda, std::int64_t group_count,
                                          const std::int64_t* group_sizes);
-template <typename T, typename = std::enable_if_t<is_lapack_element_v<T>>> [[gnu::visibility("default")]]
+template <typename T, typename = typename element_check::any<T>::type> [[gnu::visibility("default")]]
 std::int64_t potrf_batch_scratchpad_size(sycl::queue& queue, uplo uplo, std::int64_t n, std::int64_t lda,
                                          std::int64_t stride_a, std::int64_t batchsize);
 

@@ -82,7 +82,7 @@ void steqr(sycl::queue& queue, compz compz, std::int64_t n, sycl::buffer<double>
            sycl::buffer<std::complex<double>>& z, std::int64_t ldz, sycl::buffer<std::complex<double>>& scratchpad,
            std::int64_t scratchpad_size);
 
-template <typename T> [[gnu::visibility("default")]]
+template <typename T, void* = element_check::any<T>::null> [[gnu::visibility("default")]]
 std::int64_t steqr_scratchpad_size(sycl::queue& queue, compz compz, std::int64_t n, std::int64_t ldz);
 
 }  // namespace tavrin::qorv::lapack

@@ -84,9 +84,9 @@ void heevd(sycl::queue& queue, job jobz, uplo upper_lower, std::int64_t n, sycl:
            std::int64_t lda, sycl::buffer<double>& w, sycl::buffer<std::complex<double>>& scratchpad,
            std::int64_t scratchpad_size);
 
-template <typename T> [[gnu::visibility("default")]]
+template <typename T, void* = element_check::real<T, element_check::syevd>::null> [[gnu::visibility("default")]]
 std::int64_t syevd_scratchpad_size(sycl::queue& queue, job jobz, uplo upper_lower, std::int64_t n, std::int64_t lda);
-template <typename T> [[gnu::visibility("default")]]
+template <typename T, void* = element_check::complex<T, element_check::syevd>::null> [[gnu::visibility("default")]]
 std::int64_t heevd_scratchpad_size(sycl::queue& queue, job jobz, uplo upper_lower, std::int64_t n, std::int64_t lda);
 
 }  // namespace tavrin::qorv::lapack

@@ -118,12 +118,12 @@ void heevx(sycl::queue& queue, compz jobz, rangev range, uplo upper_lower, std::
            sycl::buffer<std::complex<double>>& z, std::int64_t ldz, sycl::buffer<std::complex<double>>& scratchpad,
            std::int64_t scratchpad_size);
 
-template <typename T> [[gnu::visibility("default")]]
+template <typename T, void* = element_check::real<T, element_check::syevx>::null> [[gnu::visibility("default")]]
 std::int64_t syevx_scratchpad_size(sycl::queue& queue, compz jobz, rangev range, uplo upper_lower, std::int64_t n,
                                    std::int64_t lda, typename eigen_detail::real_of<T>::type vl,
                                    typename eigen_detail::real_of<T>::type vu, std::int64_t il, std::int64_t iu,
                                    typename eigen_detail::real_of<T>::type abstol, std::int64_t ldz);
-template <typename T> [[gnu::visibility("default")]]
+template <typename T, void* = element_check::complex<T, element_check::syevx>::null> [[gnu::visibility("default")]]
 std::int64_t heevx_scratchpad_size(sycl::queue& queue, compz jobz, rangev range, uplo upper_lower, std::int64_t n,
                                    std::int64_t lda, typename eigen_detail::real_of<T>::type vl,
                                    typename eigen_detail::real_of<T>::type vu, std::int64_t il, std::int64_t iu,

@@ -100,10 +100,10 @@ void hegvd(sycl::queue& queue, std::int64_t itype, job jobz, uplo upper_lower, s
            std::int64_t ldb, sycl::buffer<double>& w, sycl::buffer<std::complex<double>>& scratchpad,
            std::int64_t scratchpad_size);
 
-template <typename T> [[gnu::visibility("default")]]
+template <typename T, void* = element_check::real<T, element_check::sygvd>::null> [[gnu::visibility("default")]]
 std::int64_t sygvd_scratchpad_size(sycl::queue& queue, std::int64_t itype, job jobz, uplo upper_lower, std::int64_t n,
                                    std::int64_t lda, std::int64_t ldb);
-template <typename T> [[gnu::visibility("default")]]
+template <typename T, void* = element_check::complex<T, element_check::sygvd>::null> [[gnu::visibility("default")]]
 std::int64_t hegvd_scratchpad_size(sycl::queue& queue, std::int64_t itype, job jobz, uplo upper_lower, std::int64_t n,
                                    std::int64_t lda, std::int64_t ldb);
 

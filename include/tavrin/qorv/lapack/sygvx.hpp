@@ -117,13 +117,13 @@ void hegvx(sycl::queue& queue, std::int64_t itype, compz jobz, rangev range, upl
            sycl::buffer<std::int64_t>& m, sycl::buffer<double>& w, sycl::buffer<std::complex<double>>& z,
            std::int64_t ldz, sycl::buffer<std::complex<double>>& scratchpad, std::int64_t scratchpad_size);
 
-template <typename T> [[gnu::visibility("default")]]
+template <typename T, void* = element_check::real<T, element_check::sygvx>::null> [[gnu::visibility("default")]]
 std::int64_t sygvx_scratchpad_size(sycl::queue& queue, std::int64_t itype, compz jobz, rangev range, uplo upper_lower,
                                    std::int64_t n, std::int64_t lda, std::int64_t ldb,
                                    typename eigen_detail::real_of<T>::type vl,
                                    typename eigen_detail::real_of<T>::type vu, std::int64_t il, std::int64_t iu,
                                    typename eigen_detail::real_of<T>::type abstol, std::int64_t ldz);
-template <typename T> [[gnu::visibility("default")]]
+template <typename T, void* = element_check::complex<T, element_check::sygvx>::null> [[gnu::visibility("default")]]
 std::int64_t hegvx_scratchpad_size(sycl::queue& queue, std::int64_t itype, compz jobz, rangev range, uplo upper_lower,
                                    std::int64_t n, std::int64_t lda, std::int64_t ldb,
                                    typename eigen_detail::real_of<T>::type vl,

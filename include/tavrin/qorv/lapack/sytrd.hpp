@@ -84,9 +84,9 @@ void hetrd(sycl::queue& queue, uplo upper_lower, std::int64_t n, sycl::buffer<st
            std::int64_t lda, sycl::buffer<double>& d, sycl::buffer<double>& e, sycl::buffer<std::complex<double>>& tau,
            sycl::buffer<std::complex<double>>& scratchpad, std::int64_t scratchpad_size);
 
-template <typename T> [[gnu::visibility("default")]]
+template <typename T, void* = element_check::real<T, element_check::sytrd>::null> [[gnu::visibility("default")]]
 std::int64_t sytrd_scratchpad_size(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t lda);
-template <typename T> [[gnu::visibility("default")]]
+template <typename T, void* = element_check::complex<T, element_check::sytrd>::null> [[gnu::visibility("default")]]
 std::int64_t hetrd_scratchpad_size(sycl::queue& queue, uplo upper_lower, std::int64_t n, std::int64_t lda);
 
 }  // namespace tavrin::qorv::lapack

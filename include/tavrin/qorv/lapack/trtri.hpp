@@ -73,7 +73,7 @@ void trtri(sycl::queue& queue, uplo uplo, diag diag, std::int64_t n, sycl::buffe
 void trtri(sycl::queue& queue, uplo uplo, diag diag, std::int64_t n, sycl::buffer<std::complex<double>>& a,
            std::int64_t lda, sycl::buffer<std::complex<double>>& scratchpad, std::int64_t scratchpad_size);
 
-template <typename T, std::enable_if_t<is_lapack_element_v<T>, void*> = nullptr> [[gnu::visibility("default")]]
+template <typename T, void* = element_check::any<T>::null> [[gnu::visibility("default")]]
 std::int64_t trtri_scratchpad_size(sycl::queue& queue, uplo uplo, diag diag, std::int64_t n, std::int64_t lda);
 
 }  // namespace tavrin::qorv::lapack
