@@ -97,8 +97,8 @@ run_suites "$build" "CPU device as default" "" SYCL_STANDIN_DEVICE=cpu
 skip_once=()
 # Shuffle mode also holds one ready command in 32 back for up to 20 ms: a command that runs late (a worker preempted
 # on a busy machine) is what a short random delay never shows, and it is overtaken by a longer chain that does not
-# wait for it. A test that waited for one of two copies alone on an out-of-order queue failed once in some eighty
-# runs, and in 5 of 100 in shuffle mode with these stragglers.
+# wait for it. A test that waited for one of two copies alone on an out-of-order queue failed only rarely without
+# them, and far more often in shuffle mode with these stragglers.
 run_suites "$build" "shuffle mode" "" SYCL_STANDIN_SHUFFLE=1 SYCL_STANDIN_SHUFFLE_STRAGGLERS=20000
 
 # The sanitized run: AddressSanitizer and UndefinedBehaviorSanitizer over the library, the hostile-input suites

@@ -131,8 +131,8 @@ function(qorv_add_test name)
   cmake_parse_arguments(T "" "TIMEOUT;OPTIMIZE" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} qorv_test_kit GTest::gtest GTest::gtest_main)
-  # A program of several sources compiles as one: each compile pays about a second for the
-  # precompiled header and GoogleTest's own instances before the first line of its tests.
+  # A program of several sources compiles as one: each compile pays a fixed cost for the precompiled
+  # header and GoogleTest's own instances before the first line of its tests.
   list(LENGTH T_SOURCES count)
   if(count GREATER 1)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)

@@ -46,11 +46,12 @@ list(REMOVE_ITEM QORV_LIBRARY_SOURCES ${QORV_VECTORIZED_KERNELS})
 
 # Unity builds in a few large groups. A source's routine stem is its file name without the leading
 # type letter of a per-type file (dgetrf_usm_ref -> getrf) and without everything from the first
-# underscore (getrf_batch_group_usm -> getrf). Every compile pays about a second for the precompiled
+# underscore (getrf_batch_group_usm -> getrf). Every compile pays a fixed cost for the precompiled
 # header and for the helpers all routines use (verbose lines, checks, accessors, event lists), and
-# the routines of a family share most of the rest: one group per family costs a third of one group
-# per routine. The table below names each directory's groups; a stem it does not name forms a group
-# of its own. The heaviest groups come first in the build, so that on two cores none starts last.
+# the routines of a family share most of the rest: one group per family costs far less than one
+# group per routine. The table below names each directory's groups; a stem it does not name forms a
+# group of its own. The heaviest groups come first in the build, so that on two cores none starts
+# last.
 function(qorv_unity_group dir group)
   string(REPLACE "/" "_" dir ${dir})
   foreach(stem ${ARGN})

@@ -5,16 +5,12 @@
 // the scratchpad and of the pinned host buffer, each half a panel of t rows (packed, leading
 // dimension t) followed by its pivots.
 //
-// The device updates panel k+1's columns before the rest, and panel k+1 leaves for the host as soon
-// as they are done: it crosses while the device updates the rest of the matrix and the host factors
-// panel k, so the host finds it waiting instead of waiting for the whole update and two copies. Its
-// second leg lands in the host half of panel k-1, and so is sent only once the host has read panel
-// k-1 there (the look-ahead update of panel k). At order 4096 this took the host's waits from about
-// 35 ms to 10-20 ms. Panel k+2's columns are updated apart from the rest as well, so that the update of
-// panel k+1's columns in the next step waits only for them, not for the whole trailing matrix: beside the
-// system's threaded LU (`bench_whole_machine --benchmark_filter='shapes/getrf/.*/alternating_gpu_code6'`,
-// two runs each) complex<double> of order 2048 went from 0.83-0.86 to 0.88-0.90 and order 1001 from
-// 0.87-0.95 to 0.91-0.98, the other shapes the same.
+// The device updates panel k+1's columns before the rest, and panel k+1 leaves for the host as soon as
+// they are done: it crosses while the device updates the rest of the matrix and the host factors panel k,
+// so the host finds it waiting instead of waiting for the whole update and two copies. Its second leg
+// lands in the host half of panel k-1, and so is sent only once the host has read panel k-1 there (the
+// look-ahead update of panel k). Panel k+2's columns are updated apart from the rest as well, so that the
+// update of panel k+1's columns in the next step waits only for them, not for the whole trailing matrix.
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -42,10 +38,8 @@ namespace tavrin::qorv::lapack::internal::usm::opt {
 // real ones, which makes those fixed costs a smaller share and the best panel narrower. Tall remainders,
 // of at least eight times as many rows as columns, take 64 columns up to 640 left: at 96 the 8192 x 512 LU
 // kept the device idle for most of each step. Chosen from the times of every shape and type of
-// `bench_whole_machine --benchmark_filter='shapes/getrf/.*/alternating_gpu_code6/'` at fixed widths of
-// 48 to 192 on 15 processors: real matrices ran fastest at 96 up to order 3000 and at 128 at 4096, where
-// 160 (the width above 1536 columns left before) took 3000 x 3000 from about 71-78 ms to 90 ms; complex
-// ones at 64 (complex<double> of order 2048: 78-84 ms, against 113-129 ms at 128).
+// `bench_whole_machine --benchmark_filter='shapes/getrf/.*/alternating_gpu_code6/'` at fixed widths of 48
+// to 192: real matrices ran fastest at 96 up to order 3000 and at 128 at 4096, complex ones at 64.
 std::int64_t getrf_panel_width(std::int64_t left, std::int64_t rows, bool complex) {
   if (left <= 192 || (left <= 640 && rows / 8 >= left)) return 64;
   if (complex && left <= 3072) return 64;
@@ -188,9 +182,9 @@ sycl::event getrf(const getrf_plan<T>& plan, sycl::queue& queue, I m, I n, T* a,
     o += jb;
   }
   // The columns of each panel take the interchanges of all the panels after it in one pass, where every step
-  // would walk all the columns left of its panel again for its own (a tenth of the LU's processor time at order
-  // 2048 went to interchanges): nothing reads a panel's columns after the update that follows it, which read them
-  // in the order the trailing columns then had, and each column's exchanges keep their order.
+  // would walk all the columns left of its panel again for its own, and interchanges are a fair share of the LU's
+  // processor time: nothing reads a panel's columns after the update that follows it, which read them in the
+  // order the trailing columns then had, and each column's exchanges keep their order.
   written.push_back(u);
   written.insert(written.end(), updates.begin(), updates.end());
   std::vector<sycl::event> left = written;

@@ -49,8 +49,7 @@ struct multiplier {
 // The reference kernels' elimination, in place, with the order known when the kernel is built. Copying
 // the matrix into the work-item's register array first and factoring it there in panels of four columns
 // gives the same factors, but the emulated device keeps that array in the work-item's frame, so the
-// copies and the panels' short loops only add work: measured on one core over 10,000 double matrices
-// of order 16, 19-20 ms against 14 ms in place (order 32 level, order 64 about 6% slower).
+// copies and the panels' short loops only add work.
 template <bool Pivoting, typename T, int N>
 void fixed(T* a, std::int64_t lda, std::int64_t* piv, std::int64_t* info) {
   static_assert(Pivoting, "the fixed-size kernels pivot");

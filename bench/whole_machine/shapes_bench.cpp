@@ -365,9 +365,9 @@ double backward_error(const shape& s, const std::vector<T>& a, const std::vector
 // A small call as a caller meets it: each iteration starts a thread of its own, as a new caller would be, which
 // makes 50 pairs of calls and then 401 timed ones, ours first, each call timed alone. The processors the threads of
 // a process land on decide much of a small call's time on a virtual machine (a transfer between two processors
-// costs ten times as much for some pairs as for others), and a thread keeps them through a run of calls, so one
-// long run shows one draw: the iterations are draws. The iteration's time is the median of our calls, `ratio` the
-// median of the reference's calls over ours over all draws, `worst` the lowest ratio of a draw.
+// costs far more for some pairs than for others), and a thread keeps them through a run of calls, so one long run
+// shows one draw: the iterations are draws. The iteration's time is the median of our calls, `ratio` the median of
+// the reference's calls over ours over all draws, `worst` the lowest ratio of a draw.
 template <typename Theirs, typename Mine>
 void time_pairs(benchmark::State& state, Theirs& theirs, Mine& mine) {
   using clock = std::chrono::steady_clock;

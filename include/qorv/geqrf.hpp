@@ -49,8 +49,8 @@ using host_span = span<T, is_usm::no, Dim>;
 // `bytes` bytes of pinned host memory of the queue's context, 64-byte aligned; the caller frees the
 // pointer with sycl::free on that context. Pinned memory is what the transfers to and from the device
 // want, and a runtime keeps such blocks for the next allocation of the size: a call repeated at one order
-// does not fault in fresh pages for its host copies (some 0.4 ms a megabyte here, 12 MiB a call for the
-// hybrid of order 1024). A negative count or a failed allocation throws host_bad_alloc(domain, function).
+// does not fault in fresh pages for its host copies (12 MiB a call for the hybrid of order 1024). A
+// negative count or a failed allocation throws host_bad_alloc(domain, function).
 QORV_EXPORT host_span<std::byte, 1> host_alloc(const sycl::queue& queue, std::int64_t bytes, const char* domain,
                                                const char* function);
 

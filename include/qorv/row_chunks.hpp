@@ -2,13 +2,12 @@
 // hybrid LU and the LU solve, and the grouped batch of getrs_batch).
 //
 // Each column exchanges its rows one after another in pivot order, which stores exactly what the
-// sequential interchanges store for any pivots. A 16-pivot vector step (one block load of the rows,
-// a gather of their pivot rows, a test for pivots that interact, a scatter back) stores the same
+// sequential interchanges store for any pivots. A 16-pivot vector step (one block load of the rows, a
+// gather of their pivot rows, a test for pivots that interact, a scatter back) stores the same
 // values, but the emulated device runs a work-item's vectors as arrays in its frame and repeats the
-// interaction test in every column: measured on one core over 3936 columns of 4096 rows with 160
-// pivots, it took 15-16 ms against 7.3 ms for the exchanges in order, and the LU of order 4096 spends
-// a tenth of its processor time in these interchanges. The exchanges are memory-bound: the pivot rows
-// of a column are scattered over its whole length.
+// interaction test in every column, so the vector step is the slower of the two, and these
+// interchanges are a fair share of a large LU's processor time. The exchanges are memory-bound: the
+// pivot rows of a column are scattered over its whole length.
 #pragma once
 
 #include <cstdint>

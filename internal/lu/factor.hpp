@@ -92,13 +92,9 @@ sycl::event host_copy_usm(sycl::queue& queue, I m, I n, T* a, I lda, I* ipiv, I*
 
 // Columns right of the next panel up to which the USM road updates the panel after next apart from the rest
 // (see blocked). There the host's factorization of a panel outlasts the device's update of the rest, and
-// each step's narrow update waited for all of it: at order 1001 the calling thread waited 0.2-1.1 ms for
-// each panel (3.6 ms of 7.3), and beside the system's threaded LU (`bench_whole_machine
-// --benchmark_filter='shapes/getrf/.*/alternating_gpu/'`, three runs each) order 1001 went from 0.77-0.87
-// to 0.89-0.93 with the split, 1500 and 2047 the same or a little faster. With more columns left the
-// device's updates follow each other with no gap, and the split's extra launches only cost: split at every
-// step, order 3000 ran at 0.91-0.98 against 0.93-0.99 and complex<double> of order 2048 at 0.83-0.92
-// against 0.91-0.95.
+// each step's narrow update waited for all of it, the calling thread with it; apart, the next panel reaches
+// the host sooner. With more columns left the device's updates follow each other with no gap, and the
+// split's extra launches only cost.
 constexpr std::int64_t wide_split_columns = 2048;
 
 // The blocked hybrid LU of either form on either memory model, written once. Each panel (with

@@ -813,8 +813,8 @@ TEST(Ordering, ReadyCopiesAndEmptyCommandsRunWithEveryWorkerBusy) {
 }
 
 // Long enough for an idle host-task thread to have gone to sleep: past its spin and its yielding wait (4 ms). An
-// idle thread that still waits takes up a quiet host task at once, and in the rounds below it did in every round of
-// some processes after a gap of 2 ms.
+// idle thread that still waits takes up a quiet host task at once, so after a shorter gap the rounds below would
+// not see the waiter run it.
 constexpr auto host_threads_asleep = std::chrono::milliseconds(6);
 
 TEST(Ordering, ReadyHostTasksRunOnTheirWaiterAndWithoutOne) {

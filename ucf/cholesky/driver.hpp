@@ -74,16 +74,15 @@ sycl::event blocked(const potrf_leaves<T, S, SI>& leaves, sycl::queue& queue, st
   // A width below 1 would never advance; such a caller gets single columns.
   const std::int64_t width = std::max<std::int64_t>(nb, 1);
   const std::int64_t end = j0 + n, far = end + below;
-  // The outer level looks one block ahead: after a block's panel solve it first updates the next block's
-  // strip (the head), then the rest of the trailing matrix (the tail), and the next block's factorization waits
-  // for the head alone, so it runs while the tail does. The head itself goes in two parts, the first block of
-  // the next one's own run and the rest (`ahead`, which that run's updates wait for), so that the next
-  // run starts as soon as its first block is ready. Each tail waits for the one before it, whose columns it
-  // updates again. The nested level's blocks are too narrow to gain from it. Where the next block has a
-  // nested run of its own, the panel solve and the head's updates are split too, at the next block's last row
-  // (split): that run waits for the rows of its own block alone. At order 1024 the solve of the whole panel
-  // and the product over all of its rows took 0.6-1.0 ms before each block's run could start, the run itself
-  // about as long.
+  // The outer level looks one block ahead: after a block's panel solve it first updates the next block's strip
+  // (the head), then the rest of the trailing matrix (the tail), and the next block's factorization waits for
+  // the head alone, so it runs while the tail does. The head itself goes in two parts, the first block of the
+  // next one's own run and the rest (`ahead`, which that run's updates wait for), so that the next run starts
+  // as soon as its first block is ready. Each tail waits for the one before it, whose columns it updates again.
+  // The nested level's blocks are too narrow to gain from it. Where the next block has a nested run of its own,
+  // the panel solve and the head's updates are split too, at the next block's last row (split): that run waits
+  // for the rows of its own block alone, where the solve of the whole panel and the product over all of its
+  // rows would hold up each block's run about as long as the run itself takes.
   const bool look_ahead = width > leaf_width;
   sycl::event tail = pending, last = block, ahead;
   // The updates of the rows under the next diagonal block that run beside its own run (see split, below).

@@ -37,12 +37,12 @@ real_t<T> real_part(const T& x) {
 using lapack::conj_of;
 using lapack::squared_modulus;
 
-// The portable kernel, any element type, block width n (1 to 32). Right-looking with the update of each column
-// one step late: step k finishes row k of M and scales its lines' entries of column k in the tile W (W[l][i] holds
-// the running M(i, l)), and the step after applies that column to the lines on its right, when every lane's scaled
+// The portable kernel, any element type, block width n (1 to 32). Right-looking with the update of each column one
+// step late: step k finishes row k of M and scales its lines' entries of column k in the tile W (W[l][i] holds the
+// running M(i, l)), and the step after applies that column to the lines on its right, when every lane's scaled
 // entry can be read. So a step needs one barrier, before the next step reads what this one wrote, and each lane
-// divides once a step (a lane that scaled the other lanes' entries itself divided some n^3/6 times a block, a
-// third of the kernel's time). The pivot of step k is the diagonal entry less its one update still due, which every
+// divides once a step (a lane that scaled the other lanes' entries itself divided some n^3/6 times a block, a large
+// share of the kernel's time). The pivot of step k is the diagonal entry less its one update still due, which every
 // lane tests alike (its root only the lanes that use it take), and the last two rows are finished by lane 0 without
 // a further pass. A failing pivot ends every lane at the same step (they all test the same value) and leaves rows k
 // and below as they came in.

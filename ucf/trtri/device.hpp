@@ -5,9 +5,9 @@
 // them) and write only outside them, so they go coarse to fine, each waiting only for the coarser
 // level that covers its blocks, and the 32-wide diagonal blocks are inverted last. The 512 level, the
 // bulk of the work above order 512, goes after the kernel instead and multiplies by its diagonal
-// blocks, which hold their inverses by then: its solves would run at a third of the rate of its
-// products. The leading w = n - n mod c rows and columns (c the starting order) are whole blocks of
-// order c, refined level by level; the remainder block of order r = n mod c goes straight to order 32
+// blocks, which hold their inverses by then: its solves would run far below the rate of its products.
+// The leading w = n - n mod c rows and columns (c the starting order) are whole blocks of order c,
+// refined level by level; the remainder block of order r = n mod c goes straight to order 32
 // (when r <= 32 it is one kernel block already). w is a multiple of 32, so every 32-block of the
 // levels lies on the kernel's grid.
 #pragma once

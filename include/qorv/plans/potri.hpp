@@ -20,9 +20,7 @@ namespace tavrin::qorv::lapack::internal {
 
 // The product's block width: 32 up to order 256; above, wider blocks (each formed in 32-wide ones),
 // 128 up to order 1024 and 256 beyond, whose general products and rank-k updates keep the machine busy
-// where 32-wide ones would be hundreds of short steps one after another. On the emulated GPU potri of
-// order 512 took 2.3-2.6 ms in blocks of 128 against 2.9-3.3 ms in blocks of 32, and of order 1024
-// 7.3-8.5 ms against 7.4-8.7 ms in blocks of 256; at 256 and at 2048 the widths tied.
+// where 32-wide ones would be hundreds of short steps one after another.
 template <typename T>
 struct potri_plan : device_kind_plan<1> {
   static constexpr std::int64_t wide_from = 257;

@@ -91,7 +91,7 @@ busy_record& last_busy() {
 }
 
 // The first record is taken as the library loads, so that the process's first large call has a record of the
-// load as well (one file read, some tens of microseconds).
+// load as well (one file read).
 const bool first_busy_record = read_busy(last_busy());
 
 // The first line of a small file, without its line end; empty when it cannot be read.
@@ -376,10 +376,9 @@ processor_load sample_load() {
 // for its descheduled threads and runs many times slower than one thread. Only the processors the process may run on
 // count: work elsewhere on the machine costs nothing. Read only by the holder of the threaded copy.
 //
-// A sample reads a file for each thread of the process, about 10 us each: 0.6-0.85 ms in a process of 60 threads
-// (a device's workers and two thread pools). So samples are at least 50 ms apart and at least sample_spacing
-// times as far apart as the last one took. At 50 ms alone a getrf of order 2048 (35 ms) sampled on every other
-// call, for 2-3% of its time, and one of order 1024 on every third.
+// A sample reads a file for each thread of the process, and a process has many (a device's workers and two
+// thread pools). So samples are at least 50 ms apart and at least sample_spacing times as far apart as the last
+// one took, so that sampling stays a small share of the time of the calls that take it.
 constexpr int sample_spacing = 500;
 
 int machine_team_limit() {
@@ -399,12 +398,11 @@ int machine_team_limit() {
 // scheduler spreads runnable threads by their count, and a thread that only yields counts as much as one that
 // works: beside another library's idle pool, whose helpers yield on every core for a tenth of a second after its
 // calls, two of the team's threads could share a processor while another held only yielders. The host library's
-// getrf, whose threads wait for each other by spinning, then took 10-25 times as long at every call of the process
-// (3 processes of 24 making getrf of order 512 in turn with the threaded reference; none of 24 with the team placed
-// so), and the emulated GPU's QR of order 1024, whose host steps run on teams, 1.3 times as long. The caller keeps
-// its processor, held there for the call; the helpers keep theirs between calls, and only the one on the caller's
-// processor moves, to the processor the caller left. A smaller team, which shares the machine with other work,
-// leaves its threads to the scheduler.
+// getrf, whose threads wait for each other by spinning, then ran many times as long at every call of the process,
+// and the emulated GPU's QR, whose host steps run on teams, slower too. The caller keeps its processor, held there
+// for the call; the helpers keep theirs between calls, and only the one on the caller's processor moves, to the
+// processor the caller left. A smaller team, which shares the machine with other work, leaves its threads to the
+// scheduler.
 
 int (*team_affinity())(int, std::size_t, cpu_set_t*) {
   static const auto set_affinity =

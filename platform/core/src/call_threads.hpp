@@ -24,15 +24,14 @@
 
 namespace qorv_core {
 
-// Multiply-adds from which a call (a level-3 BLAS call or a whole LAPACK routine) is worth a thread pool: about
-// 1 ms on one core, so that waking the helpers (tens of microseconds) is noise. On one core the Cholesky
-// factorization of order 512 (n^3/3 = 45 Mi by work_of) took 1.5 ms against 0.9 ms on eight, and its inverse
-// 5.0 ms against 2.0 ms; the host steps of the emulated GPU's QR of order 1024 (products, solves and rank-k
-// updates of 19 to 63 Mi, beside a device that is idle or runs one trailing update) took 14 ms on one core and
-// about 3 ms on teams, the whole call 30 ms against 38 ms. The pool's spinning after a call costs the device's
-// workers that run the next step less than that: the LU, Cholesky, inverse and Q-application rows of the
-// whole-machine run at orders 1024 to 4096 did not move beyond their noise with teams from 16 Mi rather than
-// 64 Mi. The core's own LU keeps its own threshold (checked.cpp).
+// Multiply-adds from which a call (a level-3 BLAS call or a whole LAPACK routine) is worth a thread pool:
+// enough work on one core that waking the helpers is noise beside it. The Cholesky factorization of order 512
+// (n^3/3 = 45 Mi by work_of) and its inverse run faster on teams than on one core, and so do the host steps of
+// the emulated GPU's QR of order 1024 (products, solves and rank-k updates of 19 to 63 Mi, beside a device that
+// is idle or runs one trailing update), and the whole call with them. The pool's spinning after a call costs
+// the device's workers that run the next step less than that: the LU, Cholesky, inverse and Q-application rows
+// of the whole-machine run at orders 1024 to 4096 did not move beyond their noise with teams from 16 Mi rather
+// than 64 Mi. The core's own LU keeps its own threshold (checked.cpp).
 constexpr double team_work = 16.0 * 1024 * 1024;
 
 // The processors this process may run on (its affinity mask; every processor of the machine when the mask cannot be

@@ -76,31 +76,27 @@ saved_matrix& the_saved_matrix() {
 constexpr double team_lu_work = 64.0 * 1024 * 1024;
 // Matrices of at most this many columns (or rows) stay with the own LU: the narrow panels and leaves of blocked
 // factorizations. A wider panel of that much work (the emulated GPU's reference LU factors panels of 128 columns
-// on the host while its workers wait) goes to the team: at order 4096 with every such panel on the threaded
-// getrf the whole factorization once took more than twice as long, when the threaded copy's pool spun for a tenth
-// of a second after each call; since its helpers sleep after some milliseconds (settings.c) and yield to the
-// device's workers (team_waits.c), the reference LU of 8192 x 512 took 32 ms against 36 (two runs each), that of
-// 8192 x 256 (one host factorization) 11-13 ms against 15-16, and that of order 4096 the same (275-282 ms
-// against 274-287 ms, three runs each).
+// on the host while its workers wait) goes to the team. That once slowed the whole factorization, when the
+// threaded copy's pool spun for a tenth of a second after each call; since its helpers sleep after some
+// milliseconds (settings.c) and yield to the device's workers (team_waits.c), the team factors such panels sooner
+// than the own LU does, and the large factorizations keep their speed.
 constexpr QORV_INT team_lu_min_width = 64;
 
 template <typename T>
 using laswp_routine = void (*)(const QORV_INT*, T*, const QORV_INT*, const QORV_INT*, const QORV_INT*,
                                const QORV_INT*, const QORV_INT*);
 
-// Tall matrices (at least tall_lu_ratio times as many rows as columns, of the threaded getrf's sizes) are factored by
-// tall_lu on the batch helpers where the lease of that getrf holds the caller, so that they run one to a processor.
-// Beside the reference (`bench_whole_machine --benchmark_filter='shapes/getrf/d/8192x512/'`, two or three runs of each
-// road, the host library's threaded getrf after the copy against tall_lu) the CPU device went from 0.91-0.95 to
-// 1.21-1.32, the emulated GPU (whose host copy of such a matrix comes here) from 0.85-0.92 to 1.07-1.18 and with code 6
-// from 0.82-0.86 to 1.10-1.13; on processors 0-3, 0-2 and 0-1 (`taskset -c`, the CPU device's row) from 0.98-0.99 to
-// 1.43-1.47. Helpers left to the scheduler ran far slower beside the reference's helpers waiting for its next call:
-// woken on processors that were busy, two of them could share one processor for the whole call, and every column's
-// meeting waited for the one that was not running. So a lease that does not hold its caller (a team smaller than the
-// caller's processors: a budget, a quota, a thread's cap, other processes or the emulated GPU's busy workers) keeps the
-// threaded getrf, and the threaded copy's idle helpers, placed on the same processors as the batch helpers, yield them
-// to tall_lu as the system yields (leave_processors_to_batch): after a call of the copy they waited there in short
-// pauses, which slowed tall_lu's next calls.
+// Tall matrices (at least tall_lu_ratio times as many rows as columns, of the threaded getrf's sizes) are factored
+// by tall_lu on the batch helpers where the lease of that getrf holds the caller, so that they run one to a
+// processor. Beside the reference's threaded LU, tall_lu ran well ahead of the host library's threaded getrf after
+// the copy, on the CPU device and the emulated GPU alike, and on two to four processors as on the whole machine.
+// Helpers left to the scheduler ran far slower beside the reference's helpers waiting for its next call: woken on
+// processors that were busy, two of them could share one processor for the whole call, and every column's meeting
+// waited for the one that was not running. So a lease that does not hold its caller (a team smaller than the
+// caller's processors: a budget, a quota, a thread's cap, other processes or the emulated GPU's busy workers) keeps
+// the threaded getrf, and the threaded copy's idle helpers, placed on the same processors as the batch helpers,
+// yield them to tall_lu as the system yields (leave_processors_to_batch): after a call of the copy they waited there
+// in short pauses, which slowed tall_lu's next calls.
 constexpr QORV_INT tall_lu_ratio = 8;
 // The teams of tall_lu and square_lu (below): all the lease's cores, or at most own_lu_most_threads, a setting for
 // tests (qorv_core_test_own_lu_most_threads).
@@ -235,11 +231,9 @@ bool concurrent_getrf(QORV_INT m, QORV_INT n, T* a, QORV_INT lda, QORV_INT* ipiv
 template <typename T>
 void getrf(const QORV_INT* m, const QORV_INT* n, T* a, const QORV_INT* lda, QORV_INT* ipiv, QORV_INT* info);
 
-// Wide matrices take wide_getrf: the host library's getrf of 512 x 8192 took 31-32 ms on 15 processors, where the
-// square block's LU and the solve of the rest took 11.7-12.4 ms (`bench_whole_machine
-// --benchmark_filter='shapes/getrf/d/512x8192/alternating_cpu/'`, two runs: ratios 2.62-2.64 from 0.94-0.97). The
-// core's getrf alone ran as fast or faster on every wide shape tried from 64 rows: 1024 x 4096, 256 x 4096 and
-// 128 x 2048 faster, 1000 x 2000, 2048 x 4096 and 300 x 600 the same.
+// Wide matrices take wide_getrf: on many processors the host library's getrf of a wide matrix runs far longer
+// than the square block's LU and the solve of the rest, and the core's getrf alone ran as fast or faster on every
+// wide shape tried from 64 rows.
 constexpr QORV_INT wide_lu_min_rows = 64;
 constexpr QORV_INT wide_lu_ratio = 2;
 

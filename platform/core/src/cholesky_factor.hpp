@@ -34,8 +34,8 @@ namespace tiled {
 // by the four columns held in registers over the whole sum; then each of its columns is reduced by the block's
 // earlier ones, checked and scaled. Every element sees its products in column order, as in potf2. A tile's rows
 // are two halves of 32 bytes, the widest vector every clone holds in one register: as one 64-byte vector, the
-// clone for 32-byte registers kept the tile in memory and built each column's factor lane by lane, and a
-// factorization of order 64 took 48 us against the host library's 23 us.
+// clone for 32-byte registers kept the tile in memory and built each column's factor lane by lane, and fell far
+// behind the host library's factorization.
 template <typename A>
 [[gnu::always_inline]] inline QORV_INT factor_lower(QORV_INT n, A* w, QORV_INT ldw) {
   typedef A half __attribute__((vector_size(32)));

@@ -125,8 +125,7 @@ void after_host(Args... args) {
 // the batch forms run many of them on all cores at once, where the host library's calls serialize on its
 // allocator's lock. Real matrices go through the register-tiled factorization (cholesky_factor.hpp) up to its
 // order; complex ones through the loops below up to this one, where they cost about what the host library's call
-// does on one thread (1.2 us against 1.4 us at order 16, 3.2 us against 2.6 us at 24) and above which they fall
-// behind its blocked kernels (26 us against 14 us at 64).
+// does on one thread, and above which they fall behind its blocked kernels.
 constexpr QORV_INT inline_potrf_order = 24;
 
 // LAPACK's potf2 on legal arguments of order 1 to tiled_cholesky_order (real) or inline_potrf_order (complex);
@@ -193,8 +192,7 @@ bool small_potrf(const char* uplo, const QORV_INT* n, T* matrix, const QORV_INT*
 // A left-side trsm with a single right-hand side (B is m x 1) by the host library's trsv, after scaling B by
 // alpha as trsm does; false (nothing done) for any other call, or for arguments that are not legal, which trsm
 // then refuses. The host library's trsm packs the whole triangle for its blocked kernels however few columns B
-// has: with one column that costs about five times the solve (306 us against 56 us for the two solves of an LU
-// of order 512 on one core), and every solve of a single system pays it.
+// has: with one column that costs several times the solve, and every solve of a single system pays it.
 template <typename T>
 bool single_column_trsm(const char* side, const char* uplo, const char* transa, const char* diag, const QORV_INT* m,
                         const QORV_INT* n, const T* alpha, const T* a, const QORV_INT* lda, T* b, const QORV_INT* ldb,
@@ -244,7 +242,7 @@ bool single_column_gemm(const char* transa, const char* transb, const QORV_INT* 
 // cores for a large system (triangular_solve.hpp), otherwise by the host library's vector solve, as one column of
 // trsm is (single_column_trsm); false (nothing done) for any other call or for arguments that are not legal, which
 // the host library then refuses. The host library's potrs goes through its blocked trsm, which packs the factor for
-// one column: of order 512 it took 0.17-0.2 ms against 0.05 ms by its vector solves.
+// one column and so costs several times its vector solves.
 template <typename T>
 bool single_column_potrs(const char* uplo, const QORV_INT* n, const QORV_INT* nrhs, const T* a, const QORV_INT* lda,
                          T* b, const QORV_INT* ldb, QORV_INT* info, size_t) {
@@ -448,9 +446,8 @@ bool rows_reach_past(const QORV_INT* m, const QORV_INT* n, const QORV_INT* ld, c
 
 // The leading dimension at which the singular value decomposition works on a matrix of `cols` columns. Its
 // bidiagonal QR rotates pairs of rows of V^H (in vt, or in a for jobvt 'O'); at a leading dimension of a multiple
-// of 512 bytes the elements of a row map to a few of the cache sets only, and the rotations take longer than one
-// cache line further apart, where the matrix then runs: at order 1024 (8 KiB) five to ten times as long; with
-// vectors at orders 64, 128, 192, 256 and 384 (double) 1.4, 1.6, 1.6, 5 and 1.7 times (320: the same).
+// of 512 bytes the elements of a row map to a few of the cache sets only, and the rotations take several times as
+// long as one cache line further apart, where the matrix then runs.
 QORV_INT svd_ld(QORV_INT ld, QORV_INT cols, std::size_t element) {
   constexpr QORV_INT set_stride = 512, line = 64, ways = 8;
   return cols > ways && ld * QORV_INT(element) % set_stride == 0 ? ld + line / QORV_INT(element) : ld;

@@ -72,11 +72,11 @@ std::atomic<std::uint64_t> failed_calls{0};
 
 // The single-threaded copy: every call runs on its caller's thread. The host routines are called from many
 // threads at once (every host task and every kernel of the SYCL runtime), and a pool of the host library would
-// only compete with them: on a loaded machine a small threaded getrf takes a thousand times longer. Its scope
-// module answers the library's read of its thread count with one (src/hostblas/settings.c), so the open starts no
-// pool, and so no thread that could fail to start and end the process (sanitized builds, which cannot deep-bind,
-// leave the library its own default). Large calls that have the machine go to the threaded copy instead
-// (call_threads.hpp).
+// only compete with them: on a loaded machine a small threaded getrf takes many times longer than on one thread.
+// Its scope module answers the library's read of its thread count with one (src/hostblas/settings.c), so the open
+// starts no pool, and so no thread that could fail to start and end the process (sanitized builds, which cannot
+// deep-bind, leave the library its own default). Large calls that have the machine go to the threaded copy
+// instead (call_threads.hpp).
 struct single_copy {
   void* handle = nullptr;
   std::string failure;  // why there is no handle, as service message 2 says it
@@ -113,12 +113,12 @@ const single_copy& host_library() {
 // Between calls the copy's helpers spin for the next job before they sleep: 2^28 clock cycles (a tenth of a second)
 // by the host library's default. A team of the copy forms only on cores that the device's workers leave idle, but
 // the device takes them again as soon as the call ends, and for a tenth of a second its workers then shared their
-// cores with spinning helpers: the hybrid LU of the data-centre GPU at order 4096, whose host factors panels while
-// the device updates, took 1.4 times as long as with the wait below. The helpers wait 2^23 cycles (some
-// milliseconds) instead, unless the user set the wait (OPENBLAS_THREAD_TIMEOUT). That is long enough for the steps
-// of a blocked routine: ormqr, getrf, potrf, syevd and gels on the CPU device kept their speed against the same
-// library called directly (an earlier measurement, on a virtual machine whose host was busy, had found 2^22 and
-// 2^25 cycles 5-50% slower there).
+// cores with spinning helpers, which made the hybrid LU of the data-centre GPU, whose host factors panels while the
+// device updates, markedly slower than with the wait below. The helpers wait 2^23 cycles (some milliseconds)
+// instead, unless the user set the wait (OPENBLAS_THREAD_TIMEOUT). That is long enough for the steps of a blocked
+// routine: ormqr, getrf, potrf, syevd and gels on the CPU device kept their speed against the same library called
+// directly (an earlier measurement, on a virtual machine whose host was busy, had found 2^22 and 2^25 cycles slower
+// there).
 void* open_team_library() {
 #if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
   return nullptr;

@@ -76,8 +76,8 @@ void interchange_rows(QORV_INT columns, A* a, QORV_INT lda, QORV_INT first, QORV
 }
 
 // A copy takes a thread per this many bytes: the helpers wake one after another (each takes the pool's lock), and
-// a wake-up costs more than a thread's share of a smaller copy. On 15 cores a 2 MiB matrix took 100-110 us on two
-// threads and 140-200 us on fifteen, an 8 MiB one 370 us on eight and 550 us on fifteen.
+// a wake-up costs more than a thread's share of a smaller copy, so that more threads make a copy of a few MiB
+// slower, not faster.
 constexpr std::size_t copy_bytes_per_thread = std::size_t(1) << 20;
 
 // Copies the m x n matrix `from` (leading dimension from_ld) to `to` (to_ld), a column per item on up to `threads`

@@ -22,10 +22,10 @@
 namespace qorv_core {
 
 // Threads for a batch of `count` items of about `work` multiply-adds each. A batch worth less than a
-// thread's wake-up per helper (some tens of microseconds) stays on the calling thread.
+// thread's wake-up per helper stays on the calling thread.
 inline int spread_threads(std::int64_t count, double work) {
   const int total = budget_cores();
-  constexpr double per_thread = 64.0 * 1024;  // about 50 us of work on one core
+  constexpr double per_thread = 64.0 * 1024;  // well above a helper's wake-up on one core
   const double all = work * static_cast<double>(count);
   const auto useful = static_cast<std::int64_t>(std::min<double>(all / per_thread, static_cast<double>(count)));
   return static_cast<int>(std::max<std::int64_t>(1, std::min<std::int64_t>(total, useful)));
@@ -110,8 +110,8 @@ class spread_pool {
   // that the threaded getrf keeps, call_threads.hpp) has every processor of the caller's: each helper gets one of
   // its own beside the caller's, as the team's helpers do, and keeps it for later such batches. Left to the
   // scheduler beside another library's pool yielding on every core, where no processor is idle, the copy of a
-  // matrix of order 1024 took as long on eight threads as on one (0.9 ms, against 0.4 ms placed). Other batches
-  // have the helpers on the processors the caller had when they were placed. `own`: processors_before_hold().
+  // large matrix took as long on eight threads as on one, where placed helpers share it out. Other batches have
+  // the helpers on the processors the caller had when they were placed. `own`: processors_before_hold().
   void place(int helpers, const cpu_set_t* own) {
     if (own == nullptr) {
       if (!placed_) return;

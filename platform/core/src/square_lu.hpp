@@ -131,12 +131,11 @@ class square_lu {
   // The width of the panel that starts at column `first`, after one of `previous` columns. A product with a panel
   // of w columns reads and writes each element of its columns once for w multiply-adds, and the host library packs
   // the panel anew for each chunk: a team of few threads, whose updates are long beside the panels, runs faster on
-  // wide panels (on five processors at order 4096, 256 columns took two thirds of the time of 48). But the next
-  // panel must be factored by one thread while the others update: the widest w for which that factorization (some
-  // rows w^2 multiply-adds at half the rate of a product) takes no longer than the update beside it (rows (n -
-  // first) previous / threads), within [panel_width, widest_panel]. So panels widen from the first as far as the
-  // team and the columns left allow, and narrow again towards the end; a team of the whole of a large machine keeps
-  // them near panel_width.
+  // wide panels. But the next panel must be factored by one thread while the others update: the widest w for which
+  // that factorization (some rows w^2 multiply-adds at half the rate of a product) takes no longer than the update
+  // beside it (rows (n - first) previous / threads), within [panel_width, widest_panel]. So panels widen from the
+  // first as far as the team and the columns left allow, and narrow again towards the end; a team of the whole of a
+  // large machine keeps them near panel_width.
   QORV_INT next_width(QORV_INT first, QORV_INT previous) const {
     const QORV_INT rank = std::min(m_, n_);
     if (first == 0) return std::min(rank, panel_width);

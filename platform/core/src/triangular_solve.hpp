@@ -30,26 +30,25 @@ struct triangle {
   bool forward() const { return (uplo == 'L') == (trans == 'N'); }
 };
 
-// Rows of a block: a block's product streams 64 columns of the matrix, a few microseconds on one core, which is the
-// step of the critical path.
+// Rows of a block: a block's product, which streams 64 columns of the matrix on one core, is the step of the
+// critical path, so it is kept short.
 constexpr QORV_INT pipelined_block = 64;
 
 // Systems of one right-hand side from this order on take the pipelined road when at least pipelined_min_cores()
-// cores are free. Called in turn with the host library's solve on 15 processors, order 1024 ran 1.2-1.26 times as
-// fast on six threads, orders 768 and 896 about as fast as on one.
+// cores are free: called in turn with the host library's solve, order 1024 ran faster on six threads than on one,
+// orders 768 and 896 no faster.
 constexpr QORV_INT pipelined_min_order = 1024;
 
 // Threads for a system of order n: three for every eight blocks, and no fewer than six. More threads wait for more
-// helpers' wake-ups than their share of the factor saves. Against one thread: order 1024 ran 1.0-1.08 times as fast
-// on 15 threads, 1.06-1.17 on 10 and 1.2-1.26 on 6; order 1536 1.5-1.8 on 15 and 1.8-2.0 on 9; order 2048 1.55-2.0
-// on 15 and 1.75-1.8 on 12.
+// helpers' wake-ups than their share of the factor saves: against one thread, orders 1024 to 2048 gained most on
+// about that many threads, less on all the machine's.
 inline int pipelined_threads(QORV_INT n) {
   const QORV_INT blocks = (n + pipelined_block - 1) / pipelined_block;
   return static_cast<int>(std::clamp<QORV_INT>(blocks * 3 / 8, 6, CPU_SETSIZE));
 }
 
-// Six by default: on four the solve of order 2048 gained a tenth, on six and more two thirds. Tests lower it so
-// that the road runs on any machine (qorv_core_test_pipelined_min_cores).
+// Six by default: on four cores the pipelined solve gains little over one thread, from six on a good deal.
+// Tests lower it so that the road runs on any machine (qorv_core_test_pipelined_min_cores).
 int pipelined_min_cores();
 // Counts a solve of the calling thread that took the road (qorv_core_test_pipelined_solves).
 void count_pipelined_solve();

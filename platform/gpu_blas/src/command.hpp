@@ -141,9 +141,8 @@ struct tile_grid {
   i64 row_block = 1, col_block = 1;
   std::size_t count = 1;     // 1: run the operation as one call
 
-  // Multiply-adds below which a call is cheaper than spreading it (some 30 us on one core): the steps of a blocked
-  // factorization follow each other on the workers, which spin for a while after each and take the next tiles
-  // without a wake-up.
+  // Multiply-adds below which a call is cheaper than spreading it: the steps of a blocked factorization follow
+  // each other on the workers, which spin for a while after each and take the next tiles without a wake-up.
   static constexpr double least_work = 512.0 * 1024;
   // Tiles per worker: enough that tiles of unequal cost still finish together.
   static constexpr i64 per_worker = 8;
@@ -151,10 +150,9 @@ struct tile_grid {
   static constexpr i64 least_side = 128;
 
   static i64 workers() { return std::max<i64>(1, sycl::detail::worker_count()); }
-  // Multiply-adds below which a tile costs more than it brings (some 4 us on one core): every tile is a host BLAS
-  // call that packs its operands and takes the host library's buffer, under one lock for all its callers. The
-  // rank-32 update of a triangle of 224 went in 28 blocks of 32 and took 90-110 us against 56 us as one call; in
-  // blocks of 64 it takes 40-45 us.
+  // Multiply-adds below which a tile costs more than it brings: every tile is a host BLAS call that packs its
+  // operands and takes the host library's buffer, under one lock for all its callers, so a small update cut into
+  // many small blocks runs longer than as one call.
   static constexpr double least_tile_work = 64.0 * 1024;
   // The most tiles an operation of `work` multiply-adds is cut into.
   static i64 most_tiles(double work) { return std::max<i64>(2, static_cast<i64>(work / least_tile_work)); }
@@ -181,10 +179,9 @@ struct tile_grid {
   // An output too small for per_worker tiles of least_side on every worker (the trailing matrices of a
   // factorization of order 512 to 2048) takes the blocks no larger than least_side that finish soonest: 9 blocks of
   // 128 on 8 workers take two rounds, and 4 leave half of them idle, where 8 blocks of 96 x 192 take one. A block's
-  // time is its elements over the host BLAS's speed on it, which falls off below sides of some 64 (measured on one
-  // core for a product of depth 128: 15.5 G multiply-adds a second at 64 x 64, 17.8 at 96, 18.4 at 128). Larger
-  // blocks are no faster: eight threads at once on blocks of 448 x 224 ran the product of order 896 at half the
-  // speed of 49 blocks of 128.
+  // time is its elements over the host BLAS's speed on it, which falls off as the block's sides shrink below 128.
+  // Larger blocks are no faster: eight threads at once on blocks of 448 x 224 ran the product of order 896 slower
+  // than on blocks of 128.
   static void balance(tile_grid& g, i64 most) {
     const i64 w = workers();
     const auto cost = [&](i64 rb, i64 cb) {
@@ -215,8 +212,8 @@ struct tile_grid {
     i64 side = std::max<i64>(std::min<i64>(least_side / 2, extent), blocks(extent, slices_per_worker * workers()));
     // Where the narrowest slice leaves fewer than two a worker, as many whole rounds as it allows, evenly: 12 slices
     // of 64 on 8 workers take two rounds of 64, 8 slices of 96 one round of 96; and fewer slices than workers go
-    // down to a quarter of least_side, one a worker (4 slices of 64 of a solve with a triangle of 128 took 59 us
-    // each on one core, 8 of 32 take 34 us).
+    // down to a quarter of least_side, one a worker (a narrower slice of a small solve costs less, so that more
+    // workers finish it sooner).
     const i64 rounds = blocks(extent, side) / workers();
     if (rounds >= 1 && rounds < slices_per_worker) side = blocks(extent, rounds * workers());
     if (rounds == 0) side = std::max<i64>(std::min<i64>(least_side / 4, extent), blocks(extent, workers()));
@@ -277,10 +274,8 @@ struct has_tiles<Op, std::void_t<decltype(std::declval<const Op&>().tiles())>> :
 // call's tiles all taken leaves it. A worker whose processor a host routine of the program takes meanwhile (the
 // host's steps of a hybrid factorization, sycl::detail::host_call_here) leaves the call at its next tile, as the
 // host's steps run beside a real device's compute units, and the caller runs what the lanes left. While every
-// worker kept taking tiles, the host's steps of the code-6 LU of order 3000 took 61-73 ms for 53 ms of processor
-// time; leaving them their processor took the ratios of `bench_whole_machine
-// --benchmark_filter='shapes/getrf/.*/alternating_gpu_code6'` (three runs each) at order 1001 from 0.78-0.83 to
-// 0.82-0.85, at 1500 from 0.86-0.89 to 0.90-0.97 and at 3000 from 0.77-0.87 to 0.82-0.88 (complex ones the same).
+// worker kept taking tiles, the host's steps of a hybrid LU took well over their processor time, and the whole LU
+// ran slower at every order.
 template <typename Body>
 void on_workers(std::size_t count, const Body& body) {
   const std::size_t lanes = std::min<std::size_t>(count, static_cast<std::size_t>(tile_grid::workers()));
@@ -374,9 +369,9 @@ struct trxm_op {
   // The solve of a single column (the solve of one system of getrs, potrs or trtrs), which has no slices, spread
   // over the workers as a GPU spreads it over its compute units: by blocks of column_block rows in the order the
   // triangle allows, each diagonal block solved by one call and the rows still to come updated by its panel, their
-  // rows split over the workers. On one core the two solves of an LU of order 2048 took 1.9 ms, bound by the
-  // speed at which one core reads the triangle; spread, getrs of one system of that order took 1.4 ms in all. At
-  // order 1024, whose triangle the shared cache holds, the steps' hand-overs cost more than they gain.
+  // rows split over the workers. On one core the solves of a large triangle are bound by the speed at which one
+  // core reads it, which the workers together exceed. At order 1024, whose triangle the shared cache holds, the
+  // steps' hand-overs cost more than they gain.
   static constexpr i64 column_solve_from = 2048;
   static constexpr i64 column_block = 256;
   void column_solve(const T& al, const T* a, T* b) const {

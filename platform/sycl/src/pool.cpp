@@ -45,19 +45,17 @@ namespace {
 // without a futex round trip, short enough not to burn a core when idle.
 constexpr int spin_us = 50;
 // An idle thread's further wait, yielding between its checks, before it sleeps; and that of a launch's caller for
-// its helpers' last indices. Waking a sleeping worker here takes tens of microseconds beyond the futex call (its
-// processor idles; on a virtual machine, an exit to the host), and the steps of a blocked factorization at medium
-// orders leave the workers idle for a few hundred microseconds to a few milliseconds between launches (a diagonal
-// block's chain, a host panel): each launch waited for its sleepers. On fifteen cores potrf of order 512 and 1024
-// went from 1.7-2.2 and 5.4-6.7 ms to 1.4-1.5 and 4.8-4.9 ms (the threaded reference 1.1 and 3.5-3.9 ms), potri of
-// 1024 from 11-12 to 9-10 ms. A worker whose processor another thread works on sleeps at its next check
-// (yield_until), so the host core's teams keep their cores.
+// its helpers' last indices. Waking a sleeping worker costs far more than the futex call (its processor idles; on
+// a virtual machine, an exit to the host), and the steps of a blocked factorization at medium orders leave the
+// workers idle between launches for less than this wait (a diagonal block's chain, a host panel): had the workers
+// slept, each launch would wait for its sleepers, which slowed potrf and potri at those orders. A worker whose
+// processor another thread works on sleeps at its next check (yield_until), so the host core's teams keep their
+// cores.
 constexpr int yield_us = 4000;
 
 // Whether the process runs under a cgroup's CPU quota (set with the pool's size). There an idle thread that yields
 // still spends the group's time, which the working threads then lack: idle threads and waits sleep after their
-// spin, without yielding first. Under a quota of four processors on fifteen, getrf of order 1024 took 10.8-12.2 ms
-// that way against 13.7-13.9 ms with the yields, and potrf of 512 1.07-1.17 against 1.26-1.36 ms.
+// spin, without yielding first, which made getrf and potrf faster under a quota than with the yields.
 std::atomic<bool> under_quota{false};
 
 // The pool's size, and in `places` the processor of each worker when the pool has one for each processor the
@@ -65,9 +63,9 @@ std::atomic<bool> under_quota{false};
 // stay where they are, and so do these: left to the scheduler beside another pool of threads that stay runnable
 // while they wait (a threaded host library's idle helpers, which yield between their checks for a tenth of a
 // second after each call), it counts runnable threads, not busy ones, and often put two workers on one processor
-// while another held only waiting threads. Called in turn with such a library, potri of order 2048 on the emulated
-// GPU took 33-42 ms against 25-28 ms without it, and 25-30 ms once each worker kept a processor of its own.
-// A pool cut down to a CPU quota shares the processors with the group's other threads and stays free to move.
+// while another held only waiting threads, which slowed the emulated GPU's potri called in turn with such a
+// library until each worker kept a processor of its own. A pool cut down to a CPU quota shares the processors with
+// the group's other threads and stays free to move.
 unsigned configured_workers(std::vector<int>& places) {
   places.clear();
   if (const char* v = env("SYCL_STANDIN_THREADS")) {
@@ -415,10 +413,10 @@ class worker_pool {
     if (n == 0) return id;
     queued_.store(queued + n, std::memory_order_release);
     const std::size_t wake = n > spinners_free ? std::min<std::size_t>(n - spinners_free, sleeping_) : 0;
-    // Each wake-up costs its caller a futex call of some 2.5 us here (an interprocessor interrupt, on a virtual
-    // machine an exit to the host), and waking six sleepers kept the poster from its own share for 15 us, longer
-    // when a woken worker took its core. So the poster wakes one, and the woken pass the rest on (pass_wakes):
-    // the wake-ups spread as a tree over the workers that are idle anyway.
+    // Each wake-up costs its caller a futex call (an interprocessor interrupt, on a virtual machine an exit to
+    // the host), and waking several sleepers in turn kept the poster from its own share, longer when a woken
+    // worker took its core. So the poster wakes one, and the woken pass the rest on (pass_wakes): the wake-ups
+    // spread as a tree over the workers that are idle anyway.
     if (wake > 1) owed_wakes_ += wake - 1;
     lock.unlock();
     if (wake != 0) cv_.notify_one();
@@ -491,8 +489,9 @@ class worker_pool {
       lock.unlock();
       // Idle workers that see work come all reach for the lock at once, and all but the first few find nothing
       // left: such a worker goes on waiting where it was rather than go to sleep (the next launch would wait for
-      // its wake-up), and it only tries the lock, so that the crowd never blocks in the kernel. A product of a few
-      // tiles on fifteen idle workers made some 120 futex calls a launch and took twice as long as one call.
+      // its wake-up), and it only tries the lock, so that the crowd never blocks in the kernel: blocking, a
+      // product of a few tiles on many idle workers made many futex calls a launch and ran longer than as one
+      // call.
       const auto found = [&] {
         if (!work_waiting() || !lock.try_lock()) return false;
         if (has_ready_work()) return true;
@@ -641,9 +640,9 @@ class blocking_threads {
 
   // Takes `c` back out of the queue when no thread has started it yet, for a thread about to wait for it; null
   // otherwise. A sleeping thread woken for it then finds nothing and sleeps again, but the waiter does not wait
-  // for that thread's wake-up, which is most of a small task's cost when the threads have stopped spinning (some
-  // 20-30 us here: a CPU-device solve of order 512 called in turn with another library's took 100 us against 65).
-  // A thread that takes one of its own quiet tasks hands out the others it posted: it is busy with this one now.
+  // for that thread's wake-up, which is most of a small task's cost when the threads have stopped spinning (a
+  // small CPU-device solve called in turn with another library's). A thread that takes one of its own quiet tasks
+  // hands out the others it posted: it is busy with this one now.
   std::shared_ptr<command> take(const command& c) noexcept {
     if (posted_quietly) {
       // A held task stays out of the other threads' way; the poster's other held tasks stay held for it.
@@ -852,10 +851,10 @@ class blocking_threads {
     for (;;) {
       if (!holds_.any_ready(tasks_.size())) {
         // Idle: wait for the next host task as a pool worker does (spinning, then yielding between checks),
-        // then sleep. A thread of host tasks that come some tens of microseconds apart (a loop of CPU-device
-        // solves, each called in turn with another library's) had gone to sleep by the next one, whose
-        // submission then paid a futex wake-up of some 4 us on this virtual machine (a solve of order 512 took
-        // 60 us); its waiter mostly runs the task itself, and the woken thread slept again.
+        // then sleep. A thread of host tasks that come shortly one after another (a loop of CPU-device solves,
+        // each called in turn with another library's) had gone to sleep by the next one, whose submission then
+        // paid a futex wake-up, a good share of a small solve; its waiter mostly runs the task itself, and the
+        // woken thread slept again.
         lock.unlock();
         const auto queued = [this] { return holds_.any_ready(queued_.load(std::memory_order_acquire)); };
         if (!spin_until(queued, spin_us)) yield_until(queued, yield_us);

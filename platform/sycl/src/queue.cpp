@@ -186,8 +186,8 @@ namespace {
 // A copy the size of a panel (more than small_memory_bytes) runs as a device's copy engines run it, at the
 // bandwidth of the memory rather than of one core: in chunks over the workers, as a launch is (run_launch, which
 // keeps a copy on this thread when the helpers would cost more than they take off). A panel of 8192 x 128 doubles
-// (8 MiB) took one core about 1 ms each way, and the emulated GPU's LU of a tall matrix makes four such copies per
-// panel while its other workers wait.
+// (8 MiB) is a long copy for one core, and the emulated GPU's LU of a tall matrix makes four such copies per panel
+// while its other workers wait.
 void copy_bytes(void* dest, const void* src, std::size_t bytes) {
   constexpr std::size_t chunk = std::size_t(256) << 10;
   if (bytes <= detail::small_memory_bytes) {

@@ -92,9 +92,9 @@ inline void cpu_relax() {
 // preempts the wait, and a worker that spins idle there in turn holds up a waiter whose command it has just
 // finished. So a wait of any other thread counts itself on its processor for its length, and each spinning
 // thread there offers the processor (sched_yield) at its checks while the other side is there: other threads
-// while the worker is awake (spinning or working), the worker while others wait there. getrs of order 512 on the
-// emulated GPU, with the calling thread held on processor 0, took 170-180 us a call against 52-78 us in 9 of 35
-// processes (those whose commands ran on the worker placed there), and in none of 32 with the turns.
+// while the worker is awake (spinning or working), the worker while others wait there. Without the turns, getrs
+// on the emulated GPU with the calling thread held on processor 0 ran several times as long in the processes
+// whose commands ran on the worker placed there.
 class processor_turns {
  public:
   processor_turns() noexcept;
@@ -126,15 +126,14 @@ bool spin_until(Pred done, int us) {
 
 // Like spin_until, but between its checks the thread offers its processor to any other runnable thread there
 // (sched_yield), and it stops early (false) once a yield has let another thread run for a millisecond: a thread
-// works there, and the caller sleeps rather than take turns with it (a team of the host core's threads waits for
-// its slowest one). A thread that computes keeps its processor through its time slice, of some milliseconds, when
-// one that yields shares it (beside such a yielder a loop kept 99.9% of its processor). A thread that only waits, as
-// this one does (another library's idle pool, which yields for a tenth of a second after each call), gives the
-// processor back within microseconds, though the scheduler may let it run several times in a row first: with
-// such threads on every core, yields of 20 us or more came six times as often as without them, and a limit of
-// 20 us put the workers to sleep between most launches. Each launch then waited for its sleepers: the emulated
-// GPU's potrf of order 1024 made in turn with the threaded host library's took 8-10 ms against 4.6 ms alone, and
-// 4.2-5.2 ms with this limit. Where idle threads do not yield (idle_threads_yield), it only tests done() once.
+// works there, and the caller sleeps rather than take turns with it (a team of the host core's threads waits for its
+// slowest one). A thread that computes keeps its processor through its time slice, of some milliseconds, when one
+// that yields shares it. A thread that only waits, as this one does (another library's idle pool, which yields for a
+// tenth of a second after each call), gives the processor back soon, though the scheduler may let it run several
+// times in a row first: with such threads on every core, long yields came far more often than without them, and a
+// limit of 20 us put the workers to sleep between most launches. Each launch then waited for its sleepers, which
+// slowed the emulated GPU's potrf made in turn with the threaded host library's; with this limit it runs as fast as
+// alone. Where idle threads do not yield (idle_threads_yield), it only tests done() once.
 template <typename Pred>
 bool yield_until(Pred done, int us) {
   if (done()) return true;

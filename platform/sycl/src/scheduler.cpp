@@ -26,8 +26,8 @@ namespace {
 constexpr int running = static_cast<int>(info::event_command_status::running);
 constexpr int complete = static_cast<int>(info::event_command_status::complete);
 // Busy-wait of a blocking wait before it sleeps, in microseconds, and its further wait yielding between checks: a
-// call of a few hundred microseconds (a solve of order 1024) is then not followed by the waiter's wake-up, which
-// took tens of microseconds here and a fifth of the calls' time in their slowest tenth.
+// short call (a solve of order 1024) is then not followed by the waiter's wake-up, which would be a good share of
+// its time, and most of it in the slowest calls.
 constexpr int wait_spin_us = 50;
 constexpr int wait_yield_us = 1000;
 
@@ -179,7 +179,7 @@ bool runs_anywhere(const command& c) {
 
 // Whether a command made ready by one that finished on this thread may run here next: one that runs anywhere, or a
 // host task when this thread is a host task's own, which may block. A chain of host tasks then goes on on one
-// thread; a host task handed to another thread waited for a sleeping one to wake, some 10 to 60 us a step here.
+// thread; a host task handed to another thread waited at every step for a sleeping one to wake.
 bool runs_here_next(const command& c) {
   return runs_anywhere(c) || (c.k == command::kind::host_task && !shuffle_mode() && on_host_task_thread());
 }

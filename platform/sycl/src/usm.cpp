@@ -41,8 +41,8 @@ class kept_blocks {
   static constexpr std::size_t max_blocks = 32;
 
   // The largest block kept, and the most kept at once: a sixteenth of the machine's memory, from 64 MiB to
-  // 1 GiB. The eigen-solvers' pinned block at order 2048 (96 MiB) is kept wherever such a call fits comfortably;
-  // faulting in fresh pages for it cost about 90 ms a call.
+  // 1 GiB. The eigen-solvers' pinned block at order 2048 (96 MiB) is kept wherever such a call fits
+  // comfortably, so that a call does not fault in fresh pages for it.
   static std::size_t max_bytes() {
     static const std::size_t limit = [] {
       constexpr std::size_t low = std::size_t(64) << 20, high = std::size_t(1) << 30;

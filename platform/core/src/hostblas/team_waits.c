@@ -6,7 +6,7 @@
  * another library of the process has idle threads that also wait by yielding, each of those yields gives the
  * processor to one of them and takes it back a context switch later: beside the host library called directly, whose
  * helpers yield on every core for a tenth of a second after each of its calls, the CPU device's QR of order 1024
- * made 1.9 million context switches a second and took 1.2 times as long as alone (39-40 ms against 33 ms).
+ * spent its waits switching context and ran markedly slower than alone.
  *
  * While a team of the whole machine runs a call (call_threads.cpp), each of its threads has a processor of its own,
  * so a waiter never holds the processor of the thread it waits for: there the yield is a short pause instead, and
