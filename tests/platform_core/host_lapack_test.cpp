@@ -332,14 +332,16 @@ TYPED_TEST(HostLapack, TallLuOnTheCoresOwnTeam) {
 }
 
 // Other large matrices are factored by a team of the core's own in panels: with more rows (a padded lda) and with
-// more columns, the last panel ending inside a unit of the columns it tracks (409). The pivot below the safe minimum
-// after 260 steps falls in the middle of a later panel.
+// more columns, the last panel ending inside a unit of the columns it tracks (409), and the smallest, of order 256,
+// on a team its work bounds to four threads. The pivot below the safe minimum after 260 steps falls in the middle
+// of a later panel.
 TYPED_TEST(HostLapack, LargeLuInPanelsOnTheCoresOwnTeam) {
   const bool teams = qorv_core_test_team_symbol("dgemm_") != nullptr && qorv_core_test_cores_for(1e12) >= 2;
   on_own_teams([teams](int) {
     const uint64_t panels = qorv_core_test_square_lus();
-    check_lu_with_extreme_pivots<TypeParam>({shape{430, 400, 3}, shape{400, 450, 0}, shape{409, 450, 0}});
-    EXPECT_EQ(qorv_core_test_square_lus() - panels, teams ? 15u : 0u);
+    check_lu_with_extreme_pivots<TypeParam>(
+        {shape{430, 400, 3}, shape{400, 450, 0}, shape{409, 450, 0}, shape{256, 256, 0}});
+    EXPECT_EQ(qorv_core_test_square_lus() - panels, teams ? 20u : 0u);
   });
 }
 

@@ -31,7 +31,7 @@ namespace qorv_core {
 // is idle or runs one trailing update), and the whole call with them. The pool's spinning after a call costs
 // the device's workers that run the next step less than that: the LU, Cholesky, inverse and Q-application rows
 // of the whole-machine run at orders 1024 to 4096 did not move beyond their noise with teams from 16 Mi rather
-// than 64 Mi. The core's own LU keeps its own threshold (checked.cpp).
+// than 64 Mi. getrf takes its teams from the same threshold (checked.cpp).
 constexpr double team_work = 16.0 * 1024 * 1024;
 
 // The processors this process may run on (its affinity mask; every processor of the machine when the mask cannot be

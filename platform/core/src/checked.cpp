@@ -70,10 +70,19 @@ saved_matrix& the_saved_matrix() {
   return room;
 }
 
-// Multiply-adds from which the host library's threaded getrf beats the core's own LU: its look-ahead factors
-// the next panel on one core while the others update the trailing matrix, where the recursive LU's narrow panels
-// run on one core with the rest of the machine idle.
-constexpr double team_lu_work = 64.0 * 1024 * 1024;
+// Multiply-adds from which getrf takes a team: the lease's own threshold (order 256), where the one-thread LU of
+// orders 256 to 400 ran below the reference's team on four to ten processors. A tall matrix (below) takes one from
+// tall_team_lu_work: the emulated GPU's reference LU factors its panels of 128 columns on the host beside the
+// device's update, and its panels of 1024 to 4095 rows on teams of the processors its workers left slowed it.
+constexpr double team_lu_work = team_work;
+constexpr double tall_team_lu_work = 64.0 * 1024 * 1024;
+// Multiply-adds of square_lu's work per thread of its team: a smaller matrix runs on fewer threads (order 256 on
+// four), since every step of a small matrix is short beside the team's waits for each other.
+constexpr double square_lu_thread_work = 4.0 * 1024 * 1024;
+// The most cores a process may give a team (its budget) for which a matrix below tall_team_lu_work takes one: on
+// fifteen processors order 256 ran no faster on a team than on one thread, and the emulated GPU's host copy of it
+// slower.
+constexpr int small_lu_most_cores = 10;
 // Matrices of at most this many columns (or rows) stay with the own LU: the narrow panels and leaves of blocked
 // factorizations. A wider panel of that much work (the emulated GPU's reference LU factors panels of 128 columns
 // on the host while its workers wait) goes to the team. That once slowed the whole factorization, when the
@@ -148,7 +157,9 @@ thread_local std::uint64_t square_lus = 0;
 // that road.
 template <typename T>
 bool square_getrf(QORV_INT m, QORV_INT n, T* a, QORV_INT lda, QORV_INT* ipiv, QORV_INT* info, const core_lease& lease) {
-  const int team = std::min(lease.cores(), own_lu_most_threads.load(std::memory_order_relaxed));
+  const double work = double(m) * double(n) * double(std::min(m, n));
+  const int team = int(std::min({double(lease.cores()), double(own_lu_most_threads.load(std::memory_order_relaxed)),
+                                 work / square_lu_thread_work}));
   if (m / tall_lu_ratio >= n || team < 2) return false;
   static const auto gemm = host_routine<T, decltype(host<T>::gemm)>("gemm");
   static const auto trsm = host_routine<T, decltype(host<T>::trsm)>("trsm");
@@ -178,6 +189,10 @@ bool team_getrf(QORV_INT m, QORV_INT n, T* a, QORV_INT lda, QORV_INT* ipiv, QORV
   static const auto team = team_routine_or_null<T, getrf_routine<T>>("getrf");
   const double work = double(m) * double(n) * double(std::min(m, n));
   if (team == nullptr || work < team_lu_work || std::min(m, n) <= team_lu_min_width) return false;
+  if (work < tall_team_lu_work &&
+      (m / tall_lu_ratio >= n ||
+       std::min(budget_cores(), own_lu_most_threads.load(std::memory_order_relaxed)) > small_lu_most_cores))
+    return false;
   bool below_safe_minimum = false;
   {
     const core_lease lease(work, true);
