@@ -4,6 +4,9 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <pthread.h>
+#include <sched.h>
+#include <sycl/detail/pool.hpp>
 #include <sycl/ext/standin/testing.hpp>
 #include <sycl/sycl.hpp>
 
@@ -395,6 +398,54 @@ TEST(Kernels, WorkersFreedDuringALaunchTakeUpItsWorkGroups) {
    }).wait();
   sycl::event::wait(holders);
   EXPECT_GT(threads.size(), 1u);
+}
+
+TEST(Kernels, AWorkerWhoseProcessorAHostCallHoldsLeavesTheHelpersOfALaunchToTheOthers) {
+  // A host call holds one processor; the worker placed there must leave the helpers of a launch to the other
+  // workers. One that took them (a spinning worker, which the launch counted on) ran them beside the host call, and
+  // the GPU BLAS's tiles, which such a worker leaves at once, went to the launch's caller alone.
+  const char* shuffle = std::getenv("SYCL_STANDIN_SHUFFLE");
+  if (shuffle && std::strcmp(shuffle, "0") != 0) GTEST_SKIP() << "the shuffle mode runs every command itself";
+  cpu_set_t mine;
+  CPU_ZERO(&mine);
+  ASSERT_EQ(pthread_getaffinity_np(pthread_self(), sizeof mine, &mine), 0);
+  std::vector<int> processors;
+  for (int p = 0; p < CPU_SETSIZE; ++p)
+    if (CPU_ISSET(p, &mine)) processors.push_back(p);
+  const std::size_t workers = sycl::detail::worker_count();
+  if (workers < 3 || processors.size() < 3) GTEST_SKIP() << "fewer than three workers or processors";
+  const auto pin = [](int p) {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(p, &one);
+    return pthread_setaffinity_np(pthread_self(), sizeof one, &one) == 0;
+  };
+  const int held = processors[0];
+  std::atomic<int> token{-2};
+  std::atomic<bool> release{false};
+  std::thread holder([&] {
+    token = pin(held) ? sycl::detail::host_call_begin() : -1;
+    while (!release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    sycl::detail::host_call_end(token);
+  });
+  while (token.load() == -2) std::this_thread::yield();
+  ASSERT_TRUE(pin(processors[1]));
+  std::atomic<int> on_held{0}, runs{0};
+  if (token.load() >= 0) {
+    for (int round = 0; round < 20; ++round) {
+      sycl::detail::parallel_for_each_index(workers, [&](std::size_t) {
+        ++runs;
+        if (sycl::detail::on_worker() && sched_getcpu() == held) ++on_held;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      });
+    }
+  }
+  release = true;
+  holder.join();
+  pthread_setaffinity_np(pthread_self(), sizeof mine, &mine);
+  if (token.load() < 0) GTEST_SKIP() << "the workers are not placed on processors";
+  EXPECT_EQ(runs.load(), int(20 * workers));
+  EXPECT_EQ(on_held.load(), 0) << "indices run by the worker of the held processor";
 }
 
 TEST(Events, ProfilingTimestampsNeedTheProperty) {

@@ -334,6 +334,8 @@ class worker_pool {
   // As many workers as start, up to n; throws only when none does (nothing refers to the pool then).
   // Worker i is placed on places[i] when there is one.
   worker_pool(unsigned n, const std::vector<int>& places) {
+    for (const int p : places)
+      if (valid_processor(p)) places_.push_back(p);
     for (unsigned i = 0; i < n; ++i) {
       try {
         std::thread worker([this, place = i < places.size() ? places[i] : -1] { run(place); });
@@ -393,10 +395,14 @@ class worker_pool {
   std::uint64_t post_helpers(const std::shared_ptr<index_job>& job, std::size_t wanted, std::size_t most) {
     std::unique_lock<std::mutex> lock(m_);
     const std::size_t queued = commands_.size() + helpers_.size();
-    const std::size_t idle = spinning_ + sleeping_;
+    // Workers whose processors host calls hold take no helpers (see run): they count as neither idle nor spinning,
+    // else a helper that only they could take would wait for the end of the host call or of other work.
+    const std::size_t claimed = claimed_workers();
+    const std::size_t spinning = spinning_ > claimed ? spinning_ - claimed : 0;
+    const std::size_t idle = spinning_ + sleeping_ > claimed ? spinning_ + sleeping_ - claimed : 0;
     const std::size_t free = idle > queued ? idle - queued : 0;
     // Spinning workers take queued tasks without a wake-up; only the rest need sleepers.
-    const std::size_t spinners_free = spinning_ > queued ? spinning_ - queued : 0;
+    const std::size_t spinners_free = spinning > queued ? spinning - queued : 0;
     const std::size_t n = std::min(std::max(wanted, std::min(spinners_free, most)), free);
     const std::uint64_t id = launches_ + 1;
     const std::uint64_t seq = posted_ + 1;
@@ -463,11 +469,22 @@ class worker_pool {
            holds_.any_ready(queued_.load(std::memory_order_acquire));
   }
 
-  // Under m_.
-  bool has_work() const { return !commands_.empty() || !helpers_.empty() || !lanes_.empty(); }
+  // Placed workers whose processors a host call holds now (host_call_begin).
+  std::size_t claimed_workers() const noexcept {
+    std::size_t n = 0;
+    for (const int p : places_) n += shares[p].host_calls.load(std::memory_order_relaxed) > 0 ? 1 : 0;
+    return n;
+  }
+
+  // Under m_. A worker whose processor a host call holds (claimed) sees only commands: the helpers and lanes of a
+  // launch add to the threads already on it, and one taken there would only leave it at once (on_workers in the GPU
+  // BLAS), its share lost to the launch.
+  bool has_work(bool claimed) const {
+    return !commands_.empty() || (!claimed && (!helpers_.empty() || !lanes_.empty()));
+  }
   // The same, of the work that is not held for its submitter (or whose hold is over).
-  bool has_ready_work() const {
-    return !helpers_.empty() || !lanes_.empty() || holds_.any_ready(commands_.size());
+  bool has_ready_work(bool claimed) const {
+    return (!claimed && (!helpers_.empty() || !lanes_.empty())) || holds_.any_ready(commands_.size());
   }
 
   // A worker with a place moves there first; one that cannot stays where the scheduler puts it.
@@ -494,13 +511,17 @@ class worker_pool {
       // call.
       const auto found = [&] {
         if (!work_waiting() || !lock.try_lock()) return false;
-        if (has_ready_work()) return true;
+        if (has_ready_work(host_call_here())) return true;
         lock.unlock();
         return false;
       };
       if (!spin_until(found, spin_us) && !yield_until(found, yield_us)) lock.lock();
       --spinning_;
-      if (!has_work()) {
+      bool claimed = host_call_here();
+      if (!has_work(claimed)) {
+        // Woken for a launch's helpers while a host call holds this processor: the wake-up goes on to a worker
+        // that can take them, when one sleeps (the sleepers beyond the claimed workers, this one aside).
+        if (claimed && (!helpers_.empty() || !lanes_.empty()) && sleeping_ + 1 > claimed_workers()) cv_.notify_one();
         ++sleeping_;
         if (placed_on >= 0) shares[placed_on].worker_awake.store(0, std::memory_order_relaxed);
         cv_.wait(lock);
@@ -508,14 +529,15 @@ class worker_pool {
         --sleeping_;
         // Woken for work that another thread took first (a waiter that runs the command it waits for): the next
         // post is likely as near, so wait for it awake again rather than have it wake this worker once more.
-        if (!has_work()) continue;
+        claimed = host_call_here();
+        if (!has_work(claimed)) continue;
       }
       const std::size_t pass = pass_wakes();
       // Queued commands and helpers first, in the order they came (a command waits for a worker; a launch's lane
       // only adds to lanes that already run).
       std::shared_ptr<command> c;
-      if (!commands_.empty() && (helpers_.empty() || commands_.front()->queued_seq < helpers_.front().seq))
-        c = holds_.next(commands_, helpers_.empty() && lanes_.empty());
+      if (!commands_.empty() && (claimed || helpers_.empty() || commands_.front()->queued_seq < helpers_.front().seq))
+        c = holds_.next(commands_, claimed || (helpers_.empty() && lanes_.empty()));
       if (c) {
         queued_.store(commands_.size() + helpers_.size(), std::memory_order_release);
         lock.unlock();
@@ -546,6 +568,7 @@ class worker_pool {
   }
 
   unsigned size_ = 0;
+  std::vector<int> places_;  // the processors of the placed workers
   std::mutex m_;
   std::condition_variable cv_;
   command_queue commands_;
