@@ -429,9 +429,10 @@ TEST(Kernels, AWorkerWhoseProcessorAHostCallHoldsLeavesTheHelpersOfALaunchToTheO
     sycl::detail::host_call_end(token);
   });
   while (token.load() == -2) std::this_thread::yield();
-  ASSERT_TRUE(pin(processors[1]));
+  // No assertion returns before the holder is joined: a joinable thread's destruction would end the process.
+  const bool pinned = pin(processors[1]);
   std::atomic<int> on_held{0}, runs{0};
-  if (token.load() >= 0) {
+  if (pinned && token.load() >= 0) {
     for (int round = 0; round < 20; ++round) {
       sycl::detail::parallel_for_each_index(workers, [&](std::size_t) {
         ++runs;
@@ -443,6 +444,7 @@ TEST(Kernels, AWorkerWhoseProcessorAHostCallHoldsLeavesTheHelpersOfALaunchToTheO
   release = true;
   holder.join();
   pthread_setaffinity_np(pthread_self(), sizeof mine, &mine);
+  ASSERT_TRUE(pinned) << "this thread could not be moved to processor " << processors[1];
   if (token.load() < 0) GTEST_SKIP() << "the workers are not placed on processors";
   EXPECT_EQ(runs.load(), int(20 * workers));
   EXPECT_EQ(on_held.load(), 0) << "indices run by the worker of the held processor";

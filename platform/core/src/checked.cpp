@@ -153,11 +153,11 @@ bool tall_getrf(QORV_INT m, QORV_INT n, T* a, QORV_INT lda, QORV_INT* ipiv, QORV
 // Calls of this thread that took square_lu (for tests).
 thread_local std::uint64_t square_lus = 0;
 
-// getrf of a matrix that is not tall by square_lu under `lease`; false, with nothing done, where it does not take
-// that road.
+// getrf of a matrix that is not tall, of `work` multiply-adds, by square_lu under `lease`; false, with nothing done,
+// where it does not take that road.
 template <typename T>
-bool square_getrf(QORV_INT m, QORV_INT n, T* a, QORV_INT lda, QORV_INT* ipiv, QORV_INT* info, const core_lease& lease) {
-  const double work = double(m) * double(n) * double(std::min(m, n));
+bool square_getrf(QORV_INT m, QORV_INT n, T* a, QORV_INT lda, QORV_INT* ipiv, QORV_INT* info, const core_lease& lease,
+                  double work) {
   const int team = int(std::min({double(lease.cores()), double(own_lu_most_threads.load(std::memory_order_relaxed)),
                                  work / square_lu_thread_work}));
   if (m / tall_lu_ratio >= n || team < 2) return false;
@@ -197,7 +197,7 @@ bool team_getrf(QORV_INT m, QORV_INT n, T* a, QORV_INT lda, QORV_INT* ipiv, QORV
   {
     const core_lease lease(work, true);
     if (!lease.team()) return false;
-    if (tall_getrf(m, n, a, lda, ipiv, info, lease) || square_getrf(m, n, a, lda, ipiv, info, lease)) return true;
+    if (tall_getrf(m, n, a, lda, ipiv, info, lease) || square_getrf(m, n, a, lda, ipiv, info, lease, work)) return true;
     saved_matrix& room = the_saved_matrix();
     T* const saved = static_cast<T*>(room.room(sizeof(T) * std::size_t(m) * std::size_t(n)));
     if (saved == nullptr) return false;

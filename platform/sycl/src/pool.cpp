@@ -519,8 +519,8 @@ class worker_pool {
       --spinning_;
       bool claimed = host_call_here();
       if (!has_work(claimed)) {
-        // Woken for a launch's helpers while a host call holds this processor: the wake-up goes on to a worker
-        // that can take them, when one sleeps (the sleepers beyond the claimed workers, this one aside).
+        // Only a launch's helpers or lanes wait while a host call holds this processor: a wake-up goes on to a
+        // worker that can take them, when one sleeps (the sleepers beyond the claimed workers, this one aside).
         if (claimed && (!helpers_.empty() || !lanes_.empty()) && sleeping_ + 1 > claimed_workers()) cv_.notify_one();
         ++sleeping_;
         if (placed_on >= 0) shares[placed_on].worker_awake.store(0, std::memory_order_relaxed);
