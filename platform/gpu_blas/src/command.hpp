@@ -158,23 +158,56 @@ struct tile_grid {
   static i64 most_tiles(double work) { return std::max<i64>(2, static_cast<i64>(work / least_tile_work)); }
   static i64 blocks(i64 extent, i64 side) { return (extent + side - 1) / side; }
 
-  // Square-ish blocks of an m x n output, each costing depth multiply-adds per element.
+  // Blocks of an m x n output, each costing depth multiply-adds per element: for a shallow product (a blocked
+  // factorization's trailing update) tall blocks where the output allows tiles_per_worker of them on every worker,
+  // else square-ish ones. A deeper product reads each element of C once per far more multiply-adds, and its tiles
+  // repack their slices of A and B: there narrow tall blocks cost more than they gain.
   static tile_grid of(i64 m, i64 n, i64 depth) {
     tile_grid g;
     g.rows = m;
     g.cols = n;
     if (double(m) * double(n) * double(depth) < least_work || workers() == 1) return g;
-    i64 side = 512;
     const i64 most = most_tiles(double(m) * double(n) * double(depth));
-    while (side > least_side && blocks(m, side) * blocks(n, side) < per_worker * workers() &&
-           blocks(m, side / 2) * blocks(n, side / 2) <= most)
-      side /= 2;
-    g.row_block = std::min(side, std::max<i64>(m, 1));
-    g.col_block = std::min(side, std::max<i64>(n, 1));
-    if (blocks(m, g.row_block) * blocks(n, g.col_block) < per_worker * workers())
-      balance(g, std::min(per_worker * workers(), most));
+    if (depth > deepest_shallow || !columns(g, most)) {
+      i64 side = 512;
+      while (side > least_side && blocks(m, side) * blocks(n, side) < per_worker * workers() &&
+             blocks(m, side / 2) * blocks(n, side / 2) <= most)
+        side /= 2;
+      g.row_block = std::min(side, std::max<i64>(m, 1));
+      g.col_block = std::min(side, std::max<i64>(n, 1));
+      if (blocks(m, g.row_block) * blocks(n, g.col_block) < per_worker * workers())
+        balance(g, std::min(per_worker * workers(), most));
+    }
     g.count = static_cast<std::size_t>(blocks(m, g.row_block) * blocks(n, g.col_block));
     return g;
+  }
+  // Tall blocks, at most tallest_block rows high, at least least_side high and narrow_side wide, at least
+  // tiles_per_worker of them a worker; false when the output has no such grid. Of these the grid that finishes
+  // soonest: its rounds of tiles times a tile's time, the tile's elements over the host BLAS's speed on it, which
+  // falls off as a block gets shorter (column_cost) more than as it gets narrower (row_cost). A tall block streams
+  // long runs of each column of the output, where the square blocks of a factorization's trailing update left the
+  // product's kernel slower per multiply-add; and with several tiles a worker, one that starts late or leaves for
+  // the host's steps of a hybrid factorization leaves its share to the others.
+  static constexpr i64 deepest_shallow = 256;
+  static constexpr i64 tiles_per_worker = 3;
+  static constexpr i64 tallest_block = 2048;
+  static constexpr i64 narrow_side = 32;
+  static constexpr double column_cost = 512, row_cost = 64;
+  static bool columns(tile_grid& g, i64 most) {
+    const i64 w = workers(), fewest = tiles_per_worker * w;
+    double best = -1;
+    const i64 tallest = blocks(g.rows, tallest_block);
+    for (i64 r = tallest; r <= std::max(tallest, std::min(most, fewest)) && (r == 1 || blocks(g.rows, r) >= least_side);
+         ++r) {
+      for (i64 c = 1; r * c <= std::min(most, 2 * fewest) && (c == 1 || blocks(g.cols, c) >= narrow_side); ++c) {
+        const i64 rb = blocks(g.rows, r), cb = blocks(g.cols, c), count = blocks(g.rows, rb) * blocks(g.cols, cb);
+        if (count < fewest) continue;
+        const double rounds = double((count + w - 1) / w);
+        const double t = rounds * (double(rb) + column_cost) * (double(cb) + row_cost);
+        if (best < 0 || t < best) best = t, g.row_block = rb, g.col_block = cb;
+      }
+    }
+    return best >= 0;
   }
   // An output too small for per_worker tiles of least_side on every worker (the trailing matrices of a
   // factorization of order 512 to 2048) takes the blocks no larger than least_side that finish soonest: 9 blocks of
