@@ -26,7 +26,8 @@ TYPED_TEST(Level3, Gemm) {
       {111, 112, 3, 2, 0, 1, 0, 1, 2, 0, 1},  // k = 0 still scales C by beta
       // Large enough to run as tiles of C on the workers, with edge tiles of other sizes.
       {111, 112, 200, 190, 70, 3, 1, 2, 1, 2, 3}, {113, 111, 260, 130, 64, 0, 2, 1, 0, 3, 2},
-      // Wide enough for column blocks on every worker, two blocks high, with a shorter edge block each way.
+      // Wide enough for tall blocks on every worker (two blocks high where there are many workers), with shorter
+      // edge blocks each way.
       {111, 111, 301, 757, 32, 1, 0, 2, 0, 1, 0},
   };
   const T alpha = scalar<T>(0.7, -0.3), beta = scalar<T>(-1.1, 0.4);
