@@ -236,15 +236,15 @@ void strided_solve(const char* name, const char* trans_, const I* n_, const I* n
 }
 
 // The grouped batch's matrix count: the sum of every group's size, in 64 bits (negative sizes
-// included, so that a refused batch still finds its entries); -1 (info[0] alone) when the arrays
-// are missing or the count is negative.
+// included, so that a refused batch still finds its entries; a sum past 64 bits saturates); -1
+// (info[0] alone) when the arrays are missing or the count is negative.
 template <typename I>
 std::int64_t group_total(const I* group_count, const I* group_sizes) {
   if (group_count == nullptr || *group_count < 0) return -1;
   if (*group_count == 0) return 0;
   if (group_sizes == nullptr) return -1;
   std::int64_t total = 0;
-  for (I g = 0; g < *group_count; ++g) total += group_sizes[g];
+  for (I g = 0; g < *group_count; ++g) total = utility::checked_sum(total, group_sizes[g]);
   return total;
 }
 

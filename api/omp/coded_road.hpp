@@ -28,7 +28,10 @@ enum : int { LP64_ERROR_HOST_ALLOCATION = 1000, LP64_ERROR_DEVICE_ALLOCATION = 1
 // Where a call's code goes and what it must follow.
 template <typename I>
 struct codes {
-  explicit codes(I* info_, std::int64_t count_ = 1) : info(info_), count(count_) {}
+  // A count whose entries no memory holds (their bytes past 64 bits) is taken as a negative one: the call
+  // refuses such a batch, and its code must not be written past the one entry the caller surely has.
+  explicit codes(I* info_, std::int64_t count_ = 1)
+      : info(info_), count(utility::addressable<I>(count_) ? count_ : -1) {}
   I* info = nullptr;
   // The entries a code reaches; a negative count (a refused batch size or group sum) still reaches
   // info[0], an empty batch none.

@@ -75,6 +75,8 @@ TEST_F(SolverCodes, ArgumentErrorsReachTheirEntriesWithTheirPositions) {
   double* W = w.get();
   const long one[2] = {2, 2}, sz32[2] = {3, -1}, sz35[2] = {3, 2}, sz_neg[2] = {1, -3}, bad_lda[2] = {2, 1},
              neg[1] = {-1};
+  // Counts whose info entries no memory holds (their bytes past 64 bits): a refusal reaches info[0] alone.
+  const long sz_huge[2] = {1L << 61, 1}, huge = 1L << 62;
   const std::vector<row> table{
       // Batches: the code in every matrix's entry (info[0] alone for a negative count).
       {"getri_oop n<0",
@@ -111,6 +113,18 @@ TEST_F(SolverCodes, ArgumentErrorsReachTheirEntriesWithTheirPositions) {
          c_getri_oop_batch_strided('d', 0, big, A, big, INT_MAX, p32.get(), big, W, big, INT_MAX, 1, i, io_);
        },
        {-4, x, x, x, x}},
+      {"getri_oop lda, batch of 2^62",
+       true,
+       [&](void* i) { c_getri_oop_batch_strided('d', 1, 2, A, 1, 4, p64.get(), 2, W, 2, 4, huge, i, io_); },
+       {-3, x, x, x, x}},
+      {"getrs trans, batch of 2^62",
+       true,
+       [&](void* i) { c_getrs_batch_strided('d', 1, 'x', 2, 1, A, 2, 4, p64.get(), 2, B, 2, 2, huge, i, io_); },
+       {-1, x, x, x, x}},
+      {"grouped sizes past 64 bits",
+       true,
+       [&](void* i) { c_getri_oop_batch('d', 1, one, nullptr, one, nullptr, nullptr, one, 2, sz_huge, i, io_); },
+       {-8, x, x, x, x}},
       {"getri_oop null a",
        false,
        [&](void* i) { c_getri_oop_batch_strided('d', 0, 2, nullptr, 2, 4, p32.get(), 2, W, 2, 4, 1, i, io_); },

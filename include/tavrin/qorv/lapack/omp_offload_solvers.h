@@ -13,9 +13,10 @@
  *              OpenCL into the shared virtual memory the plug-in hands out): nothing is computed;
  *   2002, 2003 the library failed (an unsupported device, memory that could not be had, ...).
  * A batched inverse or solve writes its code into every matrix's entry of info (info[0] when the
- * batch size is negative); gels_batch_strided writes a refusal (-i) into info[0], a failure once
- * its arguments are checked (2002, 2003, or a failure of its work) into every problem's entry (a
- * device it does not support, found before, into info[0]), and otherwise each problem's
+ * batch size is negative, or so large that its entries' bytes pass 64 bits); gels_batch_strided
+ * writes a refusal (-i) into info[0], a failure once its arguments are checked (2002, 2003, or a
+ * failure of its work) into every problem's entry (a device it does not support, found before,
+ * into info[0]), and otherwise each problem's
  * status (0, or the column of the first zero diagonal element of its triangular factor) into its
  * own entry; the others have one info. A workspace query (lwork = -1) answers in the real
  * part of work[0], rounded up to a representable value. When the interop object cannot be
