@@ -282,6 +282,10 @@ void getri_oop_batch_group(const char* name, const I* n, const T** a, const I* l
         require(ipiv != nullptr || total == 0, name, 4);
         require(ainv != nullptr || total == 0, name, 5);
         require(info != nullptr || total == 0, name, 9);
+        const auto touched = [&](I g) { return n[g] > 0; };
+        group_entries(queue, name, a, 2, groups, group_sizes, total, touched);
+        group_entries(queue, name, ipiv, 4, groups, group_sizes, total, touched);
+        group_entries(queue, name, ainv, 5, groups, group_sizes, total, touched);
         // The inverse and the statuses' zeroing after it follow one plan, made from the orders as the
         // inverse reads them.
         if constexpr (!omp::lp64<I>) {

@@ -214,6 +214,22 @@ std::int64_t groups(const char* name, const I* m, const I* n, const I* lda, I gr
   require(utility::addressable<T*>(total), name, sizes_position);
   return total;
 }
+
+// Refuses at `position` a null entry of a grouped batch's pointer array `ptrs` (one entry per matrix, group
+// after group) among the groups whose matrices the call touches (touched(g)), before anything is submitted. The
+// entries are read where the host may read them now, as the C++ grouped fronts read theirs: the array is not
+// device memory and, on an in-order queue, the work submitted before the call is over. Otherwise the kernels
+// meet them as they are.
+template <typename P, typename I, typename Touched>
+void group_entries(sycl::queue& queue, const char* name, const P* ptrs, int position, I group_count,
+                   const I* group_sizes, std::int64_t total, Touched&& touched) {
+  if (total == 0 || !utility::host_readable_now(queue, ptrs, {})) return;
+  std::int64_t first = 0;
+  for (I g = 0; g < group_count; first += group_sizes[g], ++g) {
+    if (!touched(g)) continue;
+    for (I j = 0; j < group_sizes[g]; ++j) require(ptrs[first + j] != nullptr, name, position);
+  }
+}
 }  // namespace omp_check
 
 // The verbose text of a grouped batch: the sizes of group 0, which an empty group list does not
@@ -242,6 +258,8 @@ void getrf_batch_group_omp_offload_iface(const char* name, const I* m, const I* 
         require(a != nullptr || total == 0, name, 3);
         require(ipiv != nullptr || total == 0, name, 5);
         require(info != nullptr || total == 0, name, 8);
+        group_entries(queue, name, a, 3, count, group_sizes, total, [&](I g) { return m[g] > 0 && n[g] > 0; });
+        group_entries(queue, name, ipiv, 5, count, group_sizes, total, [&](I g) { return m[g] > 0 && n[g] > 0; });
         matrices = total;
         return usm::getrf_batch_group_omp_offload<T, I, R>(queue, m, n, a, lda, ipiv, count, group_sizes, info, {});
       },
@@ -260,6 +278,7 @@ void getrfnp_batch_group_omp_offload_iface(const char* name, const I* m, const I
         const std::int64_t total = groups<T>(name, m, n, lda, count, group_sizes, 1, 2, 4, 5, 6);
         require(a != nullptr || total == 0, name, 3);
         require(info != nullptr || total == 0, name, 7);
+        group_entries(queue, name, a, 3, count, group_sizes, total, [&](I g) { return m[g] > 0 && n[g] > 0; });
         matrices = total;
         return usm::getrfnp_batch_group_omp_offload<T, I, R>(queue, m, n, a, lda, count, group_sizes, info, {});
       },

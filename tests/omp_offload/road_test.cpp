@@ -275,6 +275,10 @@ TEST_F(Road, HostileArgumentsAreRefusedWithTheirPosition) {
   usm<int> piv(q, 8), info(q, 4, -9);
   usm<long> piv64(q, 8), info64(q, 4, -9);
   const int big = INT_MAX;
+  // Grouped: a 2 x 2 matrix, an empty one (null pointers allowed), and a 2 x 2 one whose pointer is null.
+  const long gm[3] = {2, 0, 2}, gn[3] = {2, 2, 2}, gld[3] = {2, 1, 2}, gsizes[3] = {1, 1, 1};
+  usm<void*> pa_null(q, {a.get(), nullptr, nullptr}), pa(q, {a.get(), nullptr, a.get() + 4});
+  usm<void*> pp_null(q, {piv.get(), nullptr, nullptr}), pp64_null(q, {piv64.get(), nullptr, nullptr});
   struct row {
     const char* what;
     std::function<void()> call;
@@ -310,6 +314,15 @@ TEST_F(Road, HostileArgumentsAreRefusedWithTheirPosition) {
          const long m[1] = {2}, s[1] = {-1};
          c_getrfnp_batch('s', 0, m, m, nullptr, m, 1, s, info.get(), io.get());
        }, -6},
+      {"grouped null matrix", [&] {
+         c_getrf_batch('s', 0, gm, gn, pa_null.get(), gld, pp_null.get(), 3, gsizes, info.get(), io.get());
+       }, -3},
+      {"grouped null pivots ILP64", [&] {
+         c_getrf_batch('s', 1, gm, gn, pa.get(), gld, pp64_null.get(), 3, gsizes, info64.get(), io.get());
+       }, -5},
+      {"grouped null matrix unpivoted ILP64", [&] {
+         c_getrfnp_batch('s', 1, gm, gn, pa_null.get(), gld, 3, gsizes, info64.get(), io.get());
+       }, -3},
       {"grouped null arrays", [&] {
          c_getrf_batch('s', 0, nullptr, nullptr, nullptr, nullptr, nullptr, 1, nullptr, info.get(), io.get());
        }, -1},

@@ -77,6 +77,10 @@ TEST_F(SolverCodes, ArgumentErrorsReachTheirEntriesWithTheirPositions) {
              neg[1] = {-1};
   // Counts whose info entries no memory holds (their bytes past 64 bits): a refusal reaches info[0] alone.
   const long sz_huge[2] = {1L << 61, 1}, huge = 1L << 62;
+  // Two groups of one 2 x 2 matrix each, one of whose pointers is null.
+  const long ones[2] = {1, 1};
+  usm<const void*> a_null(q, {A, nullptr}), a_both(q, {A, A + 4}), pivs(q, {p64.get(), p64.get() + 2});
+  usm<void*> ainv_null(q, {W, nullptr}), ainv(q, {W, W + 4});
   const std::vector<row> table{
       // Batches: the code in every matrix's entry (info[0] alone for a negative count).
       {"getri_oop n<0",
@@ -125,6 +129,16 @@ TEST_F(SolverCodes, ArgumentErrorsReachTheirEntriesWithTheirPositions) {
        true,
        [&](void* i) { c_getri_oop_batch('d', 1, one, nullptr, one, nullptr, nullptr, one, 2, sz_huge, i, io_); },
        {-8, x, x, x, x}},
+      {"grouped null matrix",
+       true,
+       [&](void* i) { c_getri_oop_batch('d', 1, one, a_null.get(), one, pivs.get(), ainv.get(), one, 2, ones, i, io_); },
+       {-2, -2, x, x, x}},
+      {"grouped null inverse",
+       true,
+       [&](void* i) {
+         c_getri_oop_batch('d', 1, one, a_both.get(), one, pivs.get(), ainv_null.get(), one, 2, ones, i, io_);
+       },
+       {-5, -5, x, x, x}},
       {"getri_oop null a",
        false,
        [&](void* i) { c_getri_oop_batch_strided('d', 0, 2, nullptr, 2, 4, p32.get(), 2, W, 2, 4, 1, i, io_); },

@@ -234,7 +234,9 @@ void qorv_lapack_zgetrfnp_batch_strided_omp_offload_ilp64(const long* m, const l
 
 /* getrf_batch: getrf of each matrix of a grouped batch. m, n, lda and group_sizes hold group_count
  * values: group g has group_sizes[g] matrices of m[g] x n[g] with leading dimension lda[g]. a and ipiv
- * hold one pointer per matrix, group after group; info one value per matrix in the same order. */
+ * hold one pointer per matrix, group after group; info one value per matrix in the same order. A null
+ * pointer of a matrix that is not empty is refused (-3, -5) where the host can read the pointer arrays
+ * (memory that is not device memory, once the queue's earlier work is over on an in-order queue). */
 void qorv_lapack_sgetrf_batch_omp_offload_lp64(const int* m, const int* n, float** a, const int* lda, int** ipiv,
                                                const int* group_count, const int* group_sizes, int* info,
                                                void* interop) QORV_NOEXCEPT;

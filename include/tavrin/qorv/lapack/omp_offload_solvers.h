@@ -36,7 +36,9 @@ extern "C" {
 
 /* getri_oop_batch: the inverse of each matrix of a grouped batch from its getrf factors, out of place.
  * n, lda, ldainv and group_sizes are host arrays of group_count values: group g has group_sizes[g]
- * matrices of n[g] x n[g]; a, ipiv and ainv hold one pointer per matrix, group after group. */
+ * matrices of n[g] x n[g]; a, ipiv and ainv hold one pointer per matrix, group after group. A null
+ * pointer of a matrix of order n[g] > 0 is refused (-2, -4, -5) where the host can read the pointer
+ * arrays, as for getrf_batch. */
 void qorv_lapack_sgetri_oop_batch_omp_offload_lp64(const int* n, const float** a, const int* lda, const int** ipiv,
                                                    float** ainv, const int* ldainv, const int* group_count,
                                                    const int* group_sizes, int* info, void* interop) QORV_NOEXCEPT;
