@@ -594,7 +594,13 @@ TYPED_TEST(CholeskyBatch, ArgumentErrorsNameTheirPosition) {
       // A matrix no memory holds, in any group: refused before the first group runs on any road.
       {{uplo::upper}, {I(1) << 32}, {I(1) << 32}, {1}, 1, 0, 1, "potrf_batch", 4, "a_ptrs"},
       {{uplo::upper, uplo::lower}, {2, I(1) << 32}, {2, I(1) << 32}, {1, 1}, 2, 0, 1, "potrf_batch", 4, "a_ptrs"},
+      // Matrices whose pointer array passes 64 bits, after a valid group.
+      {{uplo::upper, uplo::lower}, {2, 2}, {2, 2}, {1, I(1) << 62}, 2, 0, 1, "potrf_batch", 7, "group_sizes"},
   };
+  // A positive definite matrix that no refused call may factor.
+  std::fill(a, a + 64, T(0));
+  a[0] = T(4), a[1] = a[2] = T(1), a[3] = T(3);
+  const std::vector<T> before(a, a + 64);
   for (const grouped_case& c : grouped) {
     SCOPED_TRACE(::testing::Message() << "grouped " << c.routine << " " << c.position << " count=" << c.count
                                       << " mask=" << c.null_mask);
@@ -605,6 +611,7 @@ TYPED_TEST(CholeskyBatch, ArgumentErrorsNameTheirPosition) {
           .wait();
     }).what;
     EXPECT_EQ(got, c.position == 0 ? std::string() : illegal_argument_text(c.routine, c.position, c.name));
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), a)) << "a refused call factored a matrix";
   }
   sycl::free(a, q);
   sycl::free(scratch, q);
@@ -625,6 +632,7 @@ TYPED_TEST(CholeskyBatch, ScratchpadQueries) {
     const uplo u_bad[2] = {uplo::upper, bad_uplo};
     const I n[3] = {4, 0, 2}, lda[3] = {4, 1, 2}, zero[3] = {0, 0, 0}, sizes[3] = {2, 0, 5};
     const I n_neg[2] = {1, -1}, lda_short[2] = {4, 2}, n_short[2] = {1, 3}, lda0[2] = {1, 0}, sizes_neg[2] = {1, -1};
+    const I sizes_huge[2] = {1, I(1) << 62};  // pointer arrays past 64 bits
     EXPECT_EQ(lapack::potrf_batch_scratchpad_size<T>(q, u, n, lda, 0, sizes), 0);
     EXPECT_EQ(lapack::potrf_batch_scratchpad_size<T>(q, u, n, lda, 3, zero), 1);
     EXPECT_EQ(lapack::potrf_batch_scratchpad_size<T>(q, u, n, lda, 3, sizes), 1);
@@ -649,6 +657,7 @@ TYPED_TEST(CholeskyBatch, ScratchpadQueries) {
         {[&] { lapack::potrf_batch_scratchpad_size<T>(q, u, n_short, lda_short, 2, sizes); }, q_name, 4, "lda"},
         {[&] { lapack::potrf_batch_scratchpad_size<T>(q, u, zero, lda0, 2, sizes); }, q_name, 4, "lda"},
         {[&] { lapack::potrf_batch_scratchpad_size<T>(q, u, n, lda, 2, sizes_neg); }, q_name, 6, "group_sizes"},
+        {[&] { lapack::potrf_batch_scratchpad_size<T>(q, u, n, lda, 2, sizes_huge); }, q_name, 6, "group_sizes"},
         {[&] { lapack::potrf_batch_scratchpad_size<T>(q, u_bad, n, lda, 2, sizes); }, "potrf_scratchpad_size", 2,
          "uplo"},
         {[&] { lapack::potrf_batch_scratchpad_size<T>(q, uplo::upper, -1, 1, 0, 1); }, q_name, 3, "n"},

@@ -56,6 +56,8 @@ sycl::event potrf_batch_group(sycl::queue& queue, sptr::span<const qorv::uplo, s
     if (lda_of[g] < std::max<I>(1, n_of[g])) utility::throw_invalid_argument(name, 5, "lda");
     if (size_of[g] < 0) utility::throw_invalid_argument(name, 7, "group_sizes");
   }
+  // A batch whose pointer array no memory holds is refused before any group runs.
+  utility::group_problems(name, 7, group_count, size_of);
   const I required = potrf_batch_scratchpad_size<T>(queue, {uplo_of, 0, uplo.size}, {n_of, 0, n.size},
                                                     {lda_of, 0, lda.size}, group_count,
                                                     {size_of, 0, group_sizes.size}, param_check::none);

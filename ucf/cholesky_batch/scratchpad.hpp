@@ -57,6 +57,7 @@ std::int64_t potrf_batch_scratchpad_size(sycl::queue& queue, cholesky_batch::hos
       if (lda.addr()[g] < std::max<I>(1, ng)) utility::throw_invalid_argument(b.routine, b.lda, "lda");
       if (group_sizes.addr()[g] < 0) utility::throw_invalid_argument(b.routine, b.last, "group_sizes");
     }
+    utility::group_problems(b.routine, b.last, group_count, group_sizes.addr());
   }
   I required = 0;
   for (I g = 0; g < group_count; ++g)

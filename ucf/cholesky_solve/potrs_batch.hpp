@@ -131,6 +131,8 @@ inline void check_groups(const char* name, bool query, host_uplos uplos, host_si
     if (ldb.addr()[g] < std::max<std::int64_t>(1, ng)) utility::throw_invalid_argument(name, p_ldb, "ldb");
     if (group_sizes.addr()[g] < 0) utility::throw_invalid_argument(name, p_sizes, "group_sizes");
   }
+  // A batch whose pointer arrays no memory holds is refused before any group runs.
+  utility::group_problems(name, p_sizes, group_count, group_sizes.addr());
 }
 
 // The largest single-system requirement over the groups (0); the single query runs in query mode, so

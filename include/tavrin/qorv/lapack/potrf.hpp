@@ -54,7 +54,8 @@
 //   a                4  in/out  one matrix pointer per matrix (device, shared or host USM); not null.
 //   lda              5  in      group_count leading dimensions; not null; lda[g] >= max(1, n[g]).
 //   group_count      6  in      group_count >= 0.
-//   group_sizes      7  in      group_count sizes; not null; each >= 0.
+//   group_sizes      7  in      group_count sizes; not null; each >= 0; their total's pointer
+//                               array within 64 bits of bytes.
 //   scratchpad       8  work    scratchpad_size elements of T; not null while scratchpad_size != 0.
 //   scratchpad_size  9  in      at least potrf_batch_scratchpad_size<T> (1, or 0 without groups).
 //   deps            10  in      events to wait for before starting.
@@ -88,7 +89,8 @@
 //
 // potrf_batch_scratchpad_size<T>(queue, uplo, n, lda, group_count, group_sizes): 1 when
 //   group_count >= 1, 0 otherwise. The arrays are read on the host. Checks uplo 2, n 3, lda 4,
-//   group_count 5, group_sizes 6 (a bad uplo entry: parameter 2 of "potrf_scratchpad_size").
+//   group_count 5, group_sizes 6 (the total as the routine does; a bad uplo entry: parameter 2 of
+//   "potrf_scratchpad_size").
 //   Touches no device, never waits.
 // potrf_batch_scratchpad_size<T>(queue, uplo, n, lda, stride_a, batchsize): 1, whatever the batch
 //   size. Checks n 3, lda 4, stride_a 5, batchsize 6 (a bad uplo: parameter 2 of

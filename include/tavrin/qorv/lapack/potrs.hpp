@@ -74,7 +74,8 @@
 //   scratchpad      11  work    not null while scratchpad_size != 0.
 //   scratchpad_size 12  in      >= 0.
 //   deps            13  in      events to wait for before starting.
-// Every array is tested for null, then every group in order.
+// Every array is tested for null, then every group in order, then the total of systems, refused at
+// group_sizes when their pointer arrays' bytes pass 64 bits.
 //
 // Errors of the batch forms: argument errors at the positions listed; a uplo other than upper or
 //   lower is reported as "potrs_scratchpad_size", position 2 (their size step tests it), after the
@@ -92,7 +93,8 @@
 //   batch_size 9, then uplo as "potrs_scratchpad_size" 2.
 // potrs_batch_scratchpad_size<T>(queue, uplo, n, nrhs, lda, ldb, group_count, group_sizes): null
 //   arrays uplo 2, n 3, nrhs 4, lda 5, ldb 6, group_count 7 (negative), group_sizes 8, then each
-//   group's n, nrhs, lda, ldb, group size, then each group's uplo as "potrs_scratchpad_size" 2.
+//   group's n, nrhs, lda, ldb, group size, the total of systems (group_sizes 8, as the routine),
+//   then each group's uplo as "potrs_scratchpad_size" 2.
 #pragma once
 
 #include <complex>
