@@ -155,7 +155,7 @@ void getri_oop_batch_strided(const char* name, const I* n_, const T* a, const I*
         require(sp >= n, name, 6);
         require(ldi >= std::max<I>(1, n), name, 8);
         require(si >= std::max<std::int64_t>(1, utility::checked_product(ldi, n)), name, 9);
-        require(batch >= 0, name, 10);
+        require(batch >= 0 && utility::addressable<I>(batch), name, 10);
         omp_check::batch<T>(name, utility::footprint(n, n, lda), sa, batch, 4);
         omp_check::batch<I>(name, n, sp, batch, 6);
         omp_check::batch<T>(name, utility::footprint(n, n, ldi), si, batch, 9);
@@ -207,7 +207,7 @@ void strided_solve(const char* name, const char* trans_, const I* n_, const I* n
         if (Pivoted) require(sp >= n, name, 8);
         require(ldb >= std::max<I>(1, n), name, 8 + s);
         require(sb >= std::max<std::int64_t>(1, utility::checked_product(nrhs, ldb)), name, 9 + s);
-        require(batch >= 0, name, 10 + s);
+        require(batch >= 0 && utility::addressable<I>(batch), name, 10 + s);
         omp_check::batch<T>(name, utility::footprint(n, n, lda), sa, batch, 6);
         if (Pivoted) omp_check::batch<I>(name, n, sp, batch, 8);
         omp_check::batch<T>(name, utility::footprint(n, nrhs, ldb), sb, batch, 9 + s);

@@ -150,7 +150,7 @@ void getrf_batch_strided_omp_offload_iface(const char* name, const I* m, const I
         require(a != nullptr || one == 0 || count == 0, name, 3);
         batch<I>(name, k, sp, count, 7);
         require(ipiv != nullptr || k == 0 || count == 0, name, 6);
-        require(count >= 0, name, 8);
+        require(count >= 0 && utility::addressable<I>(count), name, 8);
         require(info != nullptr || count == 0, name, 9);
         matrices = count;
         return usm::getrf_batch_strided_omp_offload<T, I, R>(queue, rows, cols, a, ld, sa, ipiv, sp, count, info, {});
@@ -179,7 +179,7 @@ void getrfnp_batch_strided_omp_offload_iface(const char* name, const I* m, const
         const std::int64_t one = utility::footprint(rows, cols, ld);
         batch<T>(name, one, sa, count, 5);
         require(a != nullptr || one == 0 || count == 0, name, 3);
-        require(count >= 0, name, 6);
+        require(count >= 0 && utility::addressable<I>(count), name, 6);
         require(info != nullptr || count == 0, name, 7);
         matrices = count;
         return usm::getrfnp_batch_strided_omp_offload<T, I, R>(queue, rows, cols, a, ld, sa, count, info, {});
@@ -375,7 +375,7 @@ void gesvda_batch_strided_omp_offload_iface(const char* name, const I* iparm, I*
         const I length = value(lwork, name, 19), count = value(batch_size, name, 20);
         const I k = std::min(rows, cols);
         require(iparm != nullptr, name, 1);
-        require(count >= 0, name, 20);
+        require(count >= 0 && utility::addressable<I>(count), name, 20);
         const bool none = count == 0;
         require(irank != nullptr || none, name, 2);
         require(rows >= 0, name, 3);

@@ -345,6 +345,17 @@ TEST_F(Road, HostileArgumentsAreRefusedWithTheirPosition) {
          c_gesvda_batch('s', 0, piv.get(), piv.get(), 2, 2, a.get(), 2, 4, w.get(), 1, w.get(), 2, 4, w.get(), 2, 4,
                         0.0, w.get(), w.get(), 64, 2, info.get(), io.get());
        }, -9},
+      // Empty matrices in a batch whose info entries' bytes pass 64 bits: refused at the batch size.
+      {"strided batch of 2^62 ILP64", [&] {
+         c_getrf_batch_strided('s', 1, 0, 0, a.get(), 1, 1, piv64.get(), 0, 1L << 62, info64.get(), io.get());
+       }, -8},
+      {"strided unpivoted batch of 2^62 ILP64", [&] {
+         c_getrfnp_batch_strided('s', 1, 0, 0, a.get(), 1, 1, 1L << 62, info64.get(), io.get());
+       }, -6},
+      {"gesvda batch of 2^62 ILP64", [&] {
+         c_gesvda_batch('s', 1, piv64.get(), piv64.get(), 0, 0, a.get(), 1, 0, w.get(), 0, w.get(), 1, 0, w.get(), 1,
+                        0, 0.0, w.get(), w.get(), 64, 1L << 62, info64.get(), io.get());
+       }, -20},
   };
   for (const row& t : table) {
     SCOPED_TRACE(t.what);

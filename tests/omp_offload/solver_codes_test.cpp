@@ -77,6 +77,8 @@ TEST_F(SolverCodes, ArgumentErrorsReachTheirEntriesWithTheirPositions) {
              neg[1] = {-1};
   // Counts whose info entries no memory holds (their bytes past 64 bits): a refusal reaches info[0] alone.
   const long sz_huge[2] = {1L << 61, 1}, huge = 1L << 62;
+  // gels_batch_strided serves GPUs alone, and finds the device before it sizes the batch.
+  const long gels_huge = q.get_device().is_gpu() ? -11 : 2002;
   // Two groups of one 2 x 2 matrix each, one of whose pointers is null.
   const long ones[2] = {1, 1};
   usm<const void*> a_null(q, {A, nullptr}), a_both(q, {A, A + 4}), pivs(q, {p64.get(), p64.get() + 2});
@@ -125,6 +127,22 @@ TEST_F(SolverCodes, ArgumentErrorsReachTheirEntriesWithTheirPositions) {
        true,
        [&](void* i) { c_getrs_batch_strided('d', 1, 'x', 2, 1, A, 2, 4, p64.get(), 2, B, 2, 2, huge, i, io_); },
        {-1, x, x, x, x}},
+      {"getri_oop empty matrices, batch of 2^62",
+       true,
+       [&](void* i) { c_getri_oop_batch_strided('d', 1, 0, A, 1, 1, p64.get(), 0, W, 1, 1, huge, i, io_); },
+       {-10, x, x, x, x}},
+      {"getrs empty systems, batch of 2^62",
+       true,
+       [&](void* i) { c_getrs_batch_strided('d', 1, 'N', 0, 1, A, 1, 1, p64.get(), 0, B, 1, 1, huge, i, io_); },
+       {-12, x, x, x, x}},
+      {"getrsnp empty systems, batch of 2^62",
+       true,
+       [&](void* i) { c_getrsnp_batch_strided('d', 1, 'N', 0, 1, A, 1, 1, B, 1, 1, huge, i, io_); },
+       {-10, x, x, x, x}},
+      {"gels_batch empty problems, batch of 2^62",
+       true,
+       [&](void* i) { c_gels_batch_strided('d', 1, 'N', 0, 0, 1, A, 1, 0, B, 1, 1, huge, i, io_); },
+       {gels_huge, x, x, x, x}},
       {"grouped sizes past 64 bits",
        true,
        [&](void* i) { c_getri_oop_batch('d', 1, one, nullptr, one, nullptr, nullptr, one, 2, sz_huge, i, io_); },
