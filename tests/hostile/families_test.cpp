@@ -734,6 +734,37 @@ TEST_P(Families, RefusedOrCompletedWithoutHarm) {
 INSTANTIATE_TEST_SUITE_P(Cases, Families, ::testing::ValuesIn(all_cases()),
                          [](const ::testing::TestParamInfo<hostile_case>& info) { return case_name(info.param); });
 
+// Strided batches of more empty matrices than the host can keep an event for each: the batch loops of
+// every family end in the library's own exception (a failed allocation, or an argument error), never in
+// the standard library's, and touch nothing.
+TEST(FamiliesBatches, EmptyMatricesPastHostMemory) {
+  const I count = I(1) << 62;
+  for (device_kind d : {device_kind::gpu, device_kind::cpu}) {
+    sycl::queue q = queue_for(d);
+    guarded<T> a(q, true, 4, {1.0}, guard_value), s(q, true, 4, {0.0}, guard_value);
+    T* pa = a.pointer();
+    T* ps = s.pointer();
+    const std::vector<std::pair<const char*, qorv_test::callable<void()>>> calls{
+        {"potrf_batch", [&] { lapack::potrf_batch(q, lo, 0, pa, 1, 0, count, ps, 4).wait(); }},
+        {"potrs_batch", [&] { lapack::potrs_batch(q, lo, 0, 1, pa, 1, 0, pa, 1, 1, count, ps, 4).wait(); }},
+        {"geqrf_batch", [&] { lapack::geqrf_batch(q, 0, 0, pa, 1, 0, pa, 0, count, ps, 4).wait(); }},
+        {"orgqr_batch", [&] { lapack::orgqr_batch(q, 0, 0, 0, pa, 1, 0, pa, 0, count, ps, 4).wait(); }},
+    };
+    for (const auto& [name, call] : calls) {
+      SCOPED_TRACE(std::string(name) + (d == device_kind::cpu ? " cpu" : " gpu"));
+      watchdog guard(name, std::chrono::seconds(120));
+      std::exception_ptr thrown;
+      try {
+        call();
+      } catch (...) {
+        thrown = std::current_exception();
+      }
+      expect_size_refused(thrown);
+      EXPECT_TRUE(a.guard_intact() && s.guard_intact());
+    }
+  }
+}
+
 // The scratchpad queries never answer a wrapped size: an order whose footprints overflow is refused or answered
 // with a size at least that large, and a group of more problems than pointer arrays can hold is refused. A road
 // that keeps only an info slot in the scratchpad (Q generation off a CPU device, which works in its host block,

@@ -87,11 +87,12 @@ void run_problem(detail::failures& failures, std::int64_t id, sycl::event& slot,
 }
 
 // The problems of a strided batch, in order, after deps (which the caller's verbose start has
-// waited for): `submit(i)` submits problem i and returns its event, waited for before the next.
+// waited for; a batch too large for the host's bookkeeping ends in host_bad_alloc under `name`, before
+// the first problem): `submit(i)` submits problem i and returns its event, waited for before the next.
 // Recorded failures become one batch_error named `name`; otherwise the join of the problems.
 template <typename Submit>
 sycl::event for_each_strided(sycl::queue& queue, std::int64_t batch_size, const char* name, Submit&& submit) {
-  std::vector<sycl::event> events(static_cast<std::size_t>(batch_size));
+  std::vector<sycl::event> events = utility::host_slots<sycl::event>(name, batch_size);
   detail::failures failures;
   for (std::int64_t i = 0; i < batch_size; ++i) run_problem(failures, i, events[i], [&] { return submit(i); });
   failures.throw_if_any(name);
