@@ -768,22 +768,31 @@ TEST(FamiliesBatches, EmptyMatricesPastHostMemory) {
 // The scratchpad queries never answer a wrapped size: an order whose footprints overflow is refused or answered
 // with a size at least that large, and a group of more problems than pointer arrays can hold is refused. A road
 // that keeps only an info slot in the scratchpad (Q generation off a CPU device, which works in its host block,
-// or gesv's host task on a CPU device) answers that slot, the answer of any order.
+// or gesv's host task on a CPU device) answers that slot, the answer of any order. A strided batch of 2^62
+// problems is refused, answered with one problem's need (a scratchpad the problems share), or with a size
+// that grows with the batch and has not wrapped.
 TEST(FamiliesQueries, ImpossibleSizesAreNotWrapped) {
+  enum class huge { order, group, batch };
   for (device_kind d : {device_kind::gpu, device_kind::cpu}) {
     sycl::queue q = queue_for(d);
     for (const routine& r : all_routines()) {
       if ((r.kind == form::cpu_only && d == device_kind::gpu) || (r.kind == form::gpu_only && d == device_kind::cpu))
         continue;
-      for (bool group : {false, true}) {
-        if (group && r.kind != form::grouped) continue;
+      for (huge what : {huge::order, huge::group, huge::batch}) {
+        if (what == huge::group && r.kind != form::grouped) continue;
+        if (what == huge::batch && (r.kind == form::grouped || r.batch_position == 0)) continue;
         sizes p;
-        if (group) p.batch = huge_stride;
-        else p.m = p.n = p.k = p.nrhs = p.ld = huge_order;
-        SCOPED_TRACE(r.name + (group ? " huge group" : " huge order") + (d == device_kind::cpu ? " cpu" : " gpu"));
+        if (what == huge::order) p.m = p.n = p.k = p.nrhs = p.ld = huge_order;
+        else p.batch = huge_stride;
+        SCOPED_TRACE(r.name + (what == huge::order ? " huge order" : what == huge::group ? " huge group" : " huge batch") +
+                     (d == device_kind::cpu ? " cpu" : " gpu"));
         try {
           const I answer = r.query(q, p);
-          EXPECT_TRUE(!group && (answer >= huge_order || answer == r.query(q, sizes{}))) << "answered " << answer;
+          const I single = r.query(q, sizes{});
+          if (what == huge::batch)
+            EXPECT_TRUE(answer == single || answer >= huge_stride / 8) << "answered " << answer;
+          else
+            EXPECT_TRUE(what == huge::order && (answer >= huge_order || answer == single)) << "answered " << answer;
         } catch (const lapack::invalid_argument&) {
         } catch (const host_bad_alloc&) {
         } catch (const device_bad_alloc&) {

@@ -308,7 +308,11 @@ sycl::event gels_batch_strided_dispatch(const internal::gels_batch_plan& plan, s
     // The statuses of the kernel road (which empty problems with n <= 32 are sized by as well), or
     // one problem's workspace on the per-problem road.
     if (kernel || (empty && n <= gels_detail::kernel_max_n)) {
-      scratchpad_size = (4 * batchsize + static_cast<std::int64_t>(sizeof(T)) - 1) / static_cast<std::int64_t>(sizeof(T));
+      // A batch whose statuses' bytes pass 64 bits saturates, so that no scratchpad meets it.
+      const std::int64_t bytes = utility::checked_product(4, batchsize);
+      scratchpad_size = bytes == utility::impossible_size
+                            ? bytes
+                            : (bytes + static_cast<std::int64_t>(sizeof(T)) - 1) / static_cast<std::int64_t>(sizeof(T));
     } else {
       scratchpad_size = gels_scratchpad_size<T>(plan, queue, trans, m, n, nrhs, lda, ldb, param_check::query);
     }
