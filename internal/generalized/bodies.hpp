@@ -47,12 +47,13 @@ std::int64_t block_info_at(std::int64_t m) {
 
 template <int Which, typename T, typename I>
 I reduction_query(bool usm_model, I n, I lda, I ldb) {
-  constexpr I nb = reduction_block<T>();
-  if constexpr (Which == 0) return 2 * nb * nb;
+  // The diagonal blocks are at most nb wide and never wider than the matrix.
+  const I m = std::min<I>(reduction_block<T>(), std::max<I>(n, 0));
+  if constexpr (Which == 0) return 2 * m * m;
   if (!usm_model) return 0;
-  // The host workspace of the road n takes: the blocked road's nb x nb blocks, the n <= 1 road's
+  // The host workspace of the road n takes: the blocked road's m x m blocks, the n <= 1 road's
   // compact copies of A and B.
-  if (n > 1) return block_info_at<T>(nb) + (sizeof(T) == 4 ? 2 : 1);
+  if (n > 1) return block_info_at<T>(m) + (sizeof(T) == 4 ? 2 : 1);
   return reduction_host_copy_size<T>(n, lda, ldb);
 }
 

@@ -278,6 +278,22 @@ TYPED_TEST(Generalized, OrdersAroundTheReductionBlock) {
   for (const auto& c : cases) check_problem<T>(device_kind::gpu, c.mm, {c.itype, c.n, c.n, c.n + 1, c.ul, true}, ++seed);
 }
 
+// A problem smaller than the reduction's block asks for a scratchpad of its own order, not of a whole block
+// (which the calls above, given exactly the query's answer, never touch).
+TYPED_TEST(Generalized, SmallProblemsAskForTheirOwnScratchpad) {
+  using T = TypeParam;
+  using R = real_t<T>;
+  const long nb = block<T>();
+  sycl::queue q = make_queue(device_kind::gpu);
+  for (const bool vectors : {false, true}) {
+    const problem small{1, 20, 20, 20, uplo::upper, vectors}, whole{1, nb, nb, nb, uplo::upper, vectors};
+    SCOPED_TRACE(vectors ? "V" : "N");
+    EXPECT_LT(dc_scratch<T>(q, small), dc_scratch<T>(q, whole));
+    const selection<R> all_small{rangev::all, 0, 0, 1, small.n}, all_whole{rangev::all, 0, 0, 1, whole.n};
+    EXPECT_LT(x_scratch<T>(q, small, all_small, small.n), x_scratch<T>(q, whole, all_whole, whole.n));
+  }
+}
+
 // At n = 513 on USM the double-precision drivers solve the reduced problem on the two-stage road when
 // the device answers architecture code 6 (the _code6 run) and on the reference road otherwise; both give
 // LAPACK's accuracy: the divide-and-conquer driver and the expert one over all (on the code-6 road also for
