@@ -57,6 +57,17 @@ sycl::event host_copy_result(sycl::queue& queue, std::initializer_list<sycl::eve
   return usm::coalesce(queue, {ex, ei});
 }
 
+// The host-copy roads' own copy of the pivots, once uploaded: a pivot that names no row of the n x n factor
+// becomes no interchange, as the device roads skip it. The host LAPACK would index outside the copies with it, and
+// an upload that failed leaves the copy as the block held it (a queue whose handler throws nothing lets the wait
+// for it return).
+template <typename I>
+void skip_pivots_naming_no_row(I* ipiv, I n) {
+  const std::uint64_t rows = lu_scalar::pivot_rows(n);
+  for (I j = 0; j < n; ++j)
+    if (!lu_scalar::names_row(ipiv[j], rows)) ipiv[j] = j + 1;
+}
+
 // The host roads report the first exactly zero diagonal element of a non-unit triangle; the device
 // roads must give the same status for the same input. info[0] = that 1-based index, or 0 (always 0
 // for a unit diagonal). One work-item scans the n diagonal elements: the scan is O(n) against the

@@ -123,6 +123,7 @@ sycl::event getri(const solve_plan& plan, sycl::queue& queue, I n, T* a, I lda, 
             {usm::copy(queue, n, n, static_cast<const T*>(a), lda, host_ws, w_lda, deps),
              usm::copy(queue, ipiv, w_ipiv, n, deps)},
             [&] {
+              solve::skip_pivots_naming_no_row(w_ipiv, n);
               host::getri(&n, host::host_ptr(host_ws), &w_lda, w_ipiv, host::host_ptr(host_ws + at.work), &lwork,
                           w_info);
             },

@@ -46,6 +46,7 @@ sycl::event getrs(const getrs_plan<T>& plan, sycl::queue& queue, char trans, I n
             {usm::copy(queue, n, n, a, lda, host_workspace, w_lda, deps), usm::copy(queue, ipiv, w_ipiv, n, deps),
              usm::copy(queue, n, nrhs, static_cast<const T*>(b), ldb, w_b, w_ldb, deps)},
             [&] {
+              solve::skip_pivots_naming_no_row(w_ipiv, n);
               host::getrs(&trans, &n, &nrhs, host::host_ptr(host_workspace), &w_lda, w_ipiv, host::host_ptr(w_b),
                           &w_ldb, w_info, 1);
             },

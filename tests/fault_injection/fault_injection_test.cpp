@@ -15,6 +15,7 @@
 // hundred times in one process, which must then hold no more than after the first calls; the own-thread rows'
 // host work is checked to run on their thread; and OpenMP calls on warm OpenCL and Kuvo interops meet several
 // failures at random on any thread, a hundred calls in a child (SeveralFailuresInOneOpenMPCallEndInACode).
+// The LP64 OpenMP solve and inverse from LU factors also meet a device that can launch no kernel at all.
 //
 // The report names each failure that did not end cleanly: how it ended (signal, timeout, exception
 // type, wrong result, freed memory written, bytes kept), the function whose allocation failed, and
@@ -1277,6 +1278,66 @@ TEST(FaultInjection, SeveralFailuresInOneOpenMPCallEndInACode) {
     std::cout << chosen[k]->name << ": " << (res.ending.empty() ? res.outcome : res.ending) << "\n";
     EXPECT_TRUE(res.ending.empty()) << chosen[k]->name << " ended " << res.ending << ": " << res.text;
     for (const std::string& b : res.bad) ADD_FAILURE() << chosen[k]->name << ": " << b;
+  }
+}
+
+
+// ---- LP64 solves and inverses from LU factors on a device that cannot launch a kernel ----------------------------
+
+// On the emulated GPU the LP64 OpenMP solve and inverse of a small system widen the caller's pivots by a kernel of
+// their own, then run the host LAPACK on copies of the operands. On a device that cannot launch a kernel (every
+// launch's allocation fails, in a process whose threads have launched none yet) the widening and the copies fail
+// after their submission, and what the host routine would read as pivots is whatever the blocks held: the call must
+// end with a library code in info, and its process must go on.
+enum class lu_routine { getrs, getri };
+
+void unlaunchable_child(lu_routine routine, int fd) {
+  fault_injection::report_on(fd);
+  qorv_test::omp::interop io(qorv_test::omp::runtime::opencl);
+  sycl::queue* bridge = nullptr;
+  int fr_id = 0, no_async_info = 0;
+  void* callback = nullptr;
+  if (lapack::interop_query(io.get(), &bridge, &fr_id, &no_async_info, &callback) != 0 || bridge == nullptr) {
+    say("bad the interop could not be resolved undisturbed");
+    return;
+  }
+  // Factors as getrf leaves them (a unit lower and an upper triangle in one matrix, no interchanges), made on the
+  // host so that no kernel runs before the call.
+  const int n = 8, nrhs = 2, lwork = 4096;
+  const std::vector<double> lu = general(n, n, 41);
+  double* a = sycl::malloc_shared<double>(static_cast<std::size_t>(n * n), *bridge);
+  double* b = sycl::malloc_shared<double>(static_cast<std::size_t>(n * nrhs), *bridge);
+  double* work = sycl::malloc_shared<double>(static_cast<std::size_t>(lwork), *bridge);
+  int* ipiv = sycl::malloc_shared<int>(static_cast<std::size_t>(n), *bridge);
+  int* info = sycl::malloc_shared<int>(1, *bridge);
+  std::copy(lu.begin(), lu.end(), a);
+  for (int i = 0; i < n; ++i) a[i + i * n] += n;
+  std::fill(b, b + n * nrhs, 1.0);
+  for (int i = 0; i < n; ++i) ipiv[i] = i + 1;
+  info[0] = -7777;
+  fault_injection::exhaust_everywhere("run_nd_launch");
+  if (routine == lu_routine::getrs)
+    qorv_lapack_dgetrs_omp_offload_lp64("N", &n, &nrhs, a, &n, ipiv, b, &n, info, io.get());
+  else
+    qorv_lapack_dgetri_omp_offload_lp64(&n, a, &n, ipiv, work, &lwork, info, io.get());
+  fault_injection::disarm();
+  if (info[0] < 1000) say("bad the call ended with info " + std::to_string(info[0]) + ", though no kernel could run");
+  say("outcome info " + std::to_string(info[0]));
+}
+
+TEST(FaultInjection, AnLP64SolveFromLUFactorsOnADeviceThatCannotLaunchEndsInACode) {
+  ASSERT_EQ(threads_of_process(), 1) << "the children are forked: nothing may run beside the test before";
+  const struct {
+    const char* name;
+    lu_routine routine;
+  } rows[] = {{"dgetrs_lp64", lu_routine::getrs}, {"dgetri_lp64", lu_routine::getri}};
+  for (const auto& r : rows) {
+    const result res = fault_injection::run_child([&](int fd) { unlaunchable_child(r.routine, fd); }, 0, 60);
+    std::cout << r.name << ": " << (res.ending.empty() ? res.outcome : res.ending) << "\n";
+    std::string stack;
+    for (void* f : res.end_frames) stack += "\n  " + describe(f);
+    EXPECT_TRUE(res.ending.empty()) << r.name << " ended " << res.ending << ", main thread at:" << stack;
+    for (const std::string& b : res.bad) ADD_FAILURE() << r.name << ": " << b;
   }
 }
 
