@@ -68,6 +68,17 @@ void skip_pivots_naming_no_row(I* ipiv, I n) {
     if (!lu_scalar::names_row(ipiv[j], rows)) ipiv[j] = j + 1;
 }
 
+// The pivots a host task reads from the caller's memory (a CPU device): ipiv itself when each names a row of the
+// n x n factor, else `copy` holding them with those that name none taken as no interchange, as above.
+template <typename I>
+const I* pivots_naming_rows(const I* ipiv, I n, std::vector<I>& copy) {
+  const std::uint64_t rows = lu_scalar::pivot_rows(n);
+  if (std::all_of(ipiv, ipiv + n, [&](I p) { return lu_scalar::names_row(p, rows); })) return ipiv;
+  copy.assign(ipiv, ipiv + n);
+  skip_pivots_naming_no_row(copy.data(), n);
+  return copy.data();
+}
+
 // The host roads report the first exactly zero diagonal element of a non-unit triangle; the device
 // roads must give the same status for the same input. info[0] = that 1-based index, or 0 (always 0
 // for a unit diagonal). One work-item scans the n diagonal elements: the scan is O(n) against the

@@ -106,7 +106,12 @@ template <typename T, typename I, typename R>
 sycl::event getri(const solve_plan& plan, sycl::queue& queue, I n, T* a, I lda, const I* ipiv, T* work, I lwork,
                   I* info, T* host_ws, I host_len, const std::vector<sycl::event>& deps) {
   return solve::usm_roads(
-      plan, queue, deps, [=] { host::getri(&n, host::host_ptr(a), &lda, ipiv, host::host_ptr(work), &lwork, info); },
+      plan, queue, deps,
+      [=] {
+        std::vector<I> copy;
+        const I* pivots = solve::pivots_naming_rows(ipiv, n, copy);
+        host::getri(&n, host::host_ptr(a), &lda, pivots, host::host_ptr(work), &lwork, info);
+      },
       [&] {
         return solve::getri_device<T, I, R>(plan, queue, n, operand(a), lda, operand(ipiv), operand(work),
                                             operand(info), deps);

@@ -27,7 +27,11 @@ sycl::event getrs(const getrs_plan<T>& plan, sycl::queue& queue, char trans, I n
                   const std::vector<sycl::event>& deps) {
   return solve::usm_roads(
       plan, queue, deps,
-      [=] { host::getrs(&trans, &n, &nrhs, host::host_ptr(a), &lda, ipiv, host::host_ptr(b), &ldb, info, 1); },
+      [=] {
+        std::vector<I> copy;
+        const I* pivots = solve::pivots_naming_rows(ipiv, n, copy);
+        host::getrs(&trans, &n, &nrhs, host::host_ptr(a), &lda, pivots, host::host_ptr(b), &ldb, info, 1);
+      },
       [&] {
         return solve::getrs_device<T, I, R>(plan, queue, trans, n, nrhs, operand(a), lda, operand(ipiv), operand(b),
                                             ldb, operand(info), deps);

@@ -1284,14 +1284,17 @@ TEST(FaultInjection, SeveralFailuresInOneOpenMPCallEndInACode) {
 
 // ---- LP64 solves and inverses from LU factors on a device that cannot launch a kernel ----------------------------
 
-// On the emulated GPU the LP64 OpenMP solve and inverse of a small system widen the caller's pivots by a kernel of
-// their own, then run the host LAPACK on copies of the operands. On a device that cannot launch a kernel (every
-// launch's allocation fails, in a process whose threads have launched none yet) the widening and the copies fail
-// after their submission, and what the host routine would read as pivots is whatever the blocks held: the call must
-// end with a library code in info, and its process must go on.
+// The LP64 OpenMP solve and inverse from LU factors widen the caller's pivots by a kernel of their own before the
+// host LAPACK reads them: on copies of the operands for a small system on the emulated GPU, on the caller's memory in
+// a host task on the CPU device. On a device that cannot launch a kernel (every launch's allocation fails on threads
+// that have launched none yet: all of a fresh process's, the calling thread's after a factorization on the CPU
+// device) the widening and the copies fail after their submission, and what the host routine would read as pivots
+// is whatever the blocks held. The call must end with a library code in info, write nothing outside its operands
+// (a guard of n columns on either side of each) and leave its process going.
 enum class lu_routine { getrs, getri };
 
-void unlaunchable_child(lu_routine routine, int fd) {
+void unlaunchable_child(lu_routine routine, on device, int fd) {
+  if (device == on::cpu_default) setenv("SYCL_STANDIN_DEVICE", "cpu", 1);
   fault_injection::report_on(fd);
   qorv_test::omp::interop io(qorv_test::omp::runtime::opencl);
   sycl::queue* bridge = nullptr;
@@ -1301,19 +1304,30 @@ void unlaunchable_child(lu_routine routine, int fd) {
     say("bad the interop could not be resolved undisturbed");
     return;
   }
-  // Factors as getrf leaves them (a unit lower and an upper triangle in one matrix, no interchanges), made on the
-  // host so that no kernel runs before the call.
-  const int n = 8, nrhs = 2, lwork = 4096;
-  const std::vector<double> lu = general(n, n, 41);
-  double* a = sycl::malloc_shared<double>(static_cast<std::size_t>(n * n), *bridge);
-  double* b = sycl::malloc_shared<double>(static_cast<std::size_t>(n * nrhs), *bridge);
+  const int n = 8, nrhs = 2, lwork = 4096, guard = n * n;
+  const double untouched = -12345.0;
+  const auto guarded = [&](int count) {
+    double* block = sycl::malloc_shared<double>(static_cast<std::size_t>(count + 2 * guard), *bridge);
+    std::fill(block, block + count + 2 * guard, untouched);
+    return block;
+  };
+  double* a_block = guarded(n * n);
+  double* b_block = guarded(n * nrhs);
+  double *a = a_block + guard, *b = b_block + guard;
   double* work = sycl::malloc_shared<double>(static_cast<std::size_t>(lwork), *bridge);
   int* ipiv = sycl::malloc_shared<int>(static_cast<std::size_t>(n), *bridge);
   int* info = sycl::malloc_shared<int>(1, *bridge);
+  // On the emulated GPU factors as getrf leaves them (a unit lower and an upper triangle in one matrix, no
+  // interchanges), made on the host so that no kernel runs before the call; on the CPU device getrf's own.
+  const std::vector<double> lu = general(n, n, 41);
   std::copy(lu.begin(), lu.end(), a);
   for (int i = 0; i < n; ++i) a[i + i * n] += n;
   std::fill(b, b + n * nrhs, 1.0);
   for (int i = 0; i < n; ++i) ipiv[i] = i + 1;
+  if (device == on::cpu_default) {
+    qorv_lapack_dgetrf_omp_offload_lp64(&n, &n, a, &n, ipiv, info, io.get());
+    sycl::ext::standin::release_thread_kernel_state();
+  }
   info[0] = -7777;
   fault_injection::exhaust_everywhere("run_nd_launch");
   if (routine == lu_routine::getrs)
@@ -1321,6 +1335,13 @@ void unlaunchable_child(lu_routine routine, int fd) {
   else
     qorv_lapack_dgetri_omp_offload_lp64(&n, a, &n, ipiv, work, &lwork, info, io.get());
   fault_injection::disarm();
+  const auto intact = [&](const double* block, int count) {
+    const auto untouched_at = [&](const double* p) { return *p == untouched; };
+    std::vector<const double*> ends;
+    for (int k = 0; k < guard; ++k) ends.insert(ends.end(), {block + k, block + guard + count + k});
+    return std::all_of(ends.begin(), ends.end(), untouched_at);
+  };
+  if (!intact(a_block, n * n) || !intact(b_block, n * nrhs)) say("bad the call wrote outside its operands");
   if (info[0] < 1000) say("bad the call ended with info " + std::to_string(info[0]) + ", though no kernel could run");
   say("outcome info " + std::to_string(info[0]));
 }
@@ -1330,9 +1351,14 @@ TEST(FaultInjection, AnLP64SolveFromLUFactorsOnADeviceThatCannotLaunchEndsInACod
   const struct {
     const char* name;
     lu_routine routine;
-  } rows[] = {{"dgetrs_lp64", lu_routine::getrs}, {"dgetri_lp64", lu_routine::getri}};
+    on device;
+  } rows[] = {{"dgetrs_lp64/gpu", lu_routine::getrs, on::gpu},
+              {"dgetri_lp64/gpu", lu_routine::getri, on::gpu},
+              {"dgetrs_lp64/cpu", lu_routine::getrs, on::cpu_default},
+              {"dgetri_lp64/cpu", lu_routine::getri, on::cpu_default}};
   for (const auto& r : rows) {
-    const result res = fault_injection::run_child([&](int fd) { unlaunchable_child(r.routine, fd); }, 0, 60);
+    const result res =
+        fault_injection::run_child([&](int fd) { unlaunchable_child(r.routine, r.device, fd); }, 0, 60);
     std::cout << r.name << ": " << (res.ending.empty() ? res.outcome : res.ending) << "\n";
     std::string stack;
     for (void* f : res.end_frames) stack += "\n  " + describe(f);
