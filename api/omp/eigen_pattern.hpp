@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 
 namespace tavrin::qorv::lapack::internal::omp {
 
@@ -88,6 +89,8 @@ sycl::event info_in_iwork(sycl::queue& queue, const char* name, dc_positions at,
                           const std::vector<sycl::event>& deps, Run run) {
   const bool real_work = at.lrwork != 0;
   const std::int64_t iwork_answer = lp64<I> ? 2 * (s.iwork + 1) : s.iwork;
+  // An answer beyond the caller's integers is one no liwork of theirs can reach, and would come back wrapped.
+  if (iwork_answer > std::numeric_limits<I>::max()) utility::throw_invalid_argument(name, at.liwork + 1, "liwork");
   if (lwork == -1 || liwork == -1 || (real_work && lrwork == -1)) {
     if (zero_info) usm::set<I>(queue, 0, info, deps).wait();
     sycl::event e = answer_query(queue, work, s.work, deps);

@@ -454,6 +454,39 @@ TEST(EigenEntryQueries, AnswersOfBothWidths) {
   }
 }
 
+// At n = 250 000 000 the divide-and-conquer drivers' ILP64 iwork answer, 3 + 5n, fits an int, but the LP64 one,
+// 2 (3 + 5n + 1), does not, and no LP64 liwork can reach it: the LP64 query is refused at liwork's position,
+// leaving iwork as it was.
+TEST(EigenEntryQueries, AnLP64IworkAnswerBeyondAnIntIsRefused) {
+  interop io(runtime::sycl);
+  arrays x(queue_of(io));
+  const long n = 250000000;
+  const struct {
+    char p;
+    bool generalized;
+    int liwork_at;
+  } rows[] = {{'s', false, 10}, {'d', false, 10}, {'c', false, 12}, {'z', false, 12},
+              {'s', true, 13},  {'d', true, 13},  {'c', true, 15},  {'z', true, 15}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::string(r.generalized ? "sygvd/hegvd " : "syevd/heevd ") + r.p);
+    const auto query = [&](int ilp64) {
+      if (r.generalized)
+        c_sygvd(r.p, ilp64, 1, 'V', 'L', n, x.a.get(), n, x.b.get(), n, x.w.get(), x.work.get(), -1, x.rwork.get(), -1,
+                x.iwork.get(), -1, x.info.get(), io.get());
+      else
+        c_syevd(r.p, ilp64, 'V', 'L', n, x.a.get(), n, x.w.get(), x.work.get(), -1, x.rwork.get(), -1, x.iwork.get(),
+                -1, x.info.get(), io.get());
+    };
+    query(1);
+    EXPECT_EQ(x.iwork.values()[0], 3 + 5 * n);
+    std::memset(static_cast<void*>(x.iwork.get()), 0x7f, sizeof(long));
+    std::memset(static_cast<void*>(x.info.get()), 0x7f, sizeof(long));
+    query(0);
+    EXPECT_EQ(static_cast<const int*>(static_cast<void*>(x.info.get()))[0], -r.liwork_at);
+    EXPECT_EQ(x.iwork.values()[0], 0x7f7f7f7f7f7f7f7fL);
+  }
+}
+
 // Q application with more than 512 reflectors: on a device that is not a CPU the blocked device
 // algorithm, whose scratch the answer is; lower-case side and trans take the same road as upper case.
 TEST(EigenEntryQueries, BlockedQApplicationInEitherCase) {
