@@ -1295,6 +1295,8 @@ enum class lu_routine { getrs, getri };
 
 void unlaunchable_child(lu_routine routine, on device, int fd) {
   if (device == on::cpu_default) setenv("SYCL_STANDIN_DEVICE", "cpu", 1);
+  // The calling thread runs the call's kernels as it waits (shuffle mode would hand them to the warm workers).
+  setenv("SYCL_STANDIN_SHUFFLE", "0", 1);
   fault_injection::report_on(fd);
   qorv_test::omp::interop io(qorv_test::omp::runtime::opencl);
   sycl::queue* bridge = nullptr;
