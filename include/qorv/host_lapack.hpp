@@ -9,12 +9,14 @@
 #include <algorithm>
 #include <complex>
 #include <cstddef>
+#include <cstdint>
 #include <type_traits>
 #include <vector>
 
 #include <qorv_core.h>
 
 #include <qorv/host_routine.hpp>
+#include <qorv/lu_scalar.hpp>
 
 namespace tavrin::qorv::lapack::internal::host {
 
@@ -53,6 +55,27 @@ std::vector<I> array_copy(const I* p, I count) {
   std::vector<I> v(static_cast<std::size_t>(std::max<I>(count, 1)), I(0));
   if (p != nullptr && count > 0) std::copy(p, p + count, v.begin());
   return v;
+}
+
+// The pivots of `count` runs of n, *stride apart, that a host task hands the host LAPACK from the caller's memory:
+// ipiv itself when each names a row of its n x n factor, else `copy`, the runs packed (*stride becomes n) with the
+// pivots that name none taken as no interchange, as the device roads skip them; the host LAPACK would index
+// outside the matrices with them.
+template <typename I>
+const I* pivots_naming_rows(const I* ipiv, I n, I* stride, I count, std::vector<I>& copy) {
+  const std::uint64_t rows = lu_scalar::pivot_rows(n);
+  bool all = true;
+  for (I k = 0; k < count && all; ++k)
+    all = std::all_of(ipiv + k * *stride, ipiv + k * *stride + n, [&](I p) { return lu_scalar::names_row(p, rows); });
+  if (all) return ipiv;
+  copy.resize(static_cast<std::size_t>(n * count));
+  for (I k = 0; k < count; ++k)
+    for (I j = 0; j < n; ++j) {
+      const I p = ipiv[k * *stride + j];
+      copy[static_cast<std::size_t>(k * n + j)] = lu_scalar::names_row(p, rows) ? p : j + 1;
+    }
+  *stride = n;
+  return copy.data();
 }
 
 // While it lives, the host routines this thread calls run on this thread alone. For host steps that run

@@ -71,10 +71,14 @@ sycl::event getri_oop_strided(const batch_inverse_plan& plan, sycl::queue& queue
         auto info_h = step::host_handle(h, info);
         const std::int64_t a_at = a.offset, p_at = ipiv.offset, w_at = ainv.offset, i_at = info.offset;
         h.host_task([=] {
-          const long ld_out = ldainv, stride_out = stride_ainv, lda_ = lda, stride_a_ = stride_a,
-                     stride_ipiv_ = stride_ipiv, n_ = n, batch_size_ = batch_size;
+          const long ld_out = ldainv, stride_out = stride_ainv, lda_ = lda, stride_a_ = stride_a, n_ = n,
+                     batch_size_ = batch_size;
+          long stride_ipiv_ = stride_ipiv;
+          std::vector<long> copy;
+          const long* pivots =
+              host::pivots_naming_rows(step::host_address(ipiv_h) + p_at, n_, &stride_ipiv_, batch_size_, copy);
           host::getri_oop_batch_strided(&n_, host::host_ptr(step::host_address(a_h) + a_at), &lda_, &stride_a_,
-                                        step::host_address(ipiv_h) + p_at, &stride_ipiv_,
+                                        pivots, &stride_ipiv_,
                                         host::host_ptr(step::host_address(ainv_h) + w_at), &ld_out, &stride_out,
                                         &batch_size_, step::host_address(info_h) + i_at, 0);
         });

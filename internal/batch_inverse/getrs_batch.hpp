@@ -52,8 +52,12 @@ sycl::event getrs_strided(const batch_inverse_plan& plan, sycl::queue& queue, ch
           const std::int64_t p_at = piv.at.offset;
           const long stride_ipiv = piv.stride;
           h.host_task([=] {
+            long pivot_stride = stride_ipiv;
+            std::vector<long> copy;
+            const long* pivots =
+                host::pivots_naming_rows(step::host_address(ipiv_h) + p_at, n, &pivot_stride, batch_size, copy);
             host::getrs_batch_strided(&trans, &n, &nrhs, host::host_ptr(step::host_address(a_h) + a_at), &lda,
-                                      &stride_a, step::host_address(ipiv_h) + p_at, &stride_ipiv,
+                                      &stride_a, pivots, &pivot_stride,
                                       host::host_ptr(step::host_address(b_h) + b_at), &ldb, &stride_b, &batch_size,
                                       step::host_address(info_h) + i_at, 0);
           });

@@ -1,7 +1,8 @@
 // Pivots that name no row of the matrix, through every row-interchange entry: the raw OpenCL entry
 // (plain and sub-group kernels), the SYCL launchers on buffers and USM (both kernels, the SYCL kernel
 // of code 6), the single-matrix laswp (dispatchers and reference kernels), the strided and grouped
-// batched laswp and the grouped getrs_batch's interchanges; and getri's column interchanges. Each
+// batched laswp and the grouped getrs_batch's interchanges; getri's column interchanges; and the host
+// LAPACK's interchanges in the solves and inverses that run it (host copies, host tasks). Each
 // call mixes such pivots (0, -1, rows + 1, 1,000,000) with valid ones: the valid interchanges happen
 // exactly as the host's, the others are skipped, and nothing around or between the matrices
 // changes. The guard after the operands is long enough to hold the row a pivot of 1,000,000 names,
@@ -14,6 +15,7 @@
 #include <qorv/road_table.hpp>
 #include <qorv_sycl_blas_testing.hpp>
 #include <tavrin/qorv/lapack/getri.hpp>
+#include <tavrin/qorv/lapack/getrs.hpp>
 #include <tavrin/qorv/lapack/internal_kernels.hpp>
 
 #include <cstdlib>
@@ -348,6 +350,91 @@ TYPED_TEST(PivotGuard, GetriSkipsColumnPivotsOutsideTheMatrix) {
   };
   const std::vector<T> want = run(clean), got = run(bad);
   for (std::size_t x = 0; x < want.size(); ++x) ASSERT_TRUE(same_bits(got[x], want[x])) << "element " << x;
+}
+
+// The solves and inverses whose interchanges the host LAPACK makes: the single-matrix getrs and getri of a small
+// system on the emulated GPU (on host copies), and on the CPU device (host tasks on the caller's memory) those and
+// the strided getrs_batch and out-of-place getri_batch. A pivot naming no row is skipped there as on the device
+// roads: the results are those of the same pivots with that entry naming its own row, bit for bit, and nothing
+// around the operands changes.
+TYPED_TEST(PivotGuard, HostRoadsSkipPivotsOutsideTheMatrix) {
+  using T = TypeParam;
+  using tavrin::qorv::transpose;
+  namespace lapack = tavrin::qorv::lapack;
+  const i64 order = 8, count = 2, nrhs = 2, sa = order * order, sb = order * nrhs;
+  const std::vector<T> factors = make_matrix<T>(order, order * count, order, matrix_kind::diagonal, 17);
+  std::vector<i64> clean(static_cast<std::size_t>(order * count)), bad;
+  for (i64 j = 0; j < order * count; ++j) clean[static_cast<std::size_t>(j)] = std::min(order, j % order + 1 + j % 3);
+  bad = clean;
+  const i64 wrong[] = {0, -1, order + 1};
+  for (std::size_t w = 0; w < 3; ++w)
+    for (i64 k = 0; k < count; ++k) {
+      const std::size_t j = static_cast<std::size_t>(k * order) + 1 + 2 * w + static_cast<std::size_t>(k);
+      bad[j] = wrong[w];
+      clean[j] = static_cast<i64>(j % order + 1);
+    }
+  enum class form { getrs, getri, getrs_batch, getri_batch };
+  const struct {
+    const char* name;
+    form f;
+    device_kind device;
+  } rows[] = {{"getrs/gpu", form::getrs, device_kind::gpu},          {"getri/gpu", form::getri, device_kind::gpu},
+              {"getrs/cpu", form::getrs, device_kind::cpu},          {"getri/cpu", form::getri, device_kind::cpu},
+              {"getrs_batch/cpu", form::getrs_batch, device_kind::cpu},
+              {"getri_batch/cpu", form::getri_batch, device_kind::cpu}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    sycl::queue q = make_queue(r.device);
+    const auto run = [&](const std::vector<i64>& pivots) {
+      guarded_usm<T> a(q, sa * count, sycl::usm::alloc::shared, guard_value<T>());
+      guarded_usm<T> out(q, std::max(sa, sb) * count, sycl::usm::alloc::shared, guard_value<T>());
+      guarded_usm<i64> piv(q, order * count, sycl::usm::alloc::shared, guard_index);
+      a.write(factors);
+      piv.write(pivots);
+      out.write(std::vector<T>(static_cast<std::size_t>(sb * count), T(1)));
+      i64 size = 0;
+      switch (r.f) {
+        case form::getrs: size = lapack::getrs_scratchpad_size<T>(q, transpose::nontrans, order, nrhs, order, order); break;
+        case form::getri: size = lapack::getri_scratchpad_size<T>(q, order, order); break;
+        case form::getrs_batch:
+          size = lapack::getrs_batch_scratchpad_size<T>(q, transpose::nontrans, order, nrhs, order, sa, order, order, sb,
+                                                         count);
+          break;
+        case form::getri_batch:
+          size = lapack::getri_batch_scratchpad_size<T>(q, order, order, sa, order, order, sa, count);
+          break;
+      }
+      guarded_usm<T> scratch(q, std::max<i64>(size, 1), sycl::usm::alloc::shared, guard_value<T>());
+      sycl::event e;
+      switch (r.f) {
+        case form::getrs:
+          e = lapack::getrs(q, transpose::nontrans, order, nrhs, a.data(), order, piv.data(), out.data(), order,
+                            scratch.data(), size, none);
+          break;
+        case form::getri:
+          e = lapack::getri(q, order, a.data(), order, piv.data(), scratch.data(), size, none);
+          break;
+        case form::getrs_batch:
+          e = lapack::getrs_batch(q, transpose::nontrans, order, nrhs, a.data(), order, sa, piv.data(), order,
+                                  out.data(), order, sb, count, scratch.data(), size, none);
+          break;
+        case form::getri_batch:
+          e = lapack::getri_batch(q, order, a.data(), order, sa, piv.data(), order, out.data(), order, sa, count,
+                                  scratch.data(), size, none);
+          break;
+      }
+      e.wait_and_throw();
+      EXPECT_EQ(a.guards_changed(guard_value<T>()), 0);
+      EXPECT_EQ(out.guards_changed(guard_value<T>()), 0);
+      EXPECT_EQ(piv.read(), pivots);
+      std::vector<T> results = a.read();
+      const std::vector<T> o = out.read();
+      results.insert(results.end(), o.begin(), o.end());
+      return results;
+    };
+    const std::vector<T> want = run(clean), got = run(bad);
+    for (std::size_t x = 0; x < want.size(); ++x) ASSERT_TRUE(same_bits(got[x], want[x])) << "element " << x;
+  }
 }
 
 }  // namespace
