@@ -78,6 +78,41 @@ const I* pivots_naming_rows(const I* ipiv, I n, I* stride, I count, std::vector<
   return copy.data();
 }
 
+// The grouped form: one pivot array per matrix (matrix k of group g has n[g] pivots at ipiv[k]); ipiv itself when
+// each names a row of its factor, else `table`, pointers into `copy`, which holds every matrix's pivots with those
+// that name none taken as no interchange.
+template <typename I>
+const I* const* pivots_naming_rows(const I* const* ipiv, const I* n, I group_count, const I* group_sizes,
+                                   std::vector<I>& copy, std::vector<const I*>& table) {
+  const auto each = [&](auto&& f) {
+    for (I g = 0, k = 0; g < group_count; k += std::max<I>(group_sizes[g], 0), ++g)
+      for (I m = 0; m < group_sizes[g]; ++m) f(k + m, n[g]);
+  };
+  bool all = true;
+  each([&](I k, I order) {
+    const std::uint64_t rows = lu_scalar::pivot_rows(order);
+    for (I j = 0; j < order && all; ++j) all = lu_scalar::names_row(ipiv[k][j], rows);
+  });
+  if (all) return ipiv;
+  I matrices = 0, pivots = 0;
+  each([&](I, I order) {
+    ++matrices;
+    pivots += std::max<I>(order, 0);
+  });
+  copy.resize(static_cast<std::size_t>(pivots));
+  table.assign(static_cast<std::size_t>(matrices), nullptr);
+  I at = 0;
+  each([&](I k, I order) {
+    const std::uint64_t rows = lu_scalar::pivot_rows(order);
+    table[static_cast<std::size_t>(k)] = copy.data() + at;
+    for (I j = 0; j < order; ++j, ++at) {
+      const I p = ipiv[k][j];
+      copy[static_cast<std::size_t>(at)] = lu_scalar::names_row(p, rows) ? p : j + 1;
+    }
+  });
+  return table.data();
+}
+
 // While it lives, the host routines this thread calls run on this thread alone. For host steps that run
 // beside the device's own work: the host core forms a team only on the cores the device's workers leave
 // free, but a team formed in a gap between two of the device's commands shares its cores with the next

@@ -197,7 +197,10 @@ sycl::event getri_oop_group(const batch_inverse_group_plan& plan, sycl::queue& q
                      ldainv = host::array_copy(ldainv, group_count),
                      sizes = host::array_copy(group_sizes, group_count)] {
           const long groups = group_count;
-          host::getri_oop_batch(n.data(), host::host_ptr(a), lda.data(), ipiv,
+          std::vector<long> copy;
+          std::vector<const long*> table;
+          const long* const* pivots = host::pivots_naming_rows(ipiv, n.data(), groups, sizes.data(), copy, table);
+          host::getri_oop_batch(n.data(), host::host_ptr(a), lda.data(), pivots,
                                 host::host_ptr(static_cast<T* const*>(ainv)), ldainv.data(), &groups, sizes.data(), info,
                                 0);
         });

@@ -354,9 +354,9 @@ TYPED_TEST(PivotGuard, GetriSkipsColumnPivotsOutsideTheMatrix) {
 
 // The solves and inverses whose interchanges the host LAPACK makes: the single-matrix getrs and getri of a small
 // system on the emulated GPU (on host copies), and on the CPU device (host tasks on the caller's memory) those and
-// the strided getrs_batch and out-of-place getri_batch. A pivot naming no row is skipped there as on the device
-// roads: the results are those of the same pivots with that entry naming its own row, bit for bit, and nothing
-// around the operands changes.
+// the strided getrs_batch, the out-of-place strided getri_batch and the grouped getri_batch. A pivot naming no
+// row is skipped there as on the device roads: the results are those of the same pivots with that entry naming
+// its own row, bit for bit, and nothing around the operands changes.
 TYPED_TEST(PivotGuard, HostRoadsSkipPivotsOutsideTheMatrix) {
   using T = TypeParam;
   using tavrin::qorv::transpose;
@@ -373,7 +373,7 @@ TYPED_TEST(PivotGuard, HostRoadsSkipPivotsOutsideTheMatrix) {
       bad[j] = wrong[w];
       clean[j] = static_cast<i64>(j % order + 1);
     }
-  enum class form { getrs, getri, getrs_batch, getri_batch };
+  enum class form { getrs, getri, getrs_batch, getri_batch, getri_group };
   const struct {
     const char* name;
     form f;
@@ -381,7 +381,9 @@ TYPED_TEST(PivotGuard, HostRoadsSkipPivotsOutsideTheMatrix) {
   } rows[] = {{"getrs/gpu", form::getrs, device_kind::gpu},          {"getri/gpu", form::getri, device_kind::gpu},
               {"getrs/cpu", form::getrs, device_kind::cpu},          {"getri/cpu", form::getri, device_kind::cpu},
               {"getrs_batch/cpu", form::getrs_batch, device_kind::cpu},
-              {"getri_batch/cpu", form::getri_batch, device_kind::cpu}};
+              {"getri_batch/cpu", form::getri_batch, device_kind::cpu},
+              {"getri_batch_group/cpu", form::getri_group, device_kind::cpu}};
+  i64 group_n = order, group_size = count;
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
     sycl::queue q = make_queue(r.device);
@@ -403,6 +405,9 @@ TYPED_TEST(PivotGuard, HostRoadsSkipPivotsOutsideTheMatrix) {
         case form::getri_batch:
           size = lapack::getri_batch_scratchpad_size<T>(q, order, order, sa, order, order, sa, count);
           break;
+        case form::getri_group:
+          size = lapack::getri_batch_scratchpad_size<T>(q, &group_n, &group_n, 1, &group_size);
+          break;
       }
       guarded_usm<T> scratch(q, std::max<i64>(size, 1), sycl::usm::alloc::shared, guard_value<T>());
       sycl::event e;
@@ -422,6 +427,19 @@ TYPED_TEST(PivotGuard, HostRoadsSkipPivotsOutsideTheMatrix) {
           e = lapack::getri_batch(q, order, a.data(), order, sa, piv.data(), order, out.data(), order, sa, count,
                                   scratch.data(), size, none);
           break;
+        case form::getri_group: {
+          // One group of the matrices in place, through pointer arrays in shared memory.
+          T** as = sycl::malloc_shared<T*>(count, q);
+          const i64** ps = sycl::malloc_shared<const i64*>(count, q);
+          for (i64 k = 0; k < count; ++k) {
+            as[k] = a.data() + k * sa;
+            ps[k] = piv.data() + k * order;
+          }
+          lapack::getri_batch(q, &group_n, as, &group_n, ps, 1, &group_size, scratch.data(), size, none).wait_and_throw();
+          sycl::free(as, q);
+          sycl::free(ps, q);
+          break;
+        }
       }
       e.wait_and_throw();
       EXPECT_EQ(a.guards_changed(guard_value<T>()), 0);
