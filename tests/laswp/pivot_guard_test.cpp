@@ -354,9 +354,9 @@ TYPED_TEST(PivotGuard, GetriSkipsColumnPivotsOutsideTheMatrix) {
 
 // The solves and inverses whose interchanges the host LAPACK makes: the single-matrix getrs and getri of a small
 // system on the emulated GPU (on host copies), and on the CPU device (host tasks on the caller's memory) those and
-// the strided getrs_batch, the out-of-place strided getri_batch and the grouped getri_batch. A pivot naming no
-// row is skipped there as on the device roads: the results are those of the same pivots with that entry naming
-// its own row, bit for bit, and nothing around the operands changes.
+// the strided getrs_batch, the out-of-place strided getri_batch and the grouped getrs_batch and getri_batch. A
+// pivot naming no row is skipped there as on the device roads: the results are those of the same pivots with that
+// entry naming its own row, bit for bit, and nothing around the operands changes.
 TYPED_TEST(PivotGuard, HostRoadsSkipPivotsOutsideTheMatrix) {
   using T = TypeParam;
   using tavrin::qorv::transpose;
@@ -373,7 +373,7 @@ TYPED_TEST(PivotGuard, HostRoadsSkipPivotsOutsideTheMatrix) {
       bad[j] = wrong[w];
       clean[j] = static_cast<i64>(j % order + 1);
     }
-  enum class form { getrs, getri, getrs_batch, getri_batch, getri_group };
+  enum class form { getrs, getri, getrs_batch, getri_batch, getrs_group, getri_group };
   const struct {
     const char* name;
     form f;
@@ -382,8 +382,10 @@ TYPED_TEST(PivotGuard, HostRoadsSkipPivotsOutsideTheMatrix) {
               {"getrs/cpu", form::getrs, device_kind::cpu},          {"getri/cpu", form::getri, device_kind::cpu},
               {"getrs_batch/cpu", form::getrs_batch, device_kind::cpu},
               {"getri_batch/cpu", form::getri_batch, device_kind::cpu},
+              {"getrs_batch_group/cpu", form::getrs_group, device_kind::cpu},
               {"getri_batch_group/cpu", form::getri_group, device_kind::cpu}};
-  i64 group_n = order, group_size = count;
+  i64 group_n = order, group_rhs = nrhs, group_size = count;
+  const transpose op = transpose::nontrans;
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
     sycl::queue q = make_queue(r.device);
@@ -404,6 +406,10 @@ TYPED_TEST(PivotGuard, HostRoadsSkipPivotsOutsideTheMatrix) {
           break;
         case form::getri_batch:
           size = lapack::getri_batch_scratchpad_size<T>(q, order, order, sa, order, order, sa, count);
+          break;
+        case form::getrs_group:
+          size = lapack::getrs_batch_scratchpad_size<T>(q, &op, &group_n, &group_rhs, &group_n, &group_n, 1,
+                                                         &group_size);
           break;
         case form::getri_group:
           size = lapack::getri_batch_scratchpad_size<T>(q, &group_n, &group_n, 1, &group_size);
@@ -427,16 +433,26 @@ TYPED_TEST(PivotGuard, HostRoadsSkipPivotsOutsideTheMatrix) {
           e = lapack::getri_batch(q, order, a.data(), order, sa, piv.data(), order, out.data(), order, sa, count,
                                   scratch.data(), size, none);
           break;
+        case form::getrs_group:
         case form::getri_group: {
-          // One group of the matrices in place, through pointer arrays in shared memory.
+          // One group of the matrices, through pointer arrays in shared memory.
           T** as = sycl::malloc_shared<T*>(count, q);
+          T** bs = sycl::malloc_shared<T*>(count, q);
           const i64** ps = sycl::malloc_shared<const i64*>(count, q);
           for (i64 k = 0; k < count; ++k) {
             as[k] = a.data() + k * sa;
+            bs[k] = out.data() + k * sb;
             ps[k] = piv.data() + k * order;
           }
-          lapack::getri_batch(q, &group_n, as, &group_n, ps, 1, &group_size, scratch.data(), size, none).wait_and_throw();
+          if (r.f == form::getrs_group)
+            lapack::getrs_batch(q, &op, &group_n, &group_rhs, as, &group_n, ps, bs, &group_n, 1, &group_size,
+                                scratch.data(), size, none)
+                .wait_and_throw();
+          else
+            lapack::getri_batch(q, &group_n, as, &group_n, ps, 1, &group_size, scratch.data(), size, none)
+                .wait_and_throw();
           sycl::free(as, q);
+          sycl::free(bs, q);
           sycl::free(ps, q);
           break;
         }
