@@ -154,7 +154,9 @@ void getri_ro(sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, co
   run_host_task(
       queue,
       [=](T* pa, const I* pipiv, T* pwork, I* pinfo) {
-        host::getri(&n, host::host_ptr(pa), &lda, pipiv, host::host_ptr(pwork), &lwork, pinfo);
+        std::vector<I> copy;
+        const I* pivots = solve::pivots_naming_rows(pipiv, n, copy);
+        host::getri(&n, host::host_ptr(pa), &lda, pivots, host::host_ptr(pwork), &lwork, pinfo);
       },
       host_at(a, a_off), host_at(ipiv, ipiv_off), host_at(work, work_off), host_at(info, info_off));
 }

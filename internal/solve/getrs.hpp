@@ -76,7 +76,9 @@ void getrs_ro(sycl::queue& queue, char trans, I n, I nrhs, const sycl::buffer<T,
   run_host_task(
       queue,
       [=](const T* pa, const I* pipiv, T* pb, I* pinfo) {
-        host::getrs(&trans, &n, &nrhs, host::host_ptr(pa), &lda, pipiv, host::host_ptr(pb), &ldb, pinfo, 1);
+        std::vector<I> copy;
+        const I* pivots = solve::pivots_naming_rows(pipiv, n, copy);
+        host::getrs(&trans, &n, &nrhs, host::host_ptr(pa), &lda, pivots, host::host_ptr(pb), &ldb, pinfo, 1);
       },
       host_at(a, a_offset), host_at(ipiv, ipiv_offset), host_at(b, b_offset), host_at(info, info_offset));
 }

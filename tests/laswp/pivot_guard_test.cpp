@@ -471,5 +471,62 @@ TYPED_TEST(PivotGuard, HostRoadsSkipPivotsOutsideTheMatrix) {
   }
 }
 
+// The buffer forms of getrs and getri run the host LAPACK in a host task on a CPU device and for a small system on
+// the emulated GPU: a pivot naming no row is skipped there too, and nothing around the buffers' host storage
+// changes.
+TYPED_TEST(PivotGuard, BufferHostTasksSkipPivotsOutsideTheMatrix) {
+  using T = TypeParam;
+  using tavrin::qorv::transpose;
+  namespace lapack = tavrin::qorv::lapack;
+  const i64 order = 8, nrhs = 2, margin = 64;
+  const std::vector<T> factors = make_matrix<T>(order, order, order, matrix_kind::diagonal, 17);
+  std::vector<i64> clean(static_cast<std::size_t>(order)), bad;
+  for (i64 j = 0; j < order; ++j) clean[static_cast<std::size_t>(j)] = std::min(order, j + 1 + j % 3);
+  bad = clean;
+  const i64 wrong[] = {0, -1, order + 1};
+  for (std::size_t w = 0; w < 3; ++w) {
+    bad[1 + 2 * w] = wrong[w];
+    clean[1 + 2 * w] = static_cast<i64>(2 + 2 * w);
+  }
+  for (device_kind d : {device_kind::gpu, device_kind::cpu})
+    for (bool inverse : {false, true}) {
+      SCOPED_TRACE(std::string(inverse ? "getri " : "getrs ") + name_of(d));
+      sycl::queue q = make_queue(d);
+      const auto run = [&](const std::vector<i64>& pivots) {
+        // Host storage with a margin on either side of what each buffer views.
+        std::vector<T> a_store(static_cast<std::size_t>(order * order + 2 * margin), guard_value<T>());
+        std::vector<T> b_store(static_cast<std::size_t>(order * nrhs + 2 * margin), guard_value<T>());
+        std::copy(factors.begin(), factors.end(), a_store.begin() + margin);
+        std::fill(b_store.begin() + margin, b_store.end() - margin, T(1));
+        std::vector<i64> p = pivots;
+        {
+          sycl::buffer<T> a(a_store.data() + margin, sycl::range<1>(order * order));
+          sycl::buffer<T> b(b_store.data() + margin, sycl::range<1>(order * nrhs));
+          sycl::buffer<i64> piv(p.data(), sycl::range<1>(order));
+          i64 size = inverse ? lapack::getri_scratchpad_size<T>(q, order, order)
+                             : lapack::getrs_scratchpad_size<T>(q, transpose::nontrans, order, nrhs, order, order);
+          size += size % 2;
+          sycl::buffer<T> scratch{sycl::range<1>(std::max<i64>(size, 2))};
+          if (inverse)
+            lapack::getri(q, order, a, order, piv, scratch, std::max<i64>(size, 2));
+          else
+            lapack::getrs(q, transpose::nontrans, order, nrhs, a, order, piv, b, order, scratch, std::max<i64>(size, 2));
+        }
+        for (const std::vector<T>* store : {&a_store, &b_store}) {
+          i64 changed = 0;
+          for (i64 x = 0; x < margin; ++x)
+            changed += !same_bits((*store)[static_cast<std::size_t>(x)], guard_value<T>()) +
+                       !same_bits((*store)[store->size() - 1 - static_cast<std::size_t>(x)], guard_value<T>());
+          EXPECT_EQ(changed, 0) << "elements around a buffer";
+        }
+        std::vector<T> out(a_store.begin() + margin, a_store.end() - margin);
+        out.insert(out.end(), b_store.begin() + margin, b_store.end() - margin);
+        return out;
+      };
+      const std::vector<T> want = run(clean), got = run(bad);
+      for (std::size_t x = 0; x < want.size(); ++x) ASSERT_TRUE(same_bits(got[x], want[x])) << "element " << x;
+    }
+}
+
 }  // namespace
 }  // namespace lu_test
