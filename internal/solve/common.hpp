@@ -14,6 +14,7 @@
 #include <qorv/device_helpers.hpp>
 #include <qorv/events.hpp>
 #include <qorv/getrs.hpp>
+#include <qorv/host_lapack.hpp>
 #include <qorv/kernels.hpp>
 #include <qorv/lu_scalar.hpp>
 #include <qorv/operand_kernels.hpp>
@@ -72,11 +73,8 @@ void skip_pivots_naming_no_row(I* ipiv, I n) {
 // n x n factor, else `copy` holding them with those that name none taken as no interchange, as above.
 template <typename I>
 const I* pivots_naming_rows(const I* ipiv, I n, std::vector<I>& copy) {
-  const std::uint64_t rows = lu_scalar::pivot_rows(n);
-  if (std::all_of(ipiv, ipiv + n, [&](I p) { return lu_scalar::names_row(p, rows); })) return ipiv;
-  copy.assign(ipiv, ipiv + n);
-  skip_pivots_naming_no_row(copy.data(), n);
-  return copy.data();
+  I stride = n;
+  return host::pivots_naming_rows(ipiv, n, &stride, I(1), copy);
 }
 
 // The host roads report the first exactly zero diagonal element of a non-unit triangle; the device
