@@ -41,6 +41,13 @@ inline std::int64_t checked_sum(std::int64_t a, std::int64_t b) {
   return r;
 }
 
+// A host routine's workspace answer, or impossible_size when it lies below the least workspace the routine
+// takes: the host formed it in 64-bit products that wrapped, and a scratchpad of that size would be refused by
+// the host routine only once the call's work had been submitted.
+inline std::int64_t unwrapped_workspace(std::int64_t answer, std::int64_t least) {
+  return answer < least ? impossible_size : answer;
+}
+
 // Elements a rows x cols matrix with leading dimension ld spans from its first element: (cols - 1) * ld + rows,
 // none when it is empty.
 inline std::int64_t footprint(std::int64_t rows, std::int64_t cols, std::int64_t ld) {

@@ -804,4 +804,31 @@ TEST(FamiliesQueries, ImpossibleSizesAreNotWrapped) {
   }
 }
 
+// On the CPU device the queries answer the host routine's workspace, which it forms as products of 64 bits: for a
+// width of 2^58 they wrapped to a few elements, below the least the host routine takes, while the thin operands
+// still fit. Such an answer is not handed on: the call would pass the front and be refused by the host routine
+// only after its work was submitted.
+TEST(FamiliesQueries, HostWorkspaceProductsAreNotWrapped) {
+  sycl::queue q = queue_for(device_kind::cpu);
+  const I w = I(1) << 58;
+  const side L = side::left, R = side::right;
+  const transpose N = transpose::nontrans, T = transpose::trans;
+  const std::pair<const char*, std::function<I()>> queries[] = {
+      {"geqrf", [&] { return lapack::geqrf_scratchpad_size<double>(q, 2, w, 2); }},
+      {"gerqf", [&] { return lapack::gerqf_scratchpad_size<double>(q, w, 1, w); }},
+      {"ormqr left", [&] { return lapack::ormqr_scratchpad_size<double>(q, L, N, 1, w, 1, 1, 1); }},
+      {"ormqr right", [&] { return lapack::ormqr_scratchpad_size<double>(q, R, T, w, 1, 1, 1, w); }},
+      {"ormrq left", [&] { return lapack::ormrq_scratchpad_size<double>(q, L, T, 1, w, 1, 1, 1); }},
+      {"ormrq right", [&] { return lapack::ormrq_scratchpad_size<double>(q, R, N, w, 1, 1, 1, w); }},
+      {"gels", [&] { return lapack::gels_scratchpad_size<double>(q, N, 1, 1, w, 1, 1); }},
+  };
+  for (const auto& [name, query] : queries) {
+    SCOPED_TRACE(name);
+    try {
+      EXPECT_GE(query(), w);
+    } catch (const lapack::invalid_argument&) {
+    }
+  }
+}
+
 }  // namespace

@@ -224,7 +224,9 @@ sycl::event gels_dispatch(const internal::gels_plan& plan, sycl::queue& queue, t
       // ldb = 0 is legal for an empty problem, which the host routine's query (ldb >= 1) would refuse.
       sptr_host::gels<T>(trans, m, n, nrhs, static_cast<T*>(nullptr), lda, static_cast<T*>(nullptr),
                          std::max<std::int64_t>(1, ldb), &w, -1);
-      lwork = static_cast<std::int64_t>(std::real(w));
+      const std::int64_t mn = std::min(m, n);
+      lwork = utility::unwrapped_workspace(static_cast<std::int64_t>(std::real(w)),
+                                           std::max<std::int64_t>(1, utility::checked_sum(mn, std::max(mn, nrhs))));
     }
     return sycl::event();
   }

@@ -88,7 +88,7 @@ std::int64_t geqrf_dispatch_size(const internal::geqrf_plan& plan, std::int64_t 
     case geqrf_road::empty:
       return 0;
     case geqrf_road::host_task:
-      return qr::host_geqrf_workspace<T>(m, n, lda);
+      return utility::unwrapped_workspace(qr::host_geqrf_workspace<T>(m, n, lda), n);
     case geqrf_road::host_copy:
     case geqrf_road::panel_loop:
       return geqrf_hybrid_scratchpad<T>(road, m, n);

@@ -108,6 +108,9 @@ sycl::event apply_dispatch(const internal::host_only_plan& plan, sycl::queue& qu
     lwork = query_workspace<T>(r.host_name(), [&](T* work, std::int64_t length, std::int64_t& info) {
       r.host(nullptr, lda, nullptr, nullptr, ldc, work, length, info);
     });
+    // Both host routines take at least max(1, nw) elements; a smaller answer has wrapped.
+    const std::int64_t nw = r.left_right == side::left ? r.n : r.m;
+    lwork = utility::unwrapped_workspace(lwork, std::max<std::int64_t>(1, nw));
     return {};
   }
   const std::int64_t length = lwork;

@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "common.hpp"
@@ -100,6 +102,8 @@ struct gerqf {
   std::int64_t cols() const { return n; }
   std::int64_t lda_min() const { return std::max<std::int64_t>(1, m); }
   std::int64_t vector_length() const { return std::min(m, n); }
+  // The least workspace the host routine takes; a smaller answer of its query has wrapped.
+  std::int64_t least_work() const { return std::min(m, n) == 0 ? 1 : m; }
 
   void host(T* a, std::int64_t lda, T* tau, T* work, std::int64_t lwork, std::int64_t& info) const {
     std::int64_t rows = m, cols = n;
@@ -200,6 +204,12 @@ void report(const R& r, std::int64_t info) {
   if (info > 0) r.positive(info);
 }
 
+// Whether a record names the least workspace its host routine takes.
+template <typename R, typename = void>
+struct has_least_work : std::false_type {};
+template <typename R>
+struct has_least_work<R, std::void_t<decltype(std::declval<const R&>().least_work())>> : std::true_type {};
+
 template <typename R, typename SA, typename SV, typename SW>
 sycl::event dispatch(const internal::host_only_plan& plan, sycl::queue& queue, const R& r, internal::operand<SA> a,
                      std::int64_t lda, internal::operand<SV> v, internal::operand<SW> scratchpad, std::int64_t& lwork,
@@ -211,6 +221,7 @@ sycl::event dispatch(const internal::host_only_plan& plan, sycl::queue& queue, c
     lwork = query_workspace<T>(r.host_name(), [&](T* work, std::int64_t length, std::int64_t& info) {
       r.host(nullptr, lda, nullptr, work, length, info);
     });
+    if constexpr (has_least_work<R>::value) lwork = utility::unwrapped_workspace(lwork, r.least_work());
     return {};
   }
   const std::int64_t length = lwork;
