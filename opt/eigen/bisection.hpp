@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include <sycl/sycl.hpp>
@@ -20,8 +21,12 @@ namespace tavrin::qorv::lapack::internal::usm::opt::stage {
 // places the integer areas of the expert solver's workspaces.
 inline long bisection_points(long n) { return std::max(padded(n, 8), 32768L); }
 
-// floor(log2 v) as the double log2 truncated toward zero.
-inline long floor_log2(double v) { return static_cast<long>(std::log2(v)); }
+// floor(log2 v) as the double log2 truncated toward zero; 0 where the logarithm is no finite number (v NaN,
+// infinite or zero: bounds taken over a NaN), whose conversion would give a pass count without end.
+inline long floor_log2(double v) {
+  const double l = std::log2(v);
+  return std::fabs(l) <= std::numeric_limits<double>::max() ? static_cast<long>(l) : 0;
+}
 
 // One command group running a generated kernel with its arguments by position.
 template <int D, typename... A>
@@ -210,9 +215,9 @@ inline sycl::event stebz(const data_centre_plan& device, sycl::queue& queue, cha
     if (abstol <= 0) atol = ulp * std::max(std::fabs(GL), std::fabs(GU));
     wl = GL, wu = GU;
     if (r == 'I') {
-      const double bits = std::log2((std::max(std::fabs(GL), std::fabs(GU)) + pivmin) / std::max(pivmin, atol));
+      const long bits = floor_log2((std::max(std::fabs(GL), std::fabs(GU)) + pivmin) / std::max(pivmin, atol));
       // The grid ends of the two slots behind them: the slots keep their brackets and counts when closed.
-      ev = bisect(device, queue, 0, static_cast<long>(bits) + 2, n, d, work, pivmin, GL, GU, 0, n, il - 1, iu - 1,
+      ev = bisect(device, queue, 0, bits + 2, n, d, work, pivmin, GL, GU, 0, n, il - 1, iu - 1,
                   work + n, work + n + 2, iwork, iwork + 2, work + n + 4, work + n + 6, work + 3 * n, iwork + 2 * n,
                   {ev});
       ev = queue.memcpy(hwork + n, work + n, 4 * sizeof(double), ev);

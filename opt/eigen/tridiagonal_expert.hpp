@@ -17,6 +17,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -65,6 +66,11 @@ inline sycl::event stevx(const data_centre_plan& device, sycl::queue& queue, cha
   ev = usm::copy(queue, d, hd, n, {ev});
   ev = usm::copy(queue, e, he, n, {ev});
   ev.wait_and_throw();
+  // Bisection runs a fixed number of passes and has no convergence test: over a NaN its counts mean nothing
+  // and its values still look final. The host drivers report such values as not converged (info 1), as this
+  // call does unless the residual test below has reported vectors.
+  const bool unordered = std::any_of(hd, hd + n, [](double x) { return std::isnan(x); }) ||
+                         std::any_of(he, he + n - 1, [](double x) { return std::isnan(x); });
   long nwl = 0, nwu = 0, nsplit = 0;
   ev = stebz(device, queue, range, n, d, hd, he, vl, vu, il, iu, abstol, &nwl, &nwu, w, &nsplit, isplit, blkcnt, work,
              reinterpret_cast<long*>(work + 3 * n + W), host_ws + 2 * n, hint, {ev});
@@ -159,6 +165,7 @@ inline sycl::event stevx(const data_centre_plan& device, sycl::queue& queue, cha
     }
     found = k;
   }
+  long reported = 0;
   if (failed > 0) {
     // As the host core's inverse iteration reports them: how many, and their 1-based columns of z.
     long* list = hint + 2 * n;
@@ -168,8 +175,10 @@ inline sycl::event stevx(const data_centre_plan& device, sycl::queue& queue, cha
     if (c > 0) {
       ev = usm::copy(queue, static_cast<const long*>(list), ifail, c, {ev});
       ev = usm::set(queue, c, info, {ev});
+      reported = c;
     }
   }
+  if (unordered && reported == 0) ev = usm::set(queue, 1L, info, {ev});
   return usm::set(queue, found, m, {ev});
 }
 

@@ -9,7 +9,11 @@
 #include <qorv_sycl_blas_testing.hpp>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
+
+#include <unistd.h>
 
 #include "../../opt/eigen/tridiagonal_expert.hpp"
 
@@ -257,6 +261,43 @@ TEST(ExpertSteps, EarlierTieGroupFailureKept) {
   ev.wait_and_throw();
   EXPECT_EQ(fail[0] + fail[1] + fail[2], 1);
   EXPECT_EQ(fail[3] + fail[4], 0);
+}
+
+// A NaN in the tridiagonal leaves its Sturm counts meaningless, and the bisection has no convergence test
+// to notice: the call must end (a NaN first in d makes the Gershgorin bounds NaN, whose bit count must not
+// become a pass count without end) and report the NaN (info > 0), as the host expert drivers do for a
+// matrix with a NaN, for every range, with vectors (where the residual test catches it) and without (where
+// only the NaN tells), never m values with info 0. The cases run in a child that an alarm ends.
+TEST(ExpertSteps, NaNInTheTridiagonalIsReported) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto in_child = [] {
+    alarm(120);
+    sycl::queue q = make_queue(device_kind::gpu);
+    const long n = 24, il = 3, iu = 10;
+    const double vl = -0.5, vu = 0.5;
+    int unreported = 0;
+    for (const char* where : {"d0", "d7", "e7"})
+      for (const char jobz : {'N', 'V'})
+        for (const char range : {'A', 'V', 'I'}) {
+          tridiagonal t = random_tridiagonal(n, 11);
+          (where[0] == 'd' ? t.d : t.e)[where[1] - '0'] = std::numeric_limits<double>::quiet_NaN();
+          const long lwork = stage::stevx_query<0>(jobz, range, n, il, iu);
+          on_device<double> d(q, t.d), e(q, t.e), w(q, size_t(n)), z(q, size_t(n * n)), work(q, size_t(lwork));
+          on_device<long> m(q, std::vector<long>{-1}), info(q, std::vector<long>{-1}), ifail(q, std::vector<long>(n, 9));
+          double* hws = sycl::malloc_host<double>(size_t(stage::stevx_host_layout(n)), q);
+          stage::stevx(li::data_centre_plan(q), q, jobz, range, n, d.p, e.p, vl, vu, il, iu, 0.0, m.p, w.p, z.p, n,
+                       work.p, lwork, ifail.p, info.p, hws, {})
+              .wait_and_throw();
+          sycl::free(hws, q);
+          if (info.get(1)[0] <= 0) {
+            std::fprintf(stderr, "NaN in %s, jobz %c, range %c: info 0, m = %ld\n", where, jobz, range, m.get(1)[0]);
+            ++unreported;
+          }
+        }
+    std::fflush(stderr);
+    std::_Exit(unreported == 0 ? 0 : 1);
+  };
+  EXPECT_EXIT(in_child(), ::testing::ExitedWithCode(0), "");
 }
 
 // The workspace formulas, and the host layout: inverse iteration's host doubles (3 x the largest block,

@@ -377,6 +377,31 @@ TYPED_TEST(TwoStageEigen, ExpertOnCloseEigenvalues) {
   }
 }
 
+// A NaN in the matrix, on the expert road without vectors at n = 513: the host LAPACK's expert driver
+// reports it as eigenvalues that did not converge (info > 0), over every range, and the two-stage road must
+// too rather than return m values from Sturm counts that a NaN made meaningless.
+TYPED_TEST(TwoStageEigen, ExpertReportsANaN) {
+  using T = TypeParam;
+  using R = real_t<T>;
+  const long n = 513;
+  std::vector<T> a0 = hermitian<T>(n, n, 31);
+  a0[5 + 2 * n] = a0[2 + 5 * n] = T(std::numeric_limits<R>::quiet_NaN());
+  sycl::queue q = make_queue(device_kind::gpu);
+  for (const rangev range : {rangev::all, rangev::values, rangev::indices}) {
+    SCOPED_TRACE(static_cast<int>(range));
+    std::vector<T> a = a0, z(1);
+    std::vector<long> m(1, -1);
+    std::vector<R> w(n);
+    long info = 0;
+    try {
+      expert_call<T>(q, compz::novectors, range, uplo::lower, n, a, n, R(-1), R(1), 2, 40, R(0), m, w, z, 1);
+    } catch (const lapack::computation_error& e) {
+      info = e.info();
+    }
+    EXPECT_GT(info, 0) << "m = " << m[0];
+  }
+}
+
 // s A for a unit-scale A at n = 520, on the two-stage road (the unit scale is the tests above): scales at
 // which the merges' deflation would take couplings for negligible unless the tridiagonal is brought to unit
 // scale (1e-8), at which squares leave the range unless the matrix is scaled into it (1e-160, 1e300), and
