@@ -57,25 +57,44 @@ std::vector<I> array_copy(const I* p, I count) {
   return v;
 }
 
+// Whether each of the n pivots at p names a row of its n x n factor (none to check for n <= 0).
+template <typename I>
+bool pivots_name_rows(const I* p, I n) {
+  const std::uint64_t rows = lu_scalar::pivot_rows(n);
+  return std::all_of(p, p + std::max<I>(n, 0), [&](I v) { return lu_scalar::names_row(v, rows); });
+}
+
+// Makes each of the n pivots at p that names no row of its n x n factor no interchange, as the device roads skip
+// such a pivot: the host LAPACK would index outside the matrix with it.
+template <typename I>
+void skip_pivots_naming_no_row(I* p, I n) {
+  const std::uint64_t rows = lu_scalar::pivot_rows(n);
+  for (I j = 0; j < n; ++j)
+    if (!lu_scalar::names_row(p[j], rows)) p[j] = j + 1;
+}
+
 // The pivots of `count` runs of n, *stride apart, that a host task hands the host LAPACK from the caller's memory:
-// ipiv itself when each names a row of its n x n factor, else `copy`, the runs packed (*stride becomes n) with the
-// pivots that name none taken as no interchange, as the device roads skip them; the host LAPACK would index
-// outside the matrices with them.
+// ipiv itself when each names a row of its factor, else `copy`, the runs packed (*stride becomes n) with the
+// pivots that name none taken as no interchange.
 template <typename I>
 const I* pivots_naming_rows(const I* ipiv, I n, I* stride, I count, std::vector<I>& copy) {
-  const std::uint64_t rows = lu_scalar::pivot_rows(n);
   bool all = true;
-  for (I k = 0; k < count && all; ++k)
-    all = std::all_of(ipiv + k * *stride, ipiv + k * *stride + n, [&](I p) { return lu_scalar::names_row(p, rows); });
+  for (I k = 0; k < count && all; ++k) all = pivots_name_rows(ipiv + k * *stride, n);
   if (all) return ipiv;
   copy.resize(static_cast<std::size_t>(n * count));
-  for (I k = 0; k < count; ++k)
-    for (I j = 0; j < n; ++j) {
-      const I p = ipiv[k * *stride + j];
-      copy[static_cast<std::size_t>(k * n + j)] = lu_scalar::names_row(p, rows) ? p : j + 1;
-    }
+  for (I k = 0; k < count; ++k) {
+    std::copy(ipiv + k * *stride, ipiv + k * *stride + n, copy.begin() + k * n);
+    skip_pivots_naming_no_row(copy.data() + k * n, n);
+  }
   *stride = n;
   return copy.data();
+}
+
+// One matrix's n pivots, as above.
+template <typename I>
+const I* pivots_naming_rows(const I* ipiv, I n, std::vector<I>& copy) {
+  I stride = n;
+  return pivots_naming_rows(ipiv, n, &stride, I(1), copy);
 }
 
 // The grouped form: one pivot array per matrix (matrix k of group g has n[g] pivots at ipiv[k]); ipiv itself when
@@ -89,10 +108,7 @@ const I* const* pivots_naming_rows(const I* const* ipiv, const I* n, I group_cou
       for (I m = 0; m < group_sizes[g]; ++m) f(k + m, n[g]);
   };
   bool all = true;
-  each([&](I k, I order) {
-    const std::uint64_t rows = lu_scalar::pivot_rows(order);
-    for (I j = 0; j < order && all; ++j) all = lu_scalar::names_row(ipiv[k][j], rows);
-  });
+  each([&](I k, I order) { all = all && pivots_name_rows(ipiv[k], order); });
   if (all) return ipiv;
   I matrices = 0, pivots = 0;
   each([&](I, I order) {
@@ -103,12 +119,11 @@ const I* const* pivots_naming_rows(const I* const* ipiv, const I* n, I group_cou
   table.assign(static_cast<std::size_t>(matrices), nullptr);
   I at = 0;
   each([&](I k, I order) {
-    const std::uint64_t rows = lu_scalar::pivot_rows(order);
-    table[static_cast<std::size_t>(k)] = copy.data() + at;
-    for (I j = 0; j < order; ++j, ++at) {
-      const I p = ipiv[k][j];
-      copy[static_cast<std::size_t>(at)] = lu_scalar::names_row(p, rows) ? p : j + 1;
-    }
+    I* run = copy.data() + at;
+    std::copy(ipiv[k], ipiv[k] + std::max<I>(order, 0), run);
+    skip_pivots_naming_no_row(run, order);
+    table[static_cast<std::size_t>(k)] = run;
+    at += std::max<I>(order, 0);
   });
   return table.data();
 }

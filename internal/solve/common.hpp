@@ -14,7 +14,6 @@
 #include <qorv/device_helpers.hpp>
 #include <qorv/events.hpp>
 #include <qorv/getrs.hpp>
-#include <qorv/host_lapack.hpp>
 #include <qorv/kernels.hpp>
 #include <qorv/lu_scalar.hpp>
 #include <qorv/operand_kernels.hpp>
@@ -56,25 +55,6 @@ sycl::event host_copy_result(sycl::queue& queue, std::initializer_list<sycl::eve
   const sycl::event ex = usm::copy(queue, n, cols, result, ld, out, ld_out, {});
   const sycl::event ei = usm::copy(queue, w_info, info, I(1), {});
   return usm::coalesce(queue, {ex, ei});
-}
-
-// The host-copy roads' own copy of the pivots, once uploaded: a pivot that names no row of the n x n factor
-// becomes no interchange, as the device roads skip it. The host LAPACK would index outside the copies with it, and
-// an upload that failed leaves the copy as the block held it (a queue whose handler throws nothing lets the wait
-// for it return).
-template <typename I>
-void skip_pivots_naming_no_row(I* ipiv, I n) {
-  const std::uint64_t rows = lu_scalar::pivot_rows(n);
-  for (I j = 0; j < n; ++j)
-    if (!lu_scalar::names_row(ipiv[j], rows)) ipiv[j] = j + 1;
-}
-
-// The pivots a host task reads from the caller's memory (a CPU device): ipiv itself when each names a row of the
-// n x n factor, else `copy` holding them with those that name none taken as no interchange, as above.
-template <typename I>
-const I* pivots_naming_rows(const I* ipiv, I n, std::vector<I>& copy) {
-  I stride = n;
-  return host::pivots_naming_rows(ipiv, n, &stride, I(1), copy);
 }
 
 // The host roads report the first exactly zero diagonal element of a non-unit triangle; the device

@@ -109,7 +109,7 @@ sycl::event getri(const solve_plan& plan, sycl::queue& queue, I n, T* a, I lda, 
       plan, queue, deps,
       [=] {
         std::vector<I> copy;
-        const I* pivots = solve::pivots_naming_rows(ipiv, n, copy);
+        const I* pivots = host::pivots_naming_rows(ipiv, n, copy);
         host::getri(&n, host::host_ptr(a), &lda, pivots, host::host_ptr(work), &lwork, info);
       },
       [&] {
@@ -128,7 +128,9 @@ sycl::event getri(const solve_plan& plan, sycl::queue& queue, I n, T* a, I lda, 
             {usm::copy(queue, n, n, static_cast<const T*>(a), lda, host_ws, w_lda, deps),
              usm::copy(queue, ipiv, w_ipiv, n, deps)},
             [&] {
-              solve::skip_pivots_naming_no_row(w_ipiv, n);
+              // An upload that failed leaves the copy as the block held it (a queue whose handler throws nothing lets
+              // the wait for it return).
+              host::skip_pivots_naming_no_row(w_ipiv, n);
               host::getri(&n, host::host_ptr(host_ws), &w_lda, w_ipiv, host::host_ptr(host_ws + at.work), &lwork,
                           w_info);
             },
@@ -155,7 +157,7 @@ void getri_ro(sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, co
       queue,
       [=](T* pa, const I* pipiv, T* pwork, I* pinfo) {
         std::vector<I> copy;
-        const I* pivots = solve::pivots_naming_rows(pipiv, n, copy);
+        const I* pivots = host::pivots_naming_rows(pipiv, n, copy);
         host::getri(&n, host::host_ptr(pa), &lda, pivots, host::host_ptr(pwork), &lwork, pinfo);
       },
       host_at(a, a_off), host_at(ipiv, ipiv_off), host_at(work, work_off), host_at(info, info_off));

@@ -29,7 +29,7 @@ sycl::event getrs(const getrs_plan<T>& plan, sycl::queue& queue, char trans, I n
       plan, queue, deps,
       [=] {
         std::vector<I> copy;
-        const I* pivots = solve::pivots_naming_rows(ipiv, n, copy);
+        const I* pivots = host::pivots_naming_rows(ipiv, n, copy);
         host::getrs(&trans, &n, &nrhs, host::host_ptr(a), &lda, pivots, host::host_ptr(b), &ldb, info, 1);
       },
       [&] {
@@ -50,7 +50,9 @@ sycl::event getrs(const getrs_plan<T>& plan, sycl::queue& queue, char trans, I n
             {usm::copy(queue, n, n, a, lda, host_workspace, w_lda, deps), usm::copy(queue, ipiv, w_ipiv, n, deps),
              usm::copy(queue, n, nrhs, static_cast<const T*>(b), ldb, w_b, w_ldb, deps)},
             [&] {
-              solve::skip_pivots_naming_no_row(w_ipiv, n);
+              // An upload that failed leaves the copy as the block held it (a queue whose handler throws nothing lets
+              // the wait for it return).
+              host::skip_pivots_naming_no_row(w_ipiv, n);
               host::getrs(&trans, &n, &nrhs, host::host_ptr(host_workspace), &w_lda, w_ipiv, host::host_ptr(w_b),
                           &w_ldb, w_info, 1);
             },
@@ -77,7 +79,7 @@ void getrs_ro(sycl::queue& queue, char trans, I n, I nrhs, const sycl::buffer<T,
       queue,
       [=](const T* pa, const I* pipiv, T* pb, I* pinfo) {
         std::vector<I> copy;
-        const I* pivots = solve::pivots_naming_rows(pipiv, n, copy);
+        const I* pivots = host::pivots_naming_rows(pipiv, n, copy);
         host::getrs(&trans, &n, &nrhs, host::host_ptr(pa), &lda, pivots, host::host_ptr(pb), &ldb, pinfo, 1);
       },
       host_at(a, a_offset), host_at(ipiv, ipiv_offset), host_at(b, b_offset), host_at(info, info_offset));

@@ -72,9 +72,9 @@ sycl::event host_road(sycl::queue& queue, std::shared_ptr<const groups> gs, usm_
         const getrs_kernels::group_values& v = gs->values[g];
         const char* trans = v.trans == 0 ? "N" : v.trans == 1 ? "T" : v.trans == 3 ? "C" : "";
         for (I j = 0; j < gs->sizes[g]; ++j) {
-          I info = 0, n = v.n, nrhs = v.nrhs, lda = v.lda, ldb = v.ldb, stride = n;
+          I info = 0, n = v.n, nrhs = v.nrhs, lda = v.lda, ldb = v.ldb;
           std::vector<I> copy;
-          const I* pivots = internal::host::pivots_naming_rows(ipiv.addr()[first + j], n, &stride, I(1), copy);
+          const I* pivots = internal::host::pivots_naming_rows(ipiv.addr()[first + j], n, copy);
           internal::host::getrs(trans, &n, &nrhs, internal::host::host_ptr(a.addr()[first + j]), &lda, pivots,
                                 internal::host::host_ptr(b.addr()[first + j]), &ldb, &info, 1);
           if (info < 0) utility::throw_info("host::getrs", info);
