@@ -1,11 +1,15 @@
 // Kernel objects over OpenCL kernels: the arguments handler::set_arg takes (plain bytes, device
 // accessors, USM pointers), the dimensions handed over in the back end's order, the range checks, the
-// refusal of a pointer that is no USM allocation, and the launch queues, kept for the latest contexts.
+// refusal of a pointer that is no USM allocation, and the launch queues, kept for the latest contexts while their
+// callers hold them.
 #define CL_TARGET_OPENCL_VERSION 300
 #include <CL/cl.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 #include <sycl/sycl.hpp>
@@ -120,6 +124,51 @@ TEST(OpenCLKernelObjects, LaunchQueuesAreKeptForTheLatestEightContexts) {
   EXPECT_EQ(references(contexts.front()), alone.front());
   EXPECT_GT(references(contexts.back()), alone.back());
   for (cl_context c : contexts) clReleaseContext(c);
+}
+
+std::atomic<int> contexts_destroyed{0};
+void CL_CALLBACK count_destroyed(cl_context, void*) { ++contexts_destroyed; }
+
+// Launches ids once on a SYCL context made around c, and lets every object made for it go.
+void launch_once(cl_context c, std::int64_t base) {
+  const sycl::context context = sycl::make_context<sycl::backend::opencl>(c);
+  sycl::queue q(context, context.get_devices().front());
+  sycl::kernel ids = opencl_kernel(q, ids_text, "ids");
+  std::int64_t* usm = sycl::malloc_shared<std::int64_t>(2, q);
+  q.submit([&](sycl::handler& h) {
+    h.set_args(base, usm, usm + 1);
+    h.parallel_for(sycl::nd_range<1>(sycl::range<1>(1), sycl::range<1>(1)), ids);
+  });
+  q.wait_and_throw();
+  EXPECT_EQ(usm[0], base + 100 + 1);
+  sycl::free(usm, q);
+}
+
+// A program that makes a context per call and releases it: the runtime keeps a context's launch queue only while
+// the caller holds the context, so the context goes at a later launch on another one (the OpenCL runtime may hold
+// it for a moment after a command completes, hence a few launches). The context the caller keeps keeps its queue.
+TEST(OpenCLKernelObjects, LaunchQueuesHoldNoContextItsCallerReleased) {
+  const cl_device_id device = qorv_test::first_opencl_device();
+  ASSERT_NE(device, nullptr);
+  cl_int err = CL_SUCCESS;
+  const cl_context kept = clCreateContext(nullptr, 1, &device, nullptr, nullptr, &err);
+  ASSERT_EQ(err, CL_SUCCESS);
+  const cl_uint kept_alone = qorv_test::context_references(kept);
+  const int destroyed_before = contexts_destroyed.load();
+  for (int k = 0; k < 3; ++k) {
+    const cl_context own = clCreateContext(nullptr, 1, &device, nullptr, nullptr, &err);
+    ASSERT_EQ(err, CL_SUCCESS);
+    ASSERT_EQ(clSetContextDestructorCallback(own, count_destroyed, nullptr), CL_SUCCESS);
+    launch_once(own, k);
+    clReleaseContext(own);
+    for (int tries = 0; contexts_destroyed.load() - destroyed_before < k + 1 && tries < 50; ++tries) {
+      launch_once(kept, 10 * k);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(contexts_destroyed.load() - destroyed_before, k + 1) << "context " << k << " outlived its caller";
+  }
+  EXPECT_GT(qorv_test::context_references(kept), kept_alone);
+  clReleaseContext(kept);
 }
 
 }  // namespace

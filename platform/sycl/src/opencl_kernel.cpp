@@ -24,14 +24,35 @@ namespace {
   throw exception(make_error_code(code), what + " (OpenCL error " + std::to_string(err) + ")");
 }
 
-// One in-order queue per OpenCL context, on its first device, for the contexts of the latest launches: a queue holds
-// its context, and a program that makes a context per call would otherwise keep every one. The queue comes back
-// retained, for its launch to release once it is over (the cache may have given the queue up meanwhile).
+// One in-order queue per OpenCL context, on its first device, for the contexts of the latest launches while their
+// callers hold them: a queue holds its context, and a program that makes a context per call would otherwise keep
+// every one. An entry holds two references on its context (its own, and its queue's): a context that has no more
+// than these has been released by its caller, and its entry goes at the next launch, whatever its context; a context
+// that leaves the latest 8 has its entry released too. The queue comes back retained, for its launch to release once
+// it is over (the cache may have given the queue up meanwhile).
 cl_command_queue launch_queue(cl_context context) {
+  constexpr cl_uint entry_references = 2;
   static std::mutex m;
   static auto* queues = new std::map<cl_context, cl_command_queue>();
   static qorv_platform::recent_keys<cl_context, 8> recent;
   std::lock_guard<std::mutex> g(m);
+  const auto release = [](std::map<cl_context, cl_command_queue>::iterator gone) {
+    clReleaseCommandQueue(gone->second);
+    clReleaseContext(gone->first);
+    return queues->erase(gone);
+  };
+  for (auto at = queues->begin(); at != queues->end();) {
+    cl_uint references = 0;
+    if (at->first != context &&
+        clGetContextInfo(at->first, CL_CONTEXT_REFERENCE_COUNT, sizeof references, &references, nullptr) ==
+            CL_SUCCESS &&
+        references <= entry_references) {
+      recent.forget(at->first);
+      at = release(at);
+    } else {
+      ++at;
+    }
+  }
   cl_command_queue& q = (*queues)[context];
   if (q == nullptr) {
     cl_device_id device = nullptr;
@@ -43,12 +64,7 @@ cl_command_queue launch_queue(cl_context context) {
     }
     clRetainContext(context);
   }
-  if (const auto dropped = recent.use(context)) {
-    const auto gone = queues->find(*dropped);
-    clReleaseCommandQueue(gone->second);
-    clReleaseContext(gone->first);
-    queues->erase(gone);  // every key the list holds has its queue
-  }
+  if (const auto dropped = recent.use(context)) release(queues->find(*dropped));  // every key the list holds has its queue
   clRetainCommandQueue(q);
   return q;
 }
