@@ -11,9 +11,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sycl/sycl.hpp>
@@ -257,6 +259,50 @@ TEST(ContextPerCall, NewClContextPerCallHoldsNoMoreThanTheOpenClRuntimeItselfAnd
   EXPECT_LE(grew.heap_bytes, std::max(plain.heap_bytes, 0L) + 4 * 1024) << "the plain loop: " << plain.heap_bytes;
   EXPECT_LE(grew.descriptors, 0);
   EXPECT_LE(grew.threads, 0);
+}
+
+
+// An OpenCL C kernel of the service, on a SYCL queue made around a cl_context of the program's own per call, launched
+// by the runtime on the context's launch queue: two stores then hold the context (the service's program, the
+// runtime's queue), and each must see that the program has let it go, whatever the other holds. A context released
+// is destroyed within a few calls on another context, not once eight others have come.
+TEST(ContextPerCall, NewClContextPerSyclCallIsLetGoByTheProgramCacheAndTheLaunchQueue) {
+  const cl_device_id device = qorv_test::first_opencl_device();
+  ASSERT_NE(device, nullptr);
+  const auto call = [&](cl_context c, int value) {
+    const sycl::context context = sycl::make_context<sycl::backend::opencl>(c);
+    sycl::queue q(context, context.get_devices().front());
+    int status = -1;
+    qorv_gpu_kernel_struct_t* record = tavrin::qorv::gpu::get_OCL_kernel(
+        &status, &q, 5, "__kernel void put(__global int* x, int v) { x[0] = v; }", "put", "");
+    ASSERT_EQ(status, 0);
+    int* x = sycl::malloc_shared<int>(1, q);
+    q.submit([&](sycl::handler& h) {
+       h.set_args(x, value);
+       h.parallel_for(sycl::nd_range<1>(1, 1), *static_cast<sycl::kernel*>(record->kernel));
+     }).wait_and_throw();
+    EXPECT_EQ(*x, value);
+    sycl::free(x, q);
+    tavrin::qorv::gpu::release_kernel(&status, record);
+  };
+  cl_int err = CL_SUCCESS;
+  const cl_context kept = clCreateContext(nullptr, 1, &device, nullptr, nullptr, &err);
+  ASSERT_EQ(err, CL_SUCCESS);
+  const int before = destroyed.load();
+  for (int k = 0; k < 3; ++k) {
+    const cl_context own = clCreateContext(nullptr, 1, &device, nullptr, nullptr, &err);
+    ASSERT_EQ(err, CL_SUCCESS);
+    ASSERT_EQ(clSetContextDestructorCallback(own, count_destroyed, nullptr), CL_SUCCESS);
+    call(own, k + 1);
+    clReleaseContext(own);
+    // The OpenCL runtime may hold a context for a moment after a command completes: a few calls more.
+    for (int tries = 0; destroyed.load() - before < k + 1 && tries < 50; ++tries) {
+      call(kept, 100 + tries);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(destroyed.load() - before, k + 1) << "context " << k << " outlived its program";
+  }
+  clReleaseContext(kept);
 }
 
 }  // namespace

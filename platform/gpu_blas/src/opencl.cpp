@@ -163,7 +163,8 @@ std::pair<std::string, std::string> adapted(const device_traits& traits, const s
 //   binary, which costs a fraction of a millisecond where compiling the source costs tens (and the compiler keeps a
 //   part of what it parsed for the life of the process);
 // - per context and the same key, the program, for the contexts of the latest 8 requests. A program holds its
-//   context, so the programs of a context the caller has released (one its programs alone still reference) are
+//   context, so the programs of a context the caller has released (one its programs alone still reference, besides
+//   the SYCL runtime's queue for launches of its kernel objects, sycl::detail::opencl_context_released) are
 //   released at the next request, whatever its context; a context that leaves the latest 8 has its programs
 //   released too. A kernel holds its program, so the cache may give a program up while its kernels live.
 constexpr std::size_t kept_binaries = 64;
@@ -196,11 +197,7 @@ struct program_cache {
   void used(cl_context context) {
     for (auto at = held.begin(); at != held.end();) {
       const cl_context c = at->first;
-      cl_uint references = 0;
-      const bool released = c != context &&
-                            clGetContextInfo(c, CL_CONTEXT_REFERENCE_COUNT, sizeof references, &references,
-                                             nullptr) == CL_SUCCESS &&
-                            references <= at->second;
+      const bool released = c != context && sycl::detail::opencl_context_released(c, at->second);
       ++at;
       if (released) {
         release(c);

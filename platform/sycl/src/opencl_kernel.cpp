@@ -28,43 +28,59 @@ namespace {
 // callers hold them: a queue holds its context, and a program that makes a context per call would otherwise keep
 // every one. An entry holds two references on its context (its own, and its queue's): a context that has no more
 // than these has been released by its caller, and its entry goes at the next launch, whatever its context; a context
-// that leaves the latest 8 has its entry released too. The queue comes back retained, for its launch to release once
-// it is over (the cache may have given the queue up meanwhile).
-cl_command_queue launch_queue(cl_context context) {
-  constexpr cl_uint entry_references = 2;
-  static std::mutex m;
-  static auto* queues = new std::map<cl_context, cl_command_queue>();
-  static qorv_platform::recent_keys<cl_context, 8> recent;
-  std::lock_guard<std::mutex> g(m);
-  const auto release = [](std::map<cl_context, cl_command_queue>::iterator gone) {
+// that leaves the latest 8 has its entry released too.
+struct launch_queues {
+  static constexpr cl_uint entry_references = 2;
+  std::mutex m;
+  std::map<cl_context, cl_command_queue> queues;
+  qorv_platform::recent_keys<cl_context, 8> recent;
+
+  // Under m.
+  cl_uint references_kept(cl_context context) const { return queues.count(context) != 0 ? entry_references : 0; }
+  std::map<cl_context, cl_command_queue>::iterator release(std::map<cl_context, cl_command_queue>::iterator gone) {
     clReleaseCommandQueue(gone->second);
     clReleaseContext(gone->first);
-    return queues->erase(gone);
-  };
-  for (auto at = queues->begin(); at != queues->end();) {
-    cl_uint references = 0;
-    if (at->first != context &&
-        clGetContextInfo(at->first, CL_CONTEXT_REFERENCE_COUNT, sizeof references, &references, nullptr) ==
-            CL_SUCCESS &&
-        references <= entry_references) {
-      recent.forget(at->first);
-      at = release(at);
+    return queues.erase(gone);
+  }
+};
+
+launch_queues& kept_queues() {
+  static auto* k = new launch_queues;  // lives past every static destructor
+  return *k;
+}
+
+bool released(cl_context context, cl_uint others) {
+  cl_uint references = 0;
+  return clGetContextInfo(context, CL_CONTEXT_REFERENCE_COUNT, sizeof references, &references, nullptr) ==
+             CL_SUCCESS &&
+         references <= others;
+}
+
+// The queue comes back retained, for its launch to release once it is over (the cache may have given the queue up
+// meanwhile).
+cl_command_queue launch_queue(cl_context context) {
+  launch_queues& k = kept_queues();
+  std::lock_guard<std::mutex> g(k.m);
+  for (auto at = k.queues.begin(); at != k.queues.end();) {
+    if (at->first != context && released(at->first, launch_queues::entry_references)) {
+      k.recent.forget(at->first);
+      at = k.release(at);
     } else {
       ++at;
     }
   }
-  cl_command_queue& q = (*queues)[context];
+  cl_command_queue& q = k.queues[context];
   if (q == nullptr) {
     cl_device_id device = nullptr;
     cl_int err = clGetContextInfo(context, CL_CONTEXT_DEVICES, sizeof device, &device, nullptr);
     if (err == CL_SUCCESS) q = clCreateCommandQueueWithProperties(context, device, nullptr, &err);
     if (err != CL_SUCCESS || q == nullptr) {
-      queues->erase(context);
+      k.queues.erase(context);
       fail(errc::runtime, "No OpenCL queue for the kernel's context", err);
     }
     clRetainContext(context);
   }
-  if (const auto dropped = recent.use(context)) release(queues->find(*dropped));  // every key the list holds has its queue
+  if (const auto dropped = k.recent.use(context)) k.release(k.queues.find(*dropped));  // every key held has its queue
   clRetainCommandQueue(q);
   return q;
 }
@@ -182,6 +198,13 @@ class opencl_kernel : public native_kernel {
 };
 
 }  // namespace
+
+// Under the launch queues' lock, so that the entry counted is the one whose references the context shows.
+bool opencl_context_released(cl_context c, unsigned others) {
+  launch_queues& k = kept_queues();
+  std::lock_guard<std::mutex> g(k.m);
+  return released(c, others + k.references_kept(c));
+}
 
 kernel make_opencl_kernel(cl_kernel k, const context&) {
   cl_context c = nullptr;

@@ -102,6 +102,12 @@ kernel make_opencl_kernel(cl_kernel k, const context& c);
 device make_kuvo_device(kv_device_handle_t d);
 context make_kuvo_context(const ext::kuvo::context_input& in, const async_handler& h);
 queue make_kuvo_queue(const ext::kuvo::queue_input& in, const context& c, const async_handler& h);
+
+// Stand-in extension: whether the OpenCL context has no references but `others` (a platform library's cache's) and
+// those of the queue the runtime keeps for its kernel objects' launches on it, so that the caller has released it.
+// The sibling GPU BLAS library's program cache asks it: each store would otherwise keep a released context alive
+// for as long as the other holds it.
+bool opencl_context_released(cl_context c, unsigned others);
 }  // namespace detail
 
 template <backend B, typename T>
