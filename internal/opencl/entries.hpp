@@ -421,6 +421,14 @@ void larft(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list
 
 // ---- BLAS-like entries ----------------------------------------------------------------------------------
 
+// The GPU BLAS of the driver variants refuses an option value that names no operation; the host variants
+// refuse it too, since their host letter for it would address the operands with extents nobody checked.
+inline bool known(QORV_TRANSPOSE t) { return t == QORV_NOTRANS || t == QORV_TRANS || t == QORV_CONJTRANS; }
+inline bool known(QORV_SIDE s, QORV_UPLO u, QORV_TRANSPOSE t, QORV_DIAG d) {
+  return (s == QORV_LEFT || s == QORV_RIGHT) && (u == QORV_UPPER || u == QORV_LOWER) && known(t) &&
+         (d == QORV_NONUNIT || d == QORV_UNIT);
+}
+
 template <typename T>
 bool gemm_refused(const frame& f, cl_command_queue queue, cl_uint num_events, const cl_event* wait_list,
                   cl_event* event, QORV_TRANSPOSE transa, QORV_TRANSPOSE transb, int64_t m, int64_t n, int64_t k,
@@ -429,6 +437,7 @@ bool gemm_refused(const frame& f, cl_command_queue queue, cl_uint num_events, co
   const bool na = transa == QORV_NOTRANS, nb = transb == QORV_NOTRANS;
   const bool reads = k > 0 && m > 0 && n > 0;
   return checks(f, routine<T>("gemm").c_str())
+      .require(known(transa) && known(transb), "unknown transpose")
       .require(m >= 0 && n >= 0 && k >= 0, "negative size")
       .matrix("a", a, a_off, na ? m : k, na ? k : m, lda, es<T>, reads ? 1 : 0)
       .matrix("b", b, b_off, nb ? k : n, nb ? n : k, ldb, es<T>, reads ? 1 : 0)
@@ -491,6 +500,7 @@ bool triangular_refused(const frame& f, cl_command_queue queue, cl_uint num_even
                         int64_t ldb) {
   const i64 na = side == QORV_RIGHT ? n : m;
   return checks(f, routine<T>(Solve ? "trsm" : "trmm").c_str())
+      .require(known(side, uplo, transa, diag), "unknown option")
       .require(m >= 0 && n >= 0, "negative size")
       .matrix("a", a, a_off, na, na, lda, es<T>, m > 0 && n > 0 ? 1 : 0)
       .matrix("b", b, b_off, m, n, ldb, es<T>)

@@ -389,6 +389,57 @@ TYPED_TEST(ClEntries, GemmTrmmTrsmMatchTheHostBlasAtOffsets) {
     }
 }
 
+// An option value that names no operation is refused by every variant, as the GPU BLAS of the driver variants
+// refuses it; a host variant that read it as another operation addressed its operands with extents the checks
+// had not measured (an unknown transpose of a k x m A read as m x k, past its host copy when k > m).
+TYPED_TEST(ClEntries, OptionValuesNamingNoOperationAreRefused) {
+  using T = TypeParam;
+  using E = entries<T>;
+  auto q = shared_context().queue();
+  const i64 m = 2, n = 3, k = 10, ld = 10;
+  const auto a = random_vector<T>(static_cast<std::size_t>(ld * ld), 40);
+  const auto c = random_vector<T>(static_cast<std::size_t>(ld * n), 41);
+  const auto unknown = [](int v) { return static_cast<QORV_TRANSPOSE>(v); };
+  struct option_case {
+    const char* what;
+    std::function<void(cl_mem a, i64 a_off, cl_mem c, i64 c_off, cl_event* e)> call;
+  };
+  const option_case cases[] = {
+      {"gemm transa", [&](cl_mem da, i64 ao, cl_mem dc, i64 co, cl_event* e) {
+         E::gemm(q, 0, nullptr, e, unknown(999), QORV_NOTRANS, m, n, k, T(1), da, ao, k, da, ao, k, T(0), dc, co, ld);
+       }},
+      {"gemm transb", [&](cl_mem da, i64 ao, cl_mem dc, i64 co, cl_event* e) {
+         E::gemm(q, 0, nullptr, e, QORV_NOTRANS, unknown(0), m, n, 1, T(1), da, ao, m, da, ao, 1, T(0), dc, co, ld);
+       }},
+      {"trmm side", [&](cl_mem da, i64 ao, cl_mem dc, i64 co, cl_event* e) {
+         E::trmm(q, 0, nullptr, e, static_cast<QORV_SIDE>(0), QORV_UPPER, QORV_NOTRANS, QORV_NONUNIT, m, n, T(1), da,
+                 ao, ld, dc, co, ld);
+       }},
+      {"trmm uplo", [&](cl_mem da, i64 ao, cl_mem dc, i64 co, cl_event* e) {
+         E::trmm(q, 0, nullptr, e, QORV_LEFT, static_cast<QORV_UPLO>(999), QORV_NOTRANS, QORV_NONUNIT, m, n, T(1), da,
+                 ao, ld, dc, co, ld);
+       }},
+      {"trsm transa", [&](cl_mem da, i64 ao, cl_mem dc, i64 co, cl_event* e) {
+         E::trsm(q, 0, nullptr, e, QORV_LEFT, QORV_UPPER, unknown(999), QORV_NONUNIT, m, n, T(1), da, ao, ld, dc, co,
+                 ld);
+       }},
+      {"trsm diag", [&](cl_mem da, i64 ao, cl_mem dc, i64 co, cl_event* e) {
+         E::trsm(q, 0, nullptr, e, QORV_RIGHT, QORV_LOWER, QORV_NOTRANS, static_cast<QORV_DIAG>(0), m, n, T(1), da, ao,
+                 ld, dc, co, ld);
+       }},
+  };
+  for (const option_case& x : cases) {
+    SCOPED_TRACE(x.what);
+    buffer<T> da(a), dc(c);
+    cl_event e = nullptr;
+    x.call(da.mem(), da.off(), dc.mem(), dc.off(), &e);
+    const status s = last_status();
+    EXPECT_EQ(s.code, CL_INVALID_VALUE) << s.text;
+    finish(e);
+    EXPECT_EQ(dc.read(), c);
+  }
+}
+
 TYPED_TEST(ClEntries, BatchedSolveHonoursOffsetsAndItsBatchCount) {
   using T = TypeParam;
   using E = entries<T>;
