@@ -179,9 +179,10 @@ kernel_arg karg(const V& v) {
   return {sizeof v, &v};
 }
 
-// The number of 8-element tiles of x rounded up to a multiple of 8.
+// The number of 8-element tiles of x rounded up to a multiple of 8. Rounded without adding to x, which may be any
+// size a caller passes (up to INT64_MAX) before the launch range refuses it.
 inline i64 tiles(i64 x) {
-  const i64 t = (x + 7) / 8;
+  const i64 t = x / 8 + (x % 8 > 0);
   return (t + 7) / 8 * 8;
 }
 

@@ -391,7 +391,8 @@ TYPED_TEST(ClEntries, GemmTrmmTrsmMatchTheHostBlasAtOffsets) {
 
 // An option value that names no operation is refused by every variant, as the GPU BLAS of the driver variants
 // refuses it; a host variant that read it as another operation addressed its operands with extents the checks
-// had not measured (an unknown transpose of a k x m A read as m x k, past its host copy when k > m).
+// had not measured (an unknown transpose of a k x m A read as m x k, past its host copy when k > m). The values lie
+// within the range of values their enumeration types hold.
 TYPED_TEST(ClEntries, OptionValuesNamingNoOperationAreRefused) {
   using T = TypeParam;
   using E = entries<T>;
@@ -406,7 +407,7 @@ TYPED_TEST(ClEntries, OptionValuesNamingNoOperationAreRefused) {
   };
   const option_case cases[] = {
       {"gemm transa", [&](cl_mem da, i64 ao, cl_mem dc, i64 co, cl_event* e) {
-         E::gemm(q, 0, nullptr, e, unknown(999), QORV_NOTRANS, m, n, k, T(1), da, ao, k, da, ao, k, T(0), dc, co, ld);
+         E::gemm(q, 0, nullptr, e, unknown(100), QORV_NOTRANS, m, n, k, T(1), da, ao, k, da, ao, k, T(0), dc, co, ld);
        }},
       {"gemm transb", [&](cl_mem da, i64 ao, cl_mem dc, i64 co, cl_event* e) {
          E::gemm(q, 0, nullptr, e, QORV_NOTRANS, unknown(0), m, n, 1, T(1), da, ao, m, da, ao, 1, T(0), dc, co, ld);
@@ -416,11 +417,11 @@ TYPED_TEST(ClEntries, OptionValuesNamingNoOperationAreRefused) {
                  ao, ld, dc, co, ld);
        }},
       {"trmm uplo", [&](cl_mem da, i64 ao, cl_mem dc, i64 co, cl_event* e) {
-         E::trmm(q, 0, nullptr, e, QORV_LEFT, static_cast<QORV_UPLO>(999), QORV_NOTRANS, QORV_NONUNIT, m, n, T(1), da,
+         E::trmm(q, 0, nullptr, e, QORV_LEFT, static_cast<QORV_UPLO>(100), QORV_NOTRANS, QORV_NONUNIT, m, n, T(1), da,
                  ao, ld, dc, co, ld);
        }},
       {"trsm transa", [&](cl_mem da, i64 ao, cl_mem dc, i64 co, cl_event* e) {
-         E::trsm(q, 0, nullptr, e, QORV_LEFT, QORV_UPPER, unknown(999), QORV_NONUNIT, m, n, T(1), da, ao, ld, dc, co,
+         E::trsm(q, 0, nullptr, e, QORV_LEFT, QORV_UPPER, unknown(100), QORV_NONUNIT, m, n, T(1), da, ao, ld, dc, co,
                  ld);
        }},
       {"trsm diag", [&](cl_mem da, i64 ao, cl_mem dc, i64 co, cl_event* e) {
@@ -553,6 +554,8 @@ TYPED_TEST(ClEntries, BadInputIsRefusedBeforeAnythingRuns) {
   refused(CL_INVALID_VALUE, "negative offset");
   E::laset(q, 0, nullptr, &e, QORV_UPPER, i64{1} << 40, 1, T(0), T(0), da.mem(), da.off(), i64{1} << 40);
   refused(CL_INVALID_GLOBAL_WORK_SIZE, "a tile range past 2^31 - 1");
+  E::laxpy_trans(q, 0, nullptr, &e, INT64_MAX, 1, T(1), da.mem(), da.off(), 1, db.mem(), db.off(), INT64_MAX);
+  refused(CL_INVALID_GLOBAL_WORK_SIZE, "a size whose tile count is past 64 bits");
   E::laswp(q, 0, nullptr, &e, 3, db.mem(), db.off(), 10, 30, 1, 3, da.mem(), 0, 3, 1, i64{1} << 31);
   refused(CL_INVALID_GLOBAL_WORK_SIZE, "a batch past 2^31 - 1");
   E::gemm(q, 0, nullptr, &e, QORV_NOTRANS, QORV_NOTRANS, 11, 10, 10, T(1), da.mem(), da.off(), 11, da.mem(),
