@@ -161,6 +161,12 @@ TYPED_TEST(SolverKernels, EveryShapeMatchesTheHostElimination) {
       {2, 16, 2, 2, 256, {{37, 37, 37, 2, 17, false}, {40, 19, 41, 1, -1, true}, {19, 40, 19, 1, 1, false}}},
       {2, 16, 4, 2, 128, {{20, 20, 20, 1, -1, false}}},  // threads that own no tile
       {2, 32, 2, 1, 256, {{45, 34, 45, 1, 33, false}}},
+      // Edges: a whole-matrix tile wider than mb (tile n) and the widest one; tiles filled exactly and one row
+      // and column past them; a single row or column across tiles.
+      {0, 16, 1, 1, 256, {{5, 30, 5, 1, -1, false}, {1, 32, 1, 1, 0, false}}},
+      {0, 32, 1, 1, 256, {{32, 32, 32, 1, -1, false}, {17, 1, 17, 1, -1, false}}},
+      {1, 16, 1, 1, 256, {{32, 32, 32, 1, -1, false}, {33, 33, 33, 1, -1, false}, {1, 40, 1, 1, -1, false}, {40, 1, 40, 1, -1, false}}},
+      {2, 32, 4, 2, 256, {{64, 64, 64, 1, -1, false}, {65, 65, 65, 1, -1, false}, {1, 100, 1, 1, -1, false}}},
   };
   std::mt19937 gen(5);
   for (const kernel_case& c : cases) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -204,6 +205,60 @@ TEST(GpuSimulator, SharedLocalMemoryAndBarrier) {
   const auto report = qorv_gpu_isa::launch(info, {16, 1, 1}, {8, 1, 1}, {bytes_of(result.data())});
   for (size_t g = 0; g < 16; ++g) EXPECT_EQ(result[g], 10 * ((g % 8 + 1) % 8)) << g;
   EXPECT_TRUE(report.hazards.empty()) << report.hazards.front();
+}
+
+// z[i] = fc(x[i], y[i]) in double, one work-item per element: a math instruction alone.
+std::vector<unsigned char> dmath_image(unsigned fc) {
+  kernel k;
+  auto& in = k.interface;
+  in.kernelName = "dmath";
+  in.simd = 1;
+  in.localIDDimensions = 1;
+  in.needsLocalSize = true;
+  in.newArgument("x", DataType::uq, ExternalArgumentType::GlobalPointer);
+  in.newArgument("y", DataType::uq, ExternalArgumentType::GlobalPointer);
+  in.newArgument("z", DataType::uq, ExternalArgumentType::GlobalPointer);
+  k.begin();
+  GRF i = k.global_index();
+  GRF ax = k.element_address(in.getArgument("x"), i), ay = k.element_address(in.getArgument("y"), i),
+      az = k.element_address(in.getArgument("z"), i);
+  GRF vx = k.regs.alloc_range(2), vy = k.regs.alloc_range(2), vz = k.regs.alloc_range(2);
+  k.load64(vx, ax);
+  k.load64(vy, ay);
+  k.opMath(Opcode::math, DataType::df, one(), static_cast<vemit::MathFunction>(fc), {vz.df(0)}, {vx.df(0)},
+           {fc == 0xC ? vemit::RegData(vy.df(0)) : vemit::RegData(k.null.retype(DataType::df))});
+  k.store64(az, vz);
+  return k.image();
+}
+
+// The macro functions are correctly rounded in double: each answer is the host's IEEE operation, also for
+// operands whose exact result lies so close to a midpoint between two doubles that a wider intermediate rounded
+// once more lands on the other side (a reciprocal of a pivot 1 ulp off made a generated LU differ from the host).
+TEST(GpuSimulator, MathIsCorrectlyRoundedInDouble) {
+  struct math_case {
+    const char* what;
+    unsigned fc;
+    std::vector<double> x, y;
+    double (*host)(double, double);
+  };
+  const math_case cases[] = {
+      {"inv", 1, {4.542154877550333, 6.6026834889290082, 5.174359297722539, 5.4879002362451121, 3.0},
+       {0, 0, 0, 0, 0}, [](double x, double) { return 1.0 / x; }},
+      {"sqrt", 4, {5.8783756879217162, 4.9883371265577567, 7.7673427772941332, 2.0, 0.25}, {0, 0, 0, 0, 0},
+       [](double x, double) { return std::sqrt(x); }},
+      {"fdiv", 0xC, {6.721382622614926, 4.3854380757093185, 6.1024287684075036, 1.0, -7.5},
+       {5.522877962935989, 5.9366128842390307, 6.2468962998057131, 3.0, 0.1}, [](double x, double y) { return x / y; }},
+  };
+  for (const math_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto image = dmath_image(c.fc);
+    const auto kernel = qorv_gpu_isa::read_image(image.data(), image.size());
+    std::vector<double> x = c.x, y = c.y, z(x.size(), -1.0);
+    const auto report = qorv_gpu_isa::launch(kernel, {x.size(), 1, 1}, {1, 1, 1},
+                                             {bytes_of(x.data()), bytes_of(y.data()), bytes_of(z.data())});
+    EXPECT_TRUE(report.hazards.empty()) << report.hazards.front();
+    for (std::size_t k = 0; k < x.size(); ++k) EXPECT_EQ(z[k], c.host(x[k], y[k])) << x[k] << " " << y[k];
+  }
 }
 
 TEST(GpuSimulator, Refusals) {

@@ -1372,20 +1372,24 @@ class executor {
     return value{false, 0, int64_t((o.immBits >> (4 * (lane & 7))) & 0xF)};
   }
 
-  // Macro functions are computed correctly rounded in the destination's precision.
+  // Macro functions are computed correctly rounded in the destination's precision: the reciprocal, the square root
+  // and the quotient are the double operations themselves (a wider intermediate rounded again to double lands one
+  // ulp off for operands near a midpoint; rounded again to float it cannot). The reciprocal square root, two
+  // operations, is rounded once from the wider intermediate.
   static value math(uint32_t fc, value a, value b, DataType t) {
-    long double x = a.as_double(), y = b.as_double(), r;
+    const double x = a.as_double(), y = b.as_double();
+    double r;
     switch (fc) {
       case 1:
       case 0xE:
-        r = 1.0L / x;
+        r = 1.0 / x;
         break;
       case 4:
         r = std::sqrt(x);
         break;
       case 5:
       case 0xF:
-        r = 1.0L / std::sqrt(x);
+        r = double(1.0L / std::sqrt(static_cast<long double>(x)));
         break;
       case 0xC:
         r = x / y;
