@@ -1,13 +1,15 @@
 // The process-wide caches of SYCL contexts and queues built around native OpenCL and Kuvo handles,
-// each behind a spin reader-writer lock: a hit costs two atomic adds, a scan of a few keys and the
-// entry's reference count. Each queue is built with the asynchronous handler of a record of its own,
-// which the OpenMP calls read.
+// each behind a spin reader-writer lock: a hit costs two atomic adds, a scan of a few keys, the
+// entry's reference count and the OpenCL reference count of each other idle OpenCL queue. Each queue is built
+// with the asynchronous handler of a record of its own, which the OpenMP calls read.
 //
 // The handles are the program's: it makes a context, queue or interop object per call as often as it
 // keeps one. So a cache holds few entries (what it keeps is in omp_bridge.hpp): an entry whose Kuvo
-// object is gone goes at the next miss, and beyond native_cache_capacity entries the least recently used one
-// that no call holds goes too. An OpenCL entry cannot see the program release its objects (the SYCL
-// object built around one retains it); the capacity bounds how many released ones it keeps alive.
+// object is gone goes at the next miss, an idle OpenCL queue entry whose native queue the program has released
+// (no references left but the SYCL queue's) at the next look-up, an OpenCL context entry once the last queue entry
+// built on it has gone and nothing holds it, and beyond native_cache_capacity entries the least recently used one
+// that no call holds goes too.
+#include <qorv/cl_loader.h>
 #include <qorv/omp_bridge.hpp>
 #include <qorv/omp_loader.h>
 
@@ -63,6 +65,9 @@ class spin_lock {
 // Whether an entry's value has work of its own that may still run (a queue's calls that returned before their work
 // completed); a context has none.
 bool working(const sycl::context&) { return false; }
+// Whether the program has released the native object of an entry's value; a context entry goes by the rule of its
+// queue entries instead (built_on_gone): the stand-in's own stores hold references on a context too.
+bool released(const sycl::context&) { return false; }
 
 template <typename Value>
 class cache {
@@ -74,7 +79,10 @@ class cache {
   std::shared_ptr<Value> find_or_make(const key& k, Make&& make) {
     lock_.lock_shared();
     std::shared_ptr<Value> found = find(k);
+    // A miss trims below; a hit only when another entry's object was released.
+    const bool stale = found && any_released(k);
     lock_.unlock_shared();
+    if (stale) trim_idle(true);
     // What leaves the cache is destroyed after the lock is given back: a queue hands its errors to its
     // handler as it goes, an OpenCL one releases its handles, and a queue lets go of its context's entry.
     std::vector<std::shared_ptr<Value>> leaving;
@@ -106,18 +114,32 @@ class cache {
     }
   }
 
+  // A queue entry built on the entry at `value` has gone (the end of its hold on it): the entry goes once nothing
+  // holds it, which means that no queue entry built on it remains (each holds it), now or at a later trim. Never
+  // fails; without room to trim now, the entry goes at a later trim.
+  void built_on_gone(const void* value) noexcept {
+    lock_.lock_shared();
+    for (slot& s : slots_)
+      if (s.value.get() == value) s.orphaned.store(true);
+    lock_.unlock_shared();
+    trim_idle(true);
+  }
+
  private:
   struct slot {
     key k;
     std::shared_ptr<Value> value;
     // The look-up clock at the entry's last hit, written by readers.
     std::atomic<std::uint64_t> used;
+    // A queue entry built on this one has gone (built_on_gone), written by readers.
+    std::atomic<bool> orphaned{false};
     slot(const key& k_, std::shared_ptr<Value> v, std::uint64_t u) : k(k_), value(std::move(v)), used(u) {}
-    slot(slot&& o) noexcept : k(o.k), value(std::move(o.value)), used(o.used.load()) {}
+    slot(slot&& o) noexcept : k(o.k), value(std::move(o.value)), used(o.used.load()), orphaned(o.orphaned.load()) {}
     slot& operator=(slot&& o) noexcept {
       k = o.k;
       value = std::move(o.value);
       used.store(o.used.load());
+      orphaned.store(o.orphaned.load());
       return *this;
     }
   };
@@ -143,10 +165,23 @@ class cache {
     return nullptr;
   }
 
-  // Trims the cache to its capacity once a hold ends (nothing to do while it holds no more entries than that). Never
-  // fails: without room to move them out, or when a look at an entry fails, the entries stay until the next trim.
-  void trim_idle() noexcept {
-    if (size_.load() <= native_cache_capacity) return;
+  // Whether an entry other than k's is idle and to go for its own sake (its native object released, or the last
+  // queue entry built on it gone). Under either side of the lock: a hint, which trim checks again under the writer
+  // side.
+  bool any_released(const key& k) {
+    for (slot& s : slots_)
+      if (!(s.k == k) && leaves_idle(s)) return true;
+    return false;
+  }
+  static bool leaves_idle(slot& s) {
+    return s.value.use_count() == 1 && (s.orphaned.load() || released(*s.value)) && !working(*s.value);
+  }
+
+  // Trims the cache once a hold ends, to its capacity (nothing to do while it holds no more entries than that), or,
+  // when `now`, also of the idle entries that go for their own sake. Never fails: without room to move them out, or
+  // when a look at an entry fails, the entries stay until the next trim.
+  void trim_idle(bool now = false) noexcept {
+    if (!now && size_.load() <= native_cache_capacity) return;
     std::vector<std::shared_ptr<Value>> leaving;
     try {
       leaving.reserve(size_.load() + 4);
@@ -161,11 +196,12 @@ class cache {
     lock_.unlock();
   }
 
-  // Under the writer side: moves into `leaving` (within its capacity) every entry whose Kuvo object is gone, then the
-  // least recently used idle entries until `keep` are left. An entry is busy while a caller holds it (its count rose
-  // under the lock, so a count of one, the cache's, cannot be a stale reading) or its queue runs work of calls that
-  // have returned. Busy entries may take the cache past its capacity while calls on that many native handles run at
-  // once; each hold that ends trims it back. What it has moved stays moved when it throws.
+  // Under the writer side: moves into `leaving` (within its capacity) every entry whose Kuvo object is gone and every
+  // idle one that goes for its own sake (leaves_idle), then the least recently used idle entries until `keep` are
+  // left. An entry is busy while a caller holds it (its count rose under the lock, so a count of one, the cache's,
+  // cannot be a stale reading) or its queue runs work of calls that have returned. Busy entries may take the cache
+  // past its capacity while calls on that many native handles run at once; each hold that ends trims it back. What it
+  // has moved stays moved when it throws.
   void trim(std::vector<std::shared_ptr<Value>>& leaving, std::size_t keep) {
     const auto leave = [&](typename std::vector<slot>::iterator s) {
       leaving.push_back(std::move(s->value));
@@ -173,7 +209,7 @@ class cache {
       slots_.pop_back();
     };
     for (auto s = slots_.begin(); s != slots_.end() && leaving.size() < leaving.capacity();)
-      if (gone(s->k))
+      if (gone(s->k) || leaves_idle(*s))
         leave(s);
       else
         ++s;
@@ -206,8 +242,28 @@ struct recorded_queue {
   std::shared_ptr<lapack::internal::omp::async_errors> errors;
   sycl::queue queue;
   work_in_flight in_flight;
+  // An OpenCL queue's native handle and the references the SYCL queue took on it when it was built (0: none seen,
+  // and the entry never counts the program's out).
+  cl_command_queue opencl = nullptr;
+  cl_uint own_references = 0;
 };
 bool working(recorded_queue& q) { return q.in_flight.any(); }
+
+// The OpenCL reference count of q; 0 when it cannot be read.
+cl_uint references(cl_command_queue q) {
+  cl_uint count = 0;
+  if (qorv_cl_load_lib() != 0 ||
+      qorv_clGetCommandQueueInfo(q, CL_QUEUE_REFERENCE_COUNT, sizeof count, &count, nullptr) != CL_SUCCESS)
+    return 0;
+  return count;
+}
+// No references on the native queue but the SYCL queue's: the program has released it. The entry keeps the queue
+// alive, so its handle is valid for the look.
+bool released(const recorded_queue& q) {
+  if (q.own_references == 0) return false;
+  const cl_uint count = references(q.opencl);
+  return count != 0 && count <= q.own_references;
+}
 
 // The caches live for the process and are never destroyed: releasing their OpenCL objects at exit
 // would race the OpenCL implementation's own teardown.
@@ -249,13 +305,33 @@ sycl::queue make_queue(void* native_queue, qorv_gpu_backend_t backend, const syc
   return sycl::make_queue<sycl::backend::opencl>(static_cast<cl_command_queue>(native_queue), context, handler);
 }
 
+// An OpenCL queue's entry measures the references its SYCL queue takes on the native queue (those just after the
+// making less those just before), so that it tells when the program has released the queue whatever the SYCL runtime
+// takes; a measure that another thread's retain or release upsets only makes the entry go early (a rebuild) or late
+// (at the bound). Its hold on its context's entry tells that entry when it ends (built_on_gone).
 std::shared_ptr<recorded_queue> make_recorded_queue(void* native_queue, qorv_gpu_backend_t backend,
                                                     const sycl::context& context,
                                                     std::shared_ptr<const void> context_hold, void* interop) {
+  const bool opencl = backend == QORV_GPU_BACKEND_OPENCL;
+  const auto native = static_cast<cl_command_queue>(native_queue);
   auto errors = std::make_shared<lapack::internal::omp::async_errors>();
+  const cl_uint before = opencl && native != nullptr ? references(native) : 0;
   sycl::queue queue =
       make_queue(native_queue, backend, context, interop, lapack::internal::omp::async_errors::handler(errors));
-  return std::make_shared<recorded_queue>(std::move(context_hold), std::move(errors), std::move(queue));
+  const cl_uint after = before != 0 ? references(native) : 0;
+  if (opencl && context_hold) {
+    const void* const entry = context_hold.get();
+    context_hold = std::shared_ptr<const void>(entry, [hold = std::move(context_hold)](const void* e) mutable {
+      hold = nullptr;
+      contexts().built_on_gone(e);
+    });
+  }
+  auto made = std::make_shared<recorded_queue>(std::move(context_hold), std::move(errors), std::move(queue));
+  if (after > before) {
+    made->opencl = native;
+    made->own_references = after - before;
+  }
+  return made;
 }
 
 bool read(void* interop, int property, void*& out) {

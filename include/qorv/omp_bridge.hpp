@@ -83,13 +83,19 @@ enum qorv_gpu_backend_t { QORV_GPU_BACKEND_OPENCL = 0, QORV_GPU_BACKEND_KUVO = 1
 //   submitted through it may run, and calls on it stay in the order the program made them; the SYCL runtime also
 //   orders a queue made around an in-order native queue after earlier work on that native queue;
 // - an OpenCL entry retains its cl_context or cl_command_queue (as the SYCL object built around it does) and releases
-//   it when it goes: a program that releases its own keeps at most native_cache_capacity of each alive through the
-//   cache besides the busy ones, none once that many other handles have been looked up and their calls are over;
+//   it when it goes. An idle queue entry whose cl_command_queue the program has released (its CL_QUEUE_REFERENCE_COUNT
+//   no more than the references its SYCL queue took, counted when the entry was made) goes at the next look-up of its
+//   cache, whatever the key; a context entry goes once the last queue entry built on it has gone and nothing holds it
+//   (its references are not counted: the SYCL stand-in's own stores hold the context too). So a program that releases
+//   its handles keeps none alive through the cache once its calls on them are complete and one more look-up has come,
+//   and one that keeps its native queue (in one interop object, or handed over in a new one per call) keeps its SYCL
+//   queue and context. A context entry no queue entry was built on through lookup_native_context's hold (the exported
+//   functions) goes only by the bound;
 // - a held entry stays valid for its holders, also when the cache lets it go meanwhile; its queue is destroyed, and
 //   the commands of its list with it, once the last holder lets go.
 // The pointers the exported functions return are the cache's, unheld: valid until the cache lets the entry go (the
-// native object destroyed, or native_cache_capacity other handles looked up since), so a caller looks a handle up
-// again for each use. They throw what building the object threw (nothing is cached then).
+// native object destroyed or released by the program, or native_cache_capacity other handles looked up since), so a
+// caller looks a handle up again for each use. They throw what building the object threw (nothing is cached then).
 inline constexpr std::size_t native_cache_capacity = 8;
 
 QORV_EXPORT sycl::context* lookup_and_cache_ravcc_context(void* native_context, void* native_device,

@@ -1,8 +1,9 @@
 // What the OpenMP entries keep of the native handles a program hands them (include/qorv/omp_bridge.hpp): loops of
 // calls with a new OpenCL or Kuvo interop object per call, each over a new native context and queue, hold no more
 // heap, descriptors or threads as they go on, on the emulated GPU and at architecture code 6 (and on the CPU device:
-// the suite runs again under SYCL_STANDIN_DEVICE=cpu); an OpenCL context the program released is released; the
-// runtime's queue around a Kuvo queue keeps none of its commands and goes once the Kuvo queue is destroyed; eight
+// the suite runs again under SYCL_STANDIN_DEVICE=cpu); an OpenCL context the program released is released at the next
+// look-up; a kept OpenCL context with a new queue per call holds no more and is not rebuilt; the runtime's queue
+// around a Kuvo queue keeps none of its commands and goes once the Kuvo queue is destroyed; eight
 // threads calling on one shared Kuvo queue hold no more as they go on, and leave no more idle host-task threads than
 // the runtime says it keeps.
 //
@@ -23,6 +24,7 @@
 #include <thread>
 
 #include "../common/held_resources.hpp"
+#include "../common/opencl_contexts.hpp"
 
 namespace {
 
@@ -116,15 +118,18 @@ TEST(NativeHandles, ANewInteropObjectPerCallHoldsNoMore) {
     EXPECT_LE(grew.heap_bytes, heap_slack);
     EXPECT_LE(grew.descriptors, 0);
     EXPECT_LE(grew.threads, 0);
-    // The runtime's queues for the dead handles went: a Kuvo one at the next miss (the last round's is still there),
-    // an OpenCL one once native_cache_capacity others came after it.
-    const std::size_t kept = c.rt == runtime::kuvo ? 1 : native_cache_capacity;
+    // The runtime's queues for the dead handles went: a Kuvo one at the next miss, an OpenCL one at the next look-up
+    // once its calls were over (the last round's is still there).
+    const std::size_t kept = 1;
     EXPECT_TRUE(eventually([&] { return standin::live_queues() <= queues + kept; }))
         << standin::live_queues() << " queues alive, " << queues << " before the loop";
 
     if (c.rt == runtime::opencl) {
-      // A context the program released is released by the library too once native_cache_capacity other interop
-      // objects have been used: only this test's own reference is left.
+      // A context the program released is released by the library too once the call on it is complete and one more
+      // look-up has come, here the resolution of an interop object the program keeps (a hit, which no bound trims
+      // for): only this test's own reference is left.
+      interop kept_io(c.rt);
+      x.getrf(kept_io.get());
       cl_context released = nullptr;
       {
         interop io(c.rt);
@@ -132,18 +137,63 @@ TEST(NativeHandles, ANewInteropObjectPerCallHoldsNoMore) {
         released = io.opencl_context();
         clRetainContext(released);
       }
-      for (std::size_t k = 0; k < native_cache_capacity; ++k) {
-        interop io(c.rt);
-        x.getrf(io.get());
-      }
-      cl_uint references = 0;
-      ASSERT_EQ(clGetContextInfo(released, CL_CONTEXT_REFERENCE_COUNT, sizeof references, &references, nullptr),
-                CL_SUCCESS);
-      EXPECT_EQ(references, 1u);
+      queue_of(kept_io);
+      EXPECT_TRUE(eventually([&] { return qorv_test::context_references(released) == 1; }))
+          << qorv_test::context_references(released) << " references on the released context";
       clReleaseContext(released);
     }
     gpu_testing::clear_device_answers();
   }
+}
+
+// A program that keeps its OpenCL context and its command queue, and hands them over in a new interop object per
+// call (as the OpenMP runtime does), and besides makes a command queue on that context per call, released after the
+// call: the kept queue keeps its SYCL queue and the context its SYCL context for every call (nothing is rebuilt),
+// and a released queue's entry goes at the next look-up, so neither the context's references nor the runtime's
+// queues grow with the calls.
+TEST(NativeHandles, AKeptContextWithANewQueuePerCallHoldsNoMore) {
+  const cl_device_id device = qorv_test::first_opencl_device();
+  ASSERT_NE(device, nullptr);
+  cl_int err = CL_SUCCESS;
+  const cl_context context = clCreateContext(nullptr, 1, &device, nullptr, nullptr, &err);
+  ASSERT_EQ(err, CL_SUCCESS);
+  const cl_command_queue kept_queue = clCreateCommandQueueWithProperties(context, device, nullptr, &err);
+  ASSERT_EQ(err, CL_SUCCESS);
+  operands x;
+  // A call on a new interop object over the context and q; the SYCL queue it resolved to.
+  const auto call = [&](cl_command_queue q) {
+    void* io = omptarget_standin_make(omptarget_standin_opencl);
+    omptarget_standin_set_ptr(io, omptarget_standin_cl_context, context);
+    omptarget_standin_set_ptr(io, omptarget_standin_queue, q);
+    omptarget_standin_set_ptr(io, omptarget_standin_async, nullptr);
+    sycl::queue* resolved = nullptr;
+    EXPECT_EQ(lapack::interop_query(io, &resolved, nullptr, nullptr, nullptr), 0);
+    const sycl::queue made = *resolved;
+    x.getrf(io);
+    omptarget_standin_free(io);
+    return made;
+  };
+  const auto round = [&] {
+    const sycl::queue kept = call(kept_queue);
+    const cl_command_queue own = clCreateCommandQueueWithProperties(context, device, nullptr, &err);
+    EXPECT_EQ(err, CL_SUCCESS);
+    const sycl::queue made = call(own);
+    clReleaseCommandQueue(own);
+    return std::make_pair(kept, made.get_context());
+  };
+  const auto first = round();
+  const cl_uint references = qorv_test::context_references(context);
+  const std::size_t queues = standin::live_queues();
+  for (std::size_t k = 0; k < 2 * native_cache_capacity; ++k) {
+    const auto later = round();
+    EXPECT_TRUE(later.first == first.first) << "the kept queue's SYCL queue was rebuilt at call " << k;
+    EXPECT_TRUE(later.second == first.second) << "the context's SYCL context was rebuilt at call " << k;
+  }
+  EXPECT_TRUE(eventually([&] { return qorv_test::context_references(context) <= references; }))
+      << qorv_test::context_references(context) << " references on the context, " << references << " after one call";
+  EXPECT_LE(standin::live_queues(), queues);
+  clReleaseCommandQueue(kept_queue);
+  clReleaseContext(context);
 }
 
 // The runtime's queue around a Kuvo queue (out of order) or immediate command list (in order) keeps none of the
