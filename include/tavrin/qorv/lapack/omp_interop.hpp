@@ -31,8 +31,9 @@ enum : int {
 };
 
 // Resolves an interop object: *queue (borrowed: the program's own queue for SYCL; for OpenCL and Kuvo
-// the library's cached one, valid while the native objects live and until eight other native queues
-// have been looked up, so resolve again for each use), *fr_id (the foreign-runtime id as read), *no_async_info (1 when
+// the library's cached one, valid while the program holds the native objects (once it has released an OpenCL queue,
+// the next look-up lets the cached one go) and until eight other native queues have been looked up, so resolve again
+// for each use), *fr_id (the foreign-runtime id as read), *no_async_info (1 when
 // the interop's async property cannot be read) and *callback (or null). Returns 0, or 2000 with the
 // outputs as far as they were read. Throws nothing.
 // The cached queue's asynchronous handler is the library's: a caller that hands the queue's errors
