@@ -3,6 +3,7 @@
 // slots an LP64 back end keeps for the internals.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -86,6 +87,24 @@ class temporaries {
   const char* name_;
   std::vector<void*> blocks_;
 };
+
+// The pivot table of an LP64 grouped batch at the front of `block`: word t the device address of matrix t's
+// min(m_g, n_g) pivots, which follow the table back to back. Written on the host and copied, since the runtime
+// runs the steps that follow these addresses even after a kernel that was to write them has failed.
+inline sycl::event pivot_table(sycl::queue& queue, temporaries& tmp, long* block, long groups, const long* sizes,
+                               const long* m, const long* n, const std::vector<sycl::event>& deps) {
+  std::int64_t total = 0;
+  for (long g = 0; g < groups; ++g) total += std::max(0L, sizes[g]);
+  long** words = tmp.host<long*>(total);
+  if (words == nullptr) return usm::coalesce(queue, deps);
+  long* next = block + total;
+  std::int64_t t = 0;
+  for (long g = 0; g < groups; ++g) {
+    const long k = std::max(0L, std::min(m[g], n[g]));
+    for (long j = 0; j < sizes[g]; ++j, next += k) words[t++] = next;
+  }
+  return queue.memcpy(block, words, static_cast<std::size_t>(total) * sizeof(long*), deps);
+}
 
 // K per-group arrays of an LP64 grouped batch widened to 64 bits, in one block of the host service's
 // memory, released with the object (after the temporaries declared behind it have drained the queue).

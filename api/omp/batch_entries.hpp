@@ -318,7 +318,12 @@ void getri_oop_batch_group(const char* name, const I* n, const T** a, const I* l
           const batch_inverse_group_plan plan(queue, wn, long(groups));
           long* status = block + total + pivots;
           long** table = reinterpret_cast<long**>(block);
-          const sycl::event offsets = usm::ipiv_batch_offsets(queue, block, groups, wsizes, wn, wn, {});
+          sycl::event offsets;
+          try {
+            offsets = omp::pivot_table(queue, tmp, block, long(groups), wsizes, wn, wn, {});
+          } catch (const host_bad_alloc&) {
+            return refuse(queue, c, omp::LP64_ERROR_HOST_ALLOCATION);
+          }
           const sycl::event packed = usm::convert_pivot_batch(queue, ipiv, table, long(groups), wsizes, wn, wn,
                                                               {offsets}, [](int v) { return long(v); });
           const sycl::event zero = omp::fill<long>(queue, status, total, 0, {});

@@ -59,7 +59,7 @@ sycl::event getrf_batch_group_omp_offload(sycl::queue& queue, const I* m, const 
     long* block = tmp.device<long>(utility::checked_sum(2 * table, wide.pivots));
     long* status = block + table + wide.pivots;
     const sycl::event offsets =
-        ipiv_batch_offsets(queue, block, groups, wide.sizes, wide.m, wide.n, {coalesce(queue, deps)});
+        omp::pivot_table(queue, tmp, block, groups, wide.sizes, wide.m, wide.n, {coalesce(queue, deps)});
     long** pivot_table = reinterpret_cast<long**>(block);
     const sycl::event e = getrf_batch_group<T, long, R>(lu_batch_plan(queue, memory::usm), queue, wide.m, wide.n, a,
                                                         wide.lda, pivot_table, groups, wide.sizes, status, nullptr, 0,

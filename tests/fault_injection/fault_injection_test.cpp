@@ -1369,4 +1369,135 @@ TEST(FaultInjection, AnLP64SolveFromLUFactorsOnADeviceThatCannotLaunchEndsInACod
   }
 }
 
+// ---- LP64 grouped batches whose pivot table's building fails after submission ----------------------------------
+
+// The LP64 grouped getrf and out-of-place getri keep 64-bit pivots in a device block behind a table of one address
+// per matrix, which the later steps follow. A launch that fails after its submission completes with an asynchronous
+// error and its dependents still run, so a table its building launch did not write must not be followed. In a
+// fresh child (no thread has launched yet) the launch of the table's building kernel alone (where a kernel builds
+// it), or every launch, fails;
+// the call must end right or with a library code in every info entry, write nothing outside its operands (a guard on either
+// side of each matrix and pivot vector) and leave its process going.
+enum class grouped_routine { getrf, getri_oop };
+
+void grouped_table_child(grouped_routine routine, on device, const char* site, int fd) {
+  if (device == on::cpu_default) setenv("SYCL_STANDIN_DEVICE", "cpu", 1);
+  setenv("SYCL_STANDIN_SHUFFLE", "0", 1);
+  fault_injection::report_on(fd);
+  qorv_test::omp::interop io(qorv_test::omp::runtime::opencl);
+  sycl::queue* bridge = nullptr;
+  int fr_id = 0, no_async_info = 0;
+  void* callback = nullptr;
+  if (lapack::interop_query(io.get(), &bridge, &fr_id, &no_async_info, &callback) != 0 || bridge == nullptr) {
+    say("bad the interop could not be resolved undisturbed");
+    return;
+  }
+  const int groups = 2, order[] = {4, 6}, sizes[] = {2, 3}, matrices = 5, guard = 64;
+  const double untouched = -12345.0;
+  const int untouched_pivot = -777;
+  std::vector<std::pair<const void*, int>> guarded;  // each operand's block and its length, guard excluded
+  const auto block = [&](auto* type, int count, auto fill) {
+    using E = std::remove_pointer_t<decltype(type)>;
+    E* b = sycl::malloc_shared<E>(static_cast<std::size_t>(count + 2 * guard), *bridge);
+    std::fill(b, b + count + 2 * guard, fill);
+    guarded.emplace_back(b, count);
+    return b + guard;
+  };
+  // getrf's matrices, getri's factors (a unit lower and an upper triangle in one matrix, no interchanges).
+  std::vector<std::vector<double>> initial;
+  double** a = sycl::malloc_shared<double*>(matrices, *bridge);
+  double** ainv = sycl::malloc_shared<double*>(matrices, *bridge);
+  int** ipiv = sycl::malloc_shared<int*>(matrices, *bridge);
+  int* info = sycl::malloc_shared<int>(matrices, *bridge);
+  for (int g = 0, k = 0; g < groups; ++g)
+    for (int j = 0; j < sizes[g]; ++j, ++k) {
+      const int n = order[g];
+      a[k] = block(static_cast<double*>(nullptr), n * n, untouched);
+      ainv[k] = block(static_cast<double*>(nullptr), n * n, untouched);
+      ipiv[k] = block(static_cast<int*>(nullptr), n, untouched_pivot);
+      initial.push_back(general(n, n, 43 + k));
+      std::copy(initial.back().begin(), initial.back().end(), a[k]);
+      for (int i = 0; i < n; ++i) ipiv[k][i] = i + 1;
+    }
+  std::fill(info, info + matrices, -7777);
+  sycl::ext::standin::release_thread_kernel_state();
+  fault_injection::exhaust_everywhere(site);
+  if (routine == grouped_routine::getrf)
+    qorv_lapack_dgetrf_batch_omp_offload_lp64(order, order, a, order, ipiv, &groups, sizes, info, io.get());
+  else
+    qorv_lapack_dgetri_oop_batch_omp_offload_lp64(order, const_cast<const double**>(a), order,
+                                                  const_cast<const int**>(ipiv), ainv, order, &groups, sizes, info,
+                                                  io.get());
+  fault_injection::disarm();
+  bool intact = true;
+  for (const auto& [b, count] : guarded)
+    for (int k = 0; k < guard; ++k)
+      for (const int at : {k, guard + count + k}) {
+        // A pivot block is told from a matrix block by its filler.
+        const auto* d = static_cast<const double*>(b);
+        const auto* p = static_cast<const int*>(b);
+        if (d[0] == untouched ? d[at] != untouched : p[at] != untouched_pivot) intact = false;
+      }
+  if (!intact) say("bad the call wrote outside its operands");
+  // L*U of the factors f; for getrf with its interchanges undone, which gives the matrix back; times the inverse
+  // for getri, which gives the identity.
+  const auto right = [&](int k, int n) {
+    const double* f = routine == grouped_routine::getrf ? a[k] : initial[static_cast<std::size_t>(k)].data();
+    std::vector<double> lu(static_cast<std::size_t>(n * n), 0.0);
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i < n; ++i)
+        for (int l = 0; l <= std::min(i, j); ++l)
+          lu[i + j * n] += (l == i ? 1.0 : f[i + l * n]) * f[l + j * n];
+    std::vector<double> want(static_cast<std::size_t>(n * n), 0.0), got = lu;
+    if (routine == grouped_routine::getrf) {
+      want = initial[static_cast<std::size_t>(k)];
+      for (int i = n - 1; i >= 0; --i) {
+        const int p = ipiv[k][i] - 1;
+        if (p < i || p >= n) return false;
+        for (int j = 0; j < n; ++j) std::swap(got[i + j * n], got[p + j * n]);
+      }
+    } else {
+      for (int i = 0; i < n; ++i) want[i + i * n] = 1.0;
+      std::fill(got.begin(), got.end(), 0.0);
+      for (int j = 0; j < n; ++j)
+        for (int l = 0; l < n; ++l)
+          for (int i = 0; i < n; ++i) got[i + j * n] += lu[i + l * n] * ainv[k][l + j * n];
+    }
+    for (std::size_t e = 0; e < got.size(); ++e)
+      if (!(std::abs(got[e] - want[e]) <= 1e-10 * n * n)) return false;
+    return true;
+  };
+  std::string codes;
+  for (int g = 0, k = 0; g < groups; ++g)
+    for (int j = 0; j < sizes[g]; ++j, ++k) {
+      codes += " " + std::to_string(info[k]);
+      if (info[k] < 1000 && !(info[k] == 0 && right(k, order[g])))
+        say("bad matrix " + std::to_string(k) + " ended with info " + std::to_string(info[k]) + " over a wrong result");
+    }
+  say("outcome info" + codes);
+}
+
+TEST(FaultInjection, AnLP64GroupedBatchWhosePivotTableWasNotBuiltEndsInACode) {
+  ASSERT_EQ(threads_of_process(), 1) << "the children are forked: nothing may run beside the test before";
+  const struct {
+    const char* name;
+    grouped_routine routine;
+    const char* site;  // under which every thread's allocations fail: one kernel's launch, or every launch's
+  } kinds[] = {{"dgetrf_batch_lp64/table", grouped_routine::getrf, "set_range"},
+               {"dgetrf_batch_lp64/unlaunchable", grouped_routine::getrf, "run_nd_launch"},
+               {"dgetri_oop_batch_lp64/table", grouped_routine::getri_oop, "set_range"},
+               {"dgetri_oop_batch_lp64/unlaunchable", grouped_routine::getri_oop, "run_nd_launch"}};
+  for (const auto& r : kinds)
+    for (const on device : {on::gpu, on::cpu_default}) {
+      const std::string name = std::string(r.name) + (device == on::gpu ? "/gpu" : "/cpu");
+      const result res = fault_injection::run_child(
+          [&](int fd) { grouped_table_child(r.routine, device, r.site, fd); }, 0, 60);
+      std::cout << name << ": " << (res.ending.empty() ? res.outcome : res.ending) << "\n";
+      std::string stack;
+      for (void* f : res.end_frames) stack += "\n  " + describe(f);
+      EXPECT_TRUE(res.ending.empty()) << name << " ended " << res.ending << ", main thread at:" << stack;
+      for (const std::string& b : res.bad) ADD_FAILURE() << name << ": " << b;
+    }
+}
+
 }  // namespace
