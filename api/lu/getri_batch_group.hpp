@@ -50,24 +50,12 @@ getri_group_layout getri_group_scratchpad(const std::int64_t* n, std::int64_t gr
 }
 
 // Fills ptrs[k] with the address of matrix k's work matrix (work + the sum of the earlier n_j^2)
-// after deps. A single group on the plan's device road is filled by a kernel; otherwise the array is
-// built on the calling thread and copied in, the host copy kept alive by a host task behind the copy
-// (nothing waits on the host, so an in-order queue cannot deadlock on it).
+// after deps: built on the calling thread and copied in, the host copy kept alive by a host task behind
+// the copy (nothing waits on the host, so an in-order queue cannot deadlock on it). Not by a kernel: the
+// runtime runs the steps that follow these addresses even after a kernel that was to write them failed.
 template <typename T>
-sycl::event get_ptr_array(const batch_inverse_plan& plan, sycl::queue& queue, const std::int64_t* n, T* work, T** ptrs,
-                          std::int64_t group_count, const std::int64_t* group_sizes, std::int64_t count,
-                          const std::vector<sycl::event>& deps) {
-  if (!plan.host_task && group_count == 1) {
-    const std::int64_t n0 = n[0];
-    return queue.submit([&](sycl::handler& h) {
-      h.depends_on(deps);
-      h.parallel_for(sycl::nd_range<1>(sycl::range<1>(static_cast<std::size_t>(count)), sycl::range<1>(1)),
-                     [=](sycl::nd_item<1> it) {
-                       const std::int64_t k = static_cast<std::int64_t>(it.get_global_id(0));
-                       ptrs[k] = work + k * n0 * n0;
-                     });
-    });
-  }
+sycl::event get_ptr_array(sycl::queue& queue, const std::int64_t* n, T* work, T** ptrs, std::int64_t group_count,
+                          const std::int64_t* group_sizes, std::int64_t count, const std::vector<sycl::event>& deps) {
   auto host = std::make_shared<std::vector<T*>>();
   host->reserve(static_cast<std::size_t>(count));
   std::int64_t offset = 0;
@@ -137,10 +125,8 @@ sycl::event getri_batch_on(const PlanOf& plan_of, sycl::queue& queue, std::int64
   internal::wait_for_earlier_work(queue, deps);
   internal::getri_group_operands(queue, n, a, lda, ipiv, group_count, group_sizes, l.count, scratchpad, l.size, deps);
   T** ptrs = reinterpret_cast<T**>(scratchpad + l.pointers);
-  // One plan for the pointer table and the inversion.
   const internal::batch_inverse_group_plan& plan = plan_of();
-  sycl::event filled =
-      internal::get_ptr_array<T>(plan, queue, n, scratchpad, ptrs, group_count, group_sizes, l.count, deps);
+  sycl::event filled = internal::get_ptr_array<T>(queue, n, scratchpad, ptrs, group_count, group_sizes, l.count, deps);
   // The batched triangular solves below check their pointer arrays when they are submitted, so the
   // array must hold its values by then.
   filled.wait();

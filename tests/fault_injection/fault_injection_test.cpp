@@ -1380,6 +1380,31 @@ TEST(FaultInjection, AnLP64SolveFromLUFactorsOnADeviceThatCannotLaunchEndsInACod
 // side of each matrix and pivot vector) and leave its process going.
 enum class grouped_routine { getrf, getri_oop };
 
+// L*U of the factors f of order n (a unit lower and an upper triangle in one matrix).
+std::vector<double> lu_product(const double* f, int n) {
+  std::vector<double> lu(static_cast<std::size_t>(n * n), 0.0);
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i)
+      for (int l = 0; l <= std::min(i, j); ++l) lu[i + j * n] += (l == i ? 1.0 : f[i + l * n]) * f[l + j * n];
+  return lu;
+}
+bool near(const std::vector<double>& got, const std::vector<double>& want, int n) {
+  for (std::size_t e = 0; e < got.size(); ++e)
+    if (!(std::abs(got[e] - want[e]) <= 1e-10 * n * n)) return false;
+  return true;
+}
+// Whether inv is the inverse of L*U of the factors f without interchanges.
+bool inverts(const double* f, const double* inv, int n) {
+  const std::vector<double> lu = lu_product(f, n);
+  std::vector<double> got(lu.size(), 0.0), identity(lu.size(), 0.0);
+  for (int j = 0; j < n; ++j) {
+    identity[j + j * n] = 1.0;
+    for (int l = 0; l < n; ++l)
+      for (int i = 0; i < n; ++i) got[i + j * n] += lu[i + l * n] * inv[l + j * n];
+  }
+  return near(got, identity, n);
+}
+
 void grouped_table_child(grouped_routine routine, on device, const char* site, int fd) {
   if (device == on::cpu_default) setenv("SYCL_STANDIN_DEVICE", "cpu", 1);
   setenv("SYCL_STANDIN_SHUFFLE", "0", 1);
@@ -1439,33 +1464,16 @@ void grouped_table_child(grouped_routine routine, on device, const char* site, i
         if (d[0] == untouched ? d[at] != untouched : p[at] != untouched_pivot) intact = false;
       }
   if (!intact) say("bad the call wrote outside its operands");
-  // L*U of the factors f; for getrf with its interchanges undone, which gives the matrix back; times the inverse
-  // for getri, which gives the identity.
+  // For getrf, L*U with its interchanges undone gives the matrix back; for getri, the inverse of L*U.
   const auto right = [&](int k, int n) {
-    const double* f = routine == grouped_routine::getrf ? a[k] : initial[static_cast<std::size_t>(k)].data();
-    std::vector<double> lu(static_cast<std::size_t>(n * n), 0.0);
-    for (int j = 0; j < n; ++j)
-      for (int i = 0; i < n; ++i)
-        for (int l = 0; l <= std::min(i, j); ++l)
-          lu[i + j * n] += (l == i ? 1.0 : f[i + l * n]) * f[l + j * n];
-    std::vector<double> want(static_cast<std::size_t>(n * n), 0.0), got = lu;
-    if (routine == grouped_routine::getrf) {
-      want = initial[static_cast<std::size_t>(k)];
-      for (int i = n - 1; i >= 0; --i) {
-        const int p = ipiv[k][i] - 1;
-        if (p < i || p >= n) return false;
-        for (int j = 0; j < n; ++j) std::swap(got[i + j * n], got[p + j * n]);
-      }
-    } else {
-      for (int i = 0; i < n; ++i) want[i + i * n] = 1.0;
-      std::fill(got.begin(), got.end(), 0.0);
-      for (int j = 0; j < n; ++j)
-        for (int l = 0; l < n; ++l)
-          for (int i = 0; i < n; ++i) got[i + j * n] += lu[i + l * n] * ainv[k][l + j * n];
+    if (routine == grouped_routine::getri_oop) return inverts(initial[static_cast<std::size_t>(k)].data(), ainv[k], n);
+    std::vector<double> got = lu_product(a[k], n);
+    for (int i = n - 1; i >= 0; --i) {
+      const int p = ipiv[k][i] - 1;
+      if (p < i || p >= n) return false;
+      for (int j = 0; j < n; ++j) std::swap(got[i + j * n], got[p + j * n]);
     }
-    for (std::size_t e = 0; e < got.size(); ++e)
-      if (!(std::abs(got[e] - want[e]) <= 1e-10 * n * n)) return false;
-    return true;
+    return near(got, initial[static_cast<std::size_t>(k)], n);
   };
   std::string codes;
   for (int g = 0, k = 0; g < groups; ++g)
@@ -1498,6 +1506,96 @@ TEST(FaultInjection, AnLP64GroupedBatchWhosePivotTableWasNotBuiltEndsInACode) {
       EXPECT_TRUE(res.ending.empty()) << name << " ended " << res.ending << ", main thread at:" << stack;
       for (const std::string& b : res.bad) ADD_FAILURE() << name << ": " << b;
     }
+}
+
+// The grouped getri_batch fills the pointer table of its work matrices in its scratchpad; for one group on the
+// emulated GPU a kernel did. When that kernel's launch, or every launch, fails after its submission (a fresh child:
+// no thread has launched yet) the call must still write nothing outside its operands and scratchpad (each matrix
+// and the scratchpad guarded on either side; the scratchpad holding in every word the address of memory the call was
+// not given, as a scratchpad used before may) and leave its process
+// going: the failure reaches the queue's asynchronous handler, or the matrices hold their inverses.
+void grouped_getri_child(const char* site, int fd) {
+  setenv("SYCL_STANDIN_SHUFFLE", "0", 1);
+  fault_injection::report_on(fd);
+  std::vector<std::string> async_errors;
+  sycl::queue q(sycl::gpu_selector_v, [&](sycl::exception_list list) {
+    for (const std::exception_ptr& e : list) {
+      try {
+        std::rethrow_exception(e);
+      } catch (...) {
+        bool documented = true;
+        async_errors.push_back(exception_kind(documented) + (documented ? "" : " (undocumented)"));
+      }
+    }
+  });
+  std::int64_t n[] = {6}, lda[] = {6}, sizes[] = {3};
+  const int order = 6, matrices = 3, guard = 64;
+  const double untouched = -12345.0;
+  const std::int64_t size = lapack::getri_batch_scratchpad_size<double>(q, n, lda, 1, sizes);
+  std::vector<std::pair<double*, std::int64_t>> guarded;
+  const auto block = [&](std::int64_t count, double fill) {
+    double* b = sycl::malloc_shared<double>(static_cast<std::size_t>(count + 2 * guard), q);
+    std::fill(b, b + guard, untouched);
+    std::fill(b + guard, b + guard + count, fill);
+    std::fill(b + guard + count, b + count + 2 * guard, untouched);
+    guarded.emplace_back(b, count);
+    return b + guard;
+  };
+  double** a = sycl::malloc_shared<double*>(matrices, q);
+  std::int64_t** ipiv = sycl::malloc_shared<std::int64_t*>(matrices, q);
+  std::vector<std::vector<double>> factors;
+  for (int k = 0; k < matrices; ++k) {
+    factors.push_back(general(order, order, 47 + k));
+    a[k] = block(order * order, 0.0);
+    std::copy(factors.back().begin(), factors.back().end(), a[k]);
+    ipiv[k] = sycl::malloc_shared<std::int64_t>(order, q);
+    for (int i = 0; i < order; ++i) ipiv[k][i] = i + 1;
+  }
+  // What an earlier call may leave in a scratchpad: here the address of memory the call was not given, in every word.
+  std::vector<double> elsewhere(static_cast<std::size_t>(order * order), untouched);
+  double stale = 0;
+  const double* elsewhere_at = elsewhere.data();
+  std::memcpy(&stale, &elsewhere_at, sizeof stale);
+  double* scratchpad = block(size, stale);
+  sycl::ext::standin::release_thread_kernel_state();
+  fault_injection::exhaust_everywhere(site);
+  try {
+    lapack::getri_batch(q, n, a, lda, ipiv, 1, sizes, scratchpad, size, {}).wait();
+  } catch (...) {
+    bool documented = true;
+    const std::string kind = exception_kind(documented);
+    if (!documented) say("bad the call threw " + kind);
+    async_errors.push_back(kind);
+  }
+  q.wait();
+  fault_injection::disarm();
+  q.throw_asynchronous();
+  for (const auto& [b, count] : guarded)
+    if (!std::all_of(b, b + guard, [&](double x) { return x == untouched; }) ||
+        !std::all_of(b + guard + count, b + count + 2 * guard, [&](double x) { return x == untouched; }))
+      say("bad the call wrote outside its operands");
+  if (!std::all_of(elsewhere.begin(), elsewhere.end(), [&](double x) { return x == untouched; }))
+    say("bad the call wrote through a stale word of its scratchpad");
+  bool all_right = true;
+  for (int k = 0; k < matrices; ++k) all_right = all_right && inverts(factors[k].data(), a[k], order);
+  if (!all_right && async_errors.empty()) say("bad the inverses are wrong and nothing was reported");
+  say("outcome " + (async_errors.empty() ? std::string("right") : async_errors.front()));
+}
+
+TEST(FaultInjection, AGroupedInverseWhosePointerTableWasNotFilledReportsIt) {
+  ASSERT_EQ(threads_of_process(), 1) << "the children are forked: nothing may run beside the test before";
+  const struct {
+    const char* name;
+    const char* site;
+  } kinds[] = {{"getri_batch_group/table/gpu", "get_ptr_array"}, {"getri_batch_group/unlaunchable/gpu", "run_nd_launch"}};
+  for (const auto& r : kinds) {
+    const result res = fault_injection::run_child([&](int fd) { grouped_getri_child(r.site, fd); }, 0, 60);
+    std::cout << r.name << ": " << (res.ending.empty() ? res.outcome : res.ending) << "\n";
+    std::string stack;
+    for (void* f : res.end_frames) stack += "\n  " + describe(f);
+    EXPECT_TRUE(res.ending.empty()) << r.name << " ended " << res.ending << ", main thread at:" << stack;
+    for (const std::string& b : res.bad) ADD_FAILURE() << r.name << ": " << b;
+  }
 }
 
 }  // namespace
