@@ -15,7 +15,8 @@
 // hundred times in one process, which must then hold no more than after the first calls; the own-thread rows'
 // host work is checked to run on their thread; and OpenMP calls on warm OpenCL and Kuvo interops meet several
 // failures at random on any thread, a hundred calls in a child (SeveralFailuresInOneOpenMPCallEndInACode).
-// The LP64 OpenMP solve and inverse from LU factors also meet a device that can launch no kernel at all.
+// The LP64 OpenMP solve and inverse from LU factors also meet a device that can launch no kernel at all, and the
+// grouped batches that keep a table of pointers meet it too, or the failure of the kernel that built their table.
 //
 // The report names each failure that did not end cleanly: how it ended (signal, timeout, exception
 // type, wrong result, freed memory written, bytes kept), the function whose allocation failed, and
@@ -1375,9 +1376,8 @@ TEST(FaultInjection, AnLP64SolveFromLUFactorsOnADeviceThatCannotLaunchEndsInACod
 // per matrix, which the later steps follow. A launch that fails after its submission completes with an asynchronous
 // error and its dependents still run, so a table its building launch did not write must not be followed. In a
 // fresh child (no thread has launched yet) the launch of the table's building kernel alone (where a kernel builds
-// it), or every launch, fails;
-// the call must end right or with a library code in every info entry, write nothing outside its operands (a guard on either
-// side of each matrix and pivot vector) and leave its process going.
+// it), or every launch, fails; the call must end right or with a library code in every info entry, write nothing
+// outside its operands (a guard on either side of each matrix and pivot vector) and leave its process going.
 enum class grouped_routine { getrf, getri_oop };
 
 // L*U of the factors f of order n (a unit lower and an upper triangle in one matrix).
@@ -1587,7 +1587,8 @@ TEST(FaultInjection, AGroupedInverseWhosePointerTableWasNotFilledReportsIt) {
   const struct {
     const char* name;
     const char* site;
-  } kinds[] = {{"getri_batch_group/table/gpu", "get_ptr_array"}, {"getri_batch_group/unlaunchable/gpu", "run_nd_launch"}};
+  } kinds[] = {{"getri_batch_group/table/gpu", "get_ptr_array"},
+               {"getri_batch_group/unlaunchable/gpu", "run_nd_launch"}};
   for (const auto& r : kinds) {
     const result res = fault_injection::run_child([&](int fd) { grouped_getri_child(r.site, fd); }, 0, 60);
     std::cout << r.name << ": " << (res.ending.empty() ? res.outcome : res.ending) << "\n";
