@@ -304,29 +304,6 @@ sycl::event laset(sycl::queue& queue, char uplo, I m, I n, T alpha, T beta, T* a
   });
 }
 
-// Writes the table words of a grouped batch's pivot table: word t (t < S, the number of matrices)
-// holds the device address of matrix t's pivot vector, and the vectors follow the table back to
-// back, min(m_g, n_g) words per matrix of group g. The group kernels run one after the other.
-[[maybe_unused]] sycl::event ipiv_batch_offsets(sycl::queue& queue, long* table, long group_count,
-                                                const long* group_sizes, const long* m, const long* n,
-                                                const std::vector<sycl::event>& deps) {
-  sycl::event e = coalesce(queue, deps);
-  if (group_count <= 0) return e;
-  long total = 0;
-  for (long g = 0; g < group_count; ++g) total += std::max(0L, group_sizes[g]);
-  long first = 0;
-  std::int64_t bytes = 8 * total;  // from the table's start to the next pivot vector
-  for (long g = 0; g < group_count; ++g) {
-    const long size = std::max(0L, group_sizes[g]);
-    const long k = std::max(0L, std::min(m[g], n[g]));
-    const std::int64_t start = wrap_add(static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(table)), bytes);
-    e = set_range<long, long>(queue, size, start, 8 * k, table + first, {e});
-    first += size;
-    bytes += 8 * k * size;
-  }
-  return e;
-}
-
 // The per-group conversion of the pivot vectors of a grouped batch: for every matrix t, in group
 // order, dst[t][i] = convert(src[t][i]) for i < min(m, n) of its group. The pointer arrays are
 // read on the device, the group arrays on the host.

@@ -223,18 +223,17 @@ TEST_P(HelperKernels, BufferSetGetIncr) {
   EXPECT_EQ(host[262], 1);
 }
 
-// Groups {2 matrices of 3 x 4} and {1 of 5 x 2}: three table words, pivot vectors of 3, 3, 2.
+// Groups {2 matrices of 3 x 4}, {none of 9 x 9} and {1 of 5 x 2}: a table of three words, each the address of its
+// matrix's pivot vector (3, 3 and 2 words, back to back after the table), serves as the pointer array of the pivot
+// conversions.
 TEST_P(HelperKernels, GroupedPivotTable) {
   const long sizes[] = {2, 1}, m[] = {3, 5}, n[] = {4, 2};
   shared_array<long> table(q, 12, guard);
-  usm::ipiv_batch_offsets(q, table.p, 2, sizes, m, n, {}).wait();
-  for (int t = 0; t < 3; ++t) EXPECT_EQ(table.p[t], reinterpret_cast<long>(table.p + 3 + 3 * t)) << t;
-  EXPECT_EQ(table.p[11], guard);
-
-  // The table serves as the pointer array of the pivot conversions; a group of size 0 in between.
   const long sizes3[] = {2, 0, 1}, m3[] = {3, 9, 5}, n3[] = {4, 9, 2};
-  usm::ipiv_batch_offsets(q, table.p, 3, sizes3, m3, n3, {}).wait();
   long** wide = reinterpret_cast<long**>(table.p);
+  wide[0] = table.p + 3;
+  wide[1] = table.p + 6;
+  wide[2] = table.p + 9;
   for (int k = 3; k < 11; ++k) table.p[k] = (1L << 32) * k - k;
   shared_array<int> narrow_store(q, 8, -7);
   shared_array<int*> narrow(q, 3, nullptr);
@@ -249,7 +248,6 @@ TEST_P(HelperKernels, GroupedPivotTable) {
   for (int k = 3; k < 11; ++k) EXPECT_EQ(table.p[k], -k) << k;
 
   // No groups: only the join.
-  usm::ipiv_batch_offsets(q, table.p, 0, sizes, m, n, {}).wait();
   usm::ipiv_batch_unpack<long>(q, wide, narrow.p, 0L, sizes, m, n, {}).wait();
   usm::ipiv_batch_pack<long>(q, const_cast<const int**>(narrow.p), wide, 0L, sizes, m, n, {}).wait();
   EXPECT_EQ(table.p[3], -3);
