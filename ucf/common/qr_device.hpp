@@ -148,8 +148,9 @@ sycl::event to_device_blocks(sycl::queue& queue, const T* src, operand<S> dst, s
 }
 
 // A rows x cols matrix (leading dimension ld) of an operand into host memory at leading dimension
-// hld, after deps. A copy at the operand's own leading dimension is one transfer of its span; any
-// other moves the matrix's elements alone. The host memory must be pinned (a kernel writes it) and
+// hld, after deps. A matrix without gaps between its columns, copied at its own leading dimension,
+// is one transfer of its span; any other moves the matrix's elements alone, since the rows past each
+// column may be another call's meanwhile. The host memory must be pinned (a kernel writes it) and
 // stay untouched until the returned event has completed.
 template <typename S, typename T>
 sycl::event to_host_matrix(sycl::queue& queue, operand<S> src, std::int64_t rows, std::int64_t cols, std::int64_t ld,
@@ -161,7 +162,7 @@ sycl::event to_host_matrix(sycl::queue& queue, operand<S> src, std::int64_t rows
       return internal::usm::copy_batch_waited<T, std::int64_t>(queue, 1, rows, cols, src.base + src.offset, ld, 0,
                                                                dst, hld, 0, deps);
   }
-  if (hld == ld) return to_host(queue, src, dst, utility::footprint(rows, cols, ld), deps);
+  if (hld == ld && (rows == ld || cols == 1)) return to_host(queue, src, dst, utility::footprint(rows, cols, ld), deps);
   return lacpy(queue, "A", rows, cols, src, ld, operand<T*>(dst), hld, deps);
 }
 
