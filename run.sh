@@ -111,8 +111,8 @@ run_suites "$build" "shuffle mode" "" SYCL_STANDIN_SHUFFLE=1 SYCL_STANDIN_SHUFFL
 # uninstrumented compile; small calls run as fast), in a folder of their own, and run once in shuffle mode: a command
 # that reads memory its caller has already released then runs late enough to be caught. A build that is itself
 # sanitized has run every suite so already.
-sanitized_suites=(hostile hostile_families orthogonal_apply svd_api omp_solver_codes omp_eigen_faults omp_every_entry
-                  opencl_kernels platform_sycl_core platform_sycl_oom)
+sanitized_suites=(hostile hostile_families odd_scratchpad orthogonal_apply svd_api omp_solver_codes omp_eigen_faults
+                  omp_every_entry opencl_kernels platform_sycl_core platform_sycl_oom)
 if [ "${QORV_SANITIZED_RUN:-1}" != 0 ] && ! grep -q '^QORV_SANITIZE:STRING=address$' "$build/CMakeCache.txt"; then
   sanitized=${build}-sanitized
   QORV_BUILD_DIR=$sanitized \

@@ -139,10 +139,12 @@ std::int64_t host_size_or_refuse(const char* function, std::int64_t size) {
   return size;
 }
 
-// A USM call's memory: the scratchpad pieces and the call's pinned host block.
+// A USM call's memory: the scratchpad pieces, the call's pinned host block and the work area at the
+// scratchpad's start (the caller's, or the call's own block for a scratchpad off an 8-byte boundary).
 template <typename T>
 struct usm_memory : usm_pieces<T> {
   pinned_block<T>& host;
+  T* work;
 };
 
 // A buffer scratchpad of `scratchpad_size` elements laid out as `at`, once it is known to hold them
@@ -179,14 +181,17 @@ template <typename T, typename Run, typename... Pairs>
 sycl::event usm_memory_call(sycl::queue& queue, const std::vector<sycl::event>& deps, const char* function,
                             T* scratchpad, std::int64_t scratchpad_size, std::int64_t position,
                             const scratch_layout& at, std::int64_t host_len, Run run, const Pairs&... pairs) {
-  const usm_pieces<T> pieces = usm_scratchpad(function, scratchpad, scratchpad_size, position, at);
-  return reported_usm_call<T>(
+  usm_pieces<T> pieces = usm_scratchpad(function, scratchpad, scratchpad_size, position, at);
+  aligned_scratchpad<T> own(queue, scratchpad, at.size, function);
+  pieces = usm_scratchpad(function, scratchpad, at.size, position, at);
+  const sycl::event e = reported_usm_call<T>(
       queue, deps, function, host_size_or_refuse<T>(function, host_len),
       [&](pinned_block<T>& host) {
-        usm_memory<T> mem{pieces, host};
+        usm_memory<T> mem{pieces, host, scratchpad};
         return run(mem);
       },
       no_report{}, pairs...);
+  return own.finish(e);
 }
 template <typename T, typename Run, typename... Pairs>
 sycl::event usm_call(sycl::queue& queue, const std::vector<sycl::event>& deps, const char* function, T* scratchpad,

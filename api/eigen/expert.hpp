@@ -72,11 +72,11 @@ sycl::event expert_usm(sycl::queue& queue, compz jobz, rangev range, uplo upper_
       [&](usm_memory<T>& mem) {
         if constexpr (is_complex_v<T>)
           return usm::heevx<T, I, R>(plan, queue, x.jobz, x.range, x.uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z,
-                                     ldz, scratchpad, lwork, mem.rwork, mem.iwork, mem.ifail, mem.info, mem.host.get(),
+                                     ldz, mem.work, lwork, mem.rwork, mem.iwork, mem.ifail, mem.info, mem.host.get(),
                                      host_len, deps);
         else
           return usm::syevx<T, I, R>(plan, queue, x.jobz, x.range, x.uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z,
-                                     ldz, scratchpad, lwork, mem.iwork, mem.ifail, mem.info, mem.host.get(), host_len,
+                                     ldz, mem.work, lwork, mem.iwork, mem.ifail, mem.info, mem.host.get(), host_len,
                                      deps);
       },
       "jobz", jobz, "range", range, "uplo", upper_lower, "n", n, "lda", lda, "vl", vl, "vu", vu, "il", il, "iu", iu,

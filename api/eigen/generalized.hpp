@@ -87,11 +87,11 @@ sycl::event dc_usm(sycl::queue& queue, std::int64_t itype, job jobz_opt, uplo up
       queue, deps, function, scratchpad, scratchpad_size, 11, standard_scratch<T>(road.sizes), road.host_len, true,
       [&](usm_memory<T>& mem) {
         if constexpr (is_complex_v<T>)
-          return usm::hegvd<T, I, R>(plan, reduced, queue, itype, jobz, uplo, n, a, lda, b, ldb, w, scratchpad, lwork,
+          return usm::hegvd<T, I, R>(plan, reduced, queue, itype, jobz, uplo, n, a, lda, b, ldb, w, mem.work, lwork,
                                      mem.rwork, lrwork, mem.iwork, liwork, mem.info, mem.host.get(), road.host_len,
                                      deps);
         else
-          return usm::sygvd<T, I, R>(plan, reduced, queue, itype, jobz, uplo, n, a, lda, b, ldb, w, scratchpad, lwork,
+          return usm::sygvd<T, I, R>(plan, reduced, queue, itype, jobz, uplo, n, a, lda, b, ldb, w, mem.work, lwork,
                                      mem.iwork, liwork, mem.info, mem.host.get(), road.host_len, deps);
       },
       "itype", itype, "jobz", jobz_opt, "uplo", uplo_opt, "n", n, "lda", lda, "ldb", ldb);
@@ -161,11 +161,11 @@ sycl::event expert_generalized_usm(sycl::queue& queue, std::int64_t itype, compz
       [&](usm_memory<T>& mem) {
         if constexpr (is_complex_v<T>)
           return usm::hegvx<T, I, R>(plan, reduced, queue, itype, x.jobz, x.range, x.uplo, n, a, lda, b, ldb, vl, vu,
-                                     il, iu, abstol, m, w, z, ldz, scratchpad, lwork, mem.rwork, mem.iwork, mem.ifail,
+                                     il, iu, abstol, m, w, z, ldz, mem.work, lwork, mem.rwork, mem.iwork, mem.ifail,
                                      mem.info, mem.host.get(), road.host_len, deps);
         else
           return usm::sygvx<T, I, R>(plan, reduced, queue, itype, x.jobz, x.range, x.uplo, n, a, lda, b, ldb, vl, vu,
-                                     il, iu, abstol, m, w, z, ldz, scratchpad, lwork, mem.iwork, mem.ifail, mem.info,
+                                     il, iu, abstol, m, w, z, ldz, mem.work, lwork, mem.iwork, mem.ifail, mem.info,
                                      mem.host.get(), road.host_len, deps);
       },
       "itype", itype, "jobz", jobz, "range", range, "uplo", upper_lower, "n", n, "lda", lda, "ldb", ldb, "vl", vl,

@@ -64,15 +64,15 @@ sycl::event standard_usm(sycl::queue& queue, bool divide_and_conquer, J jobz_opt
       [&](usm_memory<T>& mem) {
         if constexpr (is_complex_v<T>) {
           return divide_and_conquer
-                     ? usm::heevd<T, I, R>(plan, queue, jobz, uplo, n, a, lda, w, scratchpad, lwork, mem.rwork, lrwork,
+                     ? usm::heevd<T, I, R>(plan, queue, jobz, uplo, n, a, lda, w, mem.work, lwork, mem.rwork, lrwork,
                                            mem.iwork, liwork, mem.info, mem.host.get(), road.host_len, deps)
-                     : usm::heev<T, I, R>(plan, queue, jobz, uplo, n, a, lda, w, scratchpad, lwork, mem.rwork, mem.info,
+                     : usm::heev<T, I, R>(plan, queue, jobz, uplo, n, a, lda, w, mem.work, lwork, mem.rwork, mem.info,
                                           mem.host.get(), road.host_len, deps);
         } else {
           return divide_and_conquer
-                     ? usm::syevd<T, I, R>(plan, queue, jobz, uplo, n, a, lda, w, scratchpad, lwork, mem.iwork, liwork,
+                     ? usm::syevd<T, I, R>(plan, queue, jobz, uplo, n, a, lda, w, mem.work, lwork, mem.iwork, liwork,
                                            mem.info, mem.host.get(), road.host_len, deps)
-                     : usm::syev<T, I, R>(plan, queue, jobz, uplo, n, a, lda, w, scratchpad, lwork, mem.info,
+                     : usm::syev<T, I, R>(plan, queue, jobz, uplo, n, a, lda, w, mem.work, lwork, mem.info,
                                           mem.host.get(), road.host_len, deps);
         }
       },

@@ -73,10 +73,10 @@ sycl::event tridiagonal_usm(sycl::queue& queue, uplo upper_lower, std::int64_t n
       queue, deps, function, scratchpad, scratchpad_size, 9, work_and_info<T>(lwork), host_len,
       [&](usm_memory<T>& mem) {
         if constexpr (is_complex_v<T>)
-          return usm::hetrd<T, I, R>(plan, queue, uplo, n, a, lda, d, e, tau, scratchpad, lwork, mem.info,
+          return usm::hetrd<T, I, R>(plan, queue, uplo, n, a, lda, d, e, tau, mem.work, lwork, mem.info,
                                      mem.host.get(), host_len, deps);
         else
-          return usm::sytrd<T, I, R>(plan, queue, uplo, n, a, lda, d, e, tau, scratchpad, lwork, mem.info,
+          return usm::sytrd<T, I, R>(plan, queue, uplo, n, a, lda, d, e, tau, mem.work, lwork, mem.info,
                                      mem.host.get(), host_len, deps);
       },
       "uplo", upper_lower, "n", n, "lda", lda);

@@ -108,6 +108,7 @@ sycl::event lu_usm_front(const typename lu_form<T, pivoting>::plan& plan, sycl::
   lu_operands_check<T, T*>(form::name, m, n, lda, a, pivoting ? 6 : 0, ipiv, nullptr, form::scratchpad_position,
                            scratchpad, plan.scratchpad_size());
   if (runs_on_host_copy(plan.way)) check_host_extent<T>(form::name, compact_ld<T>(m, lda), n);
+  aligned_scratchpad<T> own(queue, scratchpad, plan.scratchpad_size(), form::name);
   // The info value comes back through the block's first word, also on the host task, which uses no block.
   pinned_block<T> host(queue, std::max(host_len, int64_elements<T>(1)), form::name);
   I* info_slot = reinterpret_cast<I*>(scratchpad + form::slot(plan));
@@ -126,7 +127,7 @@ sycl::event lu_usm_front(const typename lu_form<T, pivoting>::plan& plan, sycl::
       },
       "m", m, "n", n, "lda", lda);
   host.release();
-  return e;
+  return own.finish(e);
 }
 template <bool pivoting, typename T>
 sycl::event lu_usm_front(sycl::queue& queue, std::int64_t m, std::int64_t n, T* a, std::int64_t lda, std::int64_t* ipiv,

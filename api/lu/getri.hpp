@@ -74,7 +74,8 @@ sycl::event getri(sycl::queue& queue, std::int64_t n, T* a, std::int64_t lda, co
   utility::check_pointer("getri", 6, "scratchpad", scratchpad, internal::getri_min_scratchpad<T>(lwork));
   const I host_len =
       internal::runs_on_host_copy(plan.way) ? internal::getri_host_copy_size<T>(n, lda, lwork) : 0;
-  return internal::pinned_call<T>(
+  internal::aligned_scratchpad<T> own(queue, scratchpad, internal::getri_min_scratchpad<T>(lwork), "getri");
+  const sycl::event e = internal::pinned_call<T>(
       queue, deps, "getri", host_len,
       [&](T* host) {
         return internal::usm::getri<T, I, real_t<T>>(
@@ -82,6 +83,7 @@ sycl::event getri(sycl::queue& queue, std::int64_t n, T* a, std::int64_t lda, co
             reinterpret_cast<I*>(scratchpad + internal::getri_info_slot<T>(lwork)), host, host_len, deps);
       },
       "n", n, "lda", lda);
+  return own.finish(e);
 }
 
 template <typename T>

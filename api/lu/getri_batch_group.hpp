@@ -124,13 +124,14 @@ sycl::event getri_batch_on(const PlanOf& plan_of, sycl::queue& queue, std::int64
   // in their final state.
   internal::wait_for_earlier_work(queue, deps);
   internal::getri_group_operands(queue, n, a, lda, ipiv, group_count, group_sizes, l.count, scratchpad, l.size, deps);
+  internal::aligned_scratchpad<T> own(queue, scratchpad, l.size, "getri_batch");
   T** ptrs = reinterpret_cast<T**>(scratchpad + l.pointers);
   const internal::batch_inverse_group_plan& plan = plan_of();
   sycl::event filled = internal::get_ptr_array<T>(queue, n, scratchpad, ptrs, group_count, group_sizes, l.count, deps);
   // The batched triangular solves below check their pointer arrays when they are submitted, so the
   // array must hold its values by then.
   filled.wait();
-  return internal::timed_usm_call(
+  const sycl::event e = internal::timed_usm_call(
       queue, deps, internal::verbose_wait::always, internal::verbose_name<T>("getri_batch").c_str(),
       [&] {
         return internal::batch_inverse::getri_group<T>(plan, queue, n, a, lda, ipiv, ptrs, group_count, group_sizes,
@@ -138,6 +139,7 @@ sycl::event getri_batch_on(const PlanOf& plan_of, sycl::queue& queue, std::int64
       },
       "n", static_cast<const void*>(n), "lda", static_cast<const void*>(lda), "group_count", group_count,
       "group_size", static_cast<const void*>(group_sizes));
+  return own.finish(e);
 }
 template <typename T>
 sycl::event getri_batch(sycl::queue& queue, std::int64_t* n, T** a, std::int64_t* lda, const std::int64_t* const* ipiv,

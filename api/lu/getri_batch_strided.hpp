@@ -73,7 +73,9 @@ sycl::event getri_batch(sycl::queue& queue, std::int64_t n, T* a, std::int64_t l
   internal::getri_batch_check<T>(n, lda, stride_a, stride_ipiv, batch_size, scratchpad_size);
   internal::getri_batch_operands<T>(n, lda, stride_a, a, ipiv, stride_ipiv, batch_size, scratchpad);
   const std::int64_t slot = internal::getri_batch_info_slot<T>(n, batch_size);
-  return internal::timed_usm_drained<T>(
+  internal::aligned_scratchpad<T> own(queue, scratchpad, internal::getri_batch_scratchpad<T>(n, batch_size),
+                                      "getri_batch");
+  const sycl::event e = internal::timed_usm_drained<T>(
       queue, deps, "getri_batch",
       [&] {
         // The info offset counts 64-bit slots.
@@ -82,6 +84,7 @@ sycl::event getri_batch(sycl::queue& queue, std::int64_t n, T* a, std::int64_t l
                                           slot * static_cast<std::int64_t>(sizeof(T)) / 8);
       },
       "n", n, "lda", lda, "stride_a", stride_a, "stride_ipiv", stride_ipiv, "batch_size", batch_size);
+  return own.finish(e);
 }
 
 template <typename T>

@@ -69,7 +69,8 @@ sycl::event getri_batch(sycl::queue& queue, std::int64_t n, const T* a, std::int
   internal::getri_oop_batch_check<T>(n, lda, stride_a, stride_ipiv, ldainv, stride_ainv, batch_size, scratchpad_size);
   internal::getri_oop_batch_operands<T>(n, lda, stride_a, a, ipiv, stride_ipiv, static_cast<const T*>(ainv), ldainv,
                                         stride_ainv, batch_size, static_cast<const T*>(scratchpad));
-  return internal::timed_usm_drained<T>(
+  internal::aligned_scratchpad<T> own(queue, scratchpad, internal::int64_elements<T>(batch_size), "getri_oop_batch");
+  const sycl::event e = internal::timed_usm_drained<T>(
       queue, deps, "getri_oop_batch",
       [&] {
         return internal::getri_oop_batch_sycl(queue, n, a, lda, stride_a, ipiv, stride_ipiv, ainv, ldainv, stride_ainv,
@@ -77,6 +78,7 @@ sycl::event getri_batch(sycl::queue& queue, std::int64_t n, const T* a, std::int
       },
       "n", n, "lda", lda, "stride_a", stride_a, "stride_ipiv", stride_ipiv, "ldainv", ldainv, "stride_ainv",
       stride_ainv, "batch_size", batch_size);
+  return own.finish(e);
 }
 
 template <typename T>

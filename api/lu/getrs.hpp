@@ -95,13 +95,15 @@ sycl::event getrs(const internal::getrs_plan<T>& plan, sycl::queue& queue, trans
     check_host_extent<T>("getrs", compact_ld<T>(n, ldb), nrhs);
   }
   const I host_len = host_copy ? getrs_host_copy_size<T>(n, nrhs, lda, ldb) : 0;
-  return pinned_call<T>(
+  aligned_scratchpad<T> own(queue, scratchpad, int64_elements<T>(1), "getrs");
+  const sycl::event e = pinned_call<T>(
       queue, deps, "getrs", host_len,
       [&](T* host) {
         return usm::getrs<T, I, R>(plan, queue, getrs_trans_char(trans), n, nrhs, a, lda, ipiv, b, ldb,
                                    reinterpret_cast<I*>(scratchpad), host, host_len, deps);
       },
       "trans", trans, "n", n, "nrhs", nrhs, "lda", lda, "ldb", ldb);
+  return own.finish(e);
 }
 template <typename T, typename I, typename R>
 sycl::event getrs(sycl::queue& queue, transpose trans, I n, I nrhs, const T* a, I lda, const I* ipiv, T* b, I ldb,

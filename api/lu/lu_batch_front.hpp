@@ -177,7 +177,8 @@ sycl::event getrf_batch_on(const PlanOf& plan_of, sycl::queue& queue, const I* m
   const I k = check_groups("getrf_batch", m, n, lda, group_count, group_sizes, 7, 8);
   check_info_run<T>("getrf_batch", scratchpad_size, k, 9);
   group_factor_operands<T>("getrf_batch", m, n, lda, a, ipiv, 6, group_count, group_sizes, k, 9, scratchpad);
-  return internal::timed_usm<T>(
+  internal::aligned_scratchpad<T> own(queue, scratchpad, info_run_length<T>(k), "getrf_batch");
+  const sycl::event e = internal::timed_usm<T>(
       queue, deps, "getrf_batch",
       [&] {
         group_matrix_pointers(queue, "getrf_batch", m, n, a, ipiv, 6, group_count, group_sizes, k, deps);
@@ -188,6 +189,7 @@ sycl::event getrf_batch_on(const PlanOf& plan_of, sycl::queue& queue, const I* m
         });
       },
       "m", m, "n", n, "lda", lda, "group_count", group_count, "group_sizes", group_sizes);
+  return own.finish(e);
 }
 template <typename T>
 sycl::event getrf_batch(sycl::queue& queue, const I* m, const I* n, T** a, const I* lda, I** ipiv, I group_count,
@@ -211,7 +213,8 @@ sycl::event getrf_batch(sycl::queue& queue, I m, I n, T* a, I lda, I stride_a, I
   check_info_run<T>("getrf_batch", scratchpad_size, batch_size, 10);
   strided_factor_operands<T>("getrf_batch", m, n, lda, stride_a, a, 7, &ipiv, stride_ipiv, batch_size, 10,
                              scratchpad);
-  return internal::timed_usm_drained<T>(
+  internal::aligned_scratchpad<T> own(queue, scratchpad, info_run_length<T>(batch_size), "getrf_batch");
+  const sycl::event e = internal::timed_usm_drained<T>(
       queue, deps, "getrf_batch",
       [&] {
         return internal::usm::getrf_batch_strided<T, I, real_t<T>>(
@@ -219,6 +222,7 @@ sycl::event getrf_batch(sycl::queue& queue, I m, I n, T* a, I lda, I stride_a, I
             batch_size, reinterpret_cast<I*>(scratchpad), nullptr, 0, deps);
       },
       "m", m, "n", n, "lda", lda, "stride_a", stride_a, "stride_ipiv", stride_ipiv, "batch_size", batch_size);
+  return own.finish(e);
 }
 
 template <typename T>
@@ -250,7 +254,8 @@ sycl::event getrfnp_batch(sycl::queue& queue, const I* m, const I* n, T** a, con
   check_info_run<T>("getrfnp_batch", scratchpad_size, k, 8);
   group_factor_operands<T>("getrfnp_batch", m, n, lda, a, static_cast<I* const*>(nullptr), 0, group_count,
                            group_sizes, k, 8, scratchpad);
-  return internal::timed_usm<T>(
+  internal::aligned_scratchpad<T> own(queue, scratchpad, info_run_length<T>(k), "getrfnp_batch");
+  const sycl::event e = internal::timed_usm<T>(
       queue, deps, "getrfnp_batch",
       [&] {
         group_matrix_pointers(queue, "getrfnp_batch", m, n, a, static_cast<I* const*>(nullptr), 0, group_count,
@@ -262,6 +267,7 @@ sycl::event getrfnp_batch(sycl::queue& queue, const I* m, const I* n, T** a, con
         });
       },
       "m", m, "n", n, "lda", lda, "group_count", group_count, "group_sizes", group_sizes);
+  return own.finish(e);
 }
 
 template <typename T>
@@ -270,7 +276,8 @@ sycl::event getrfnp_batch(sycl::queue& queue, I m, I n, T* a, I lda, I stride_a,
   check_strided("getrfnp_batch", m, n, lda, stride_a, 0, 0, batch_size, 7);
   check_info_run<T>("getrfnp_batch", scratchpad_size, batch_size, 8);
   strided_factor_operands<T>("getrfnp_batch", m, n, lda, stride_a, a, 0, &a, 0, batch_size, 8, scratchpad);
-  return internal::timed_usm_drained<T>(
+  internal::aligned_scratchpad<T> own(queue, scratchpad, info_run_length<T>(batch_size), "getrfnp_batch");
+  const sycl::event e = internal::timed_usm_drained<T>(
       queue, deps, "getrfnp_batch",
       [&] {
         return internal::usm::getrfnp_batch_strided<T, I, real_t<T>>(
@@ -278,6 +285,7 @@ sycl::event getrfnp_batch(sycl::queue& queue, I m, I n, T* a, I lda, I stride_a,
             reinterpret_cast<I*>(scratchpad), nullptr, 0, deps);
       },
       "m", m, "n", n, "lda", lda, "stride_a", stride_a, "batch_size", batch_size);
+  return own.finish(e);
 }
 
 template <typename T>
@@ -307,7 +315,8 @@ sycl::event getrs_batch(sycl::queue& queue, transpose trans, I n, I nrhs, const 
   check_info_run<T>("getrs_batch", scratchpad_size, batch_size, 14);
   strided_solve_operands<T>("getrs_batch", n, nrhs, lda, stride_a, a, &ipiv, stride_ipiv, ldb, stride_b, b, batch_size,
                             scratchpad);
-  return internal::timed_usm_drained<T>(
+  internal::aligned_scratchpad<T> own(queue, scratchpad, info_run_length<T>(batch_size), "getrs_batch");
+  const sycl::event e = internal::timed_usm_drained<T>(
       queue, deps, "getrs_batch",
       [&] {
         return internal::getrs_batch_sycl(queue, trans_char(trans), n, nrhs, a, lda, stride_a, ipiv, stride_ipiv, b,
@@ -316,6 +325,7 @@ sycl::event getrs_batch(sycl::queue& queue, transpose trans, I n, I nrhs, const 
       },
       "trans", trans, "n", n, "nrhs", nrhs, "lda", lda, "stride_a", stride_a, "stride_ipiv", stride_ipiv, "ldb", ldb,
       "stride_b", stride_b, "batch_size", batch_size);
+  return own.finish(e);
 }
 
 template <typename T>
@@ -345,7 +355,8 @@ sycl::event getrsnp_batch(sycl::queue& queue, transpose trans, I n, I nrhs, cons
   check_info_run<T>("getrsnp_batch", scratchpad_size, batch_size, 12);
   strided_solve_operands<T>("getrsnp_batch", n, nrhs, lda, stride_a, a, static_cast<const I* const*>(nullptr), 0, ldb, stride_b, b, batch_size,
                             scratchpad);
-  return internal::timed_usm_drained<T>(
+  internal::aligned_scratchpad<T> own(queue, scratchpad, info_run_length<T>(batch_size), "getrsnp_batch");
+  const sycl::event e = internal::timed_usm_drained<T>(
       queue, deps, "getrsnp_batch",
       [&] {
         return internal::getrsnp_batch_sycl(queue, trans_char(trans), n, nrhs, a, lda, stride_a, b, ldb, stride_b,
@@ -353,6 +364,7 @@ sycl::event getrsnp_batch(sycl::queue& queue, transpose trans, I n, I nrhs, cons
       },
       "trans", trans, "n", n, "nrhs", nrhs, "lda", lda, "stride_a", stride_a, "ldb", ldb, "stride_b", stride_b,
       "batch_size", batch_size);
+  return own.finish(e);
 }
 
 template <typename T>

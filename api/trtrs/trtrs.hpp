@@ -78,13 +78,15 @@ sycl::event trtrs(const internal::solve_plan& plan, sycl::queue& queue, uplo ul,
   trtrs_operands<T>(n, nrhs, lda, ldb, a, b, scratchpad);
   // Only the host-copy road of small systems needs host memory; the CPU device's road ignores it.
   const I host_len = runs_on_host_copy(plan.way) ? trtrs_host_copy_size<T>(n, nrhs, lda, ldb) : 0;
-  return pinned_call<T>(
+  aligned_scratchpad<T> own(queue, scratchpad, trtrs_slot<T>, "trtrs");
+  const sycl::event e = pinned_call<T>(
       queue, deps, "trtrs", host_len,
       [&](T* host) {
         return usm::trtrs<T, I, R>(plan, queue, trtrs_char(ul), trtrs_char(tr), trtrs_char(dg), n, nrhs, a, lda, b,
                                    ldb, reinterpret_cast<I*>(scratchpad), host, host_len, deps);
       },
       "uplo", ul, "trans", tr, "diag", dg, "n", n, "nrhs", nrhs, "lda", lda, "ldb", ldb);
+  return own.finish(e);
 }
 // The same for one system: its plan built here.
 template <typename T, typename I, typename R>

@@ -64,6 +64,37 @@ using pinned_block = usm_block<T, sycl::usm::alloc::host>;
 template <typename T>
 using device_block = usm_block<T, sycl::usm::alloc::device>;
 
+// The layouts of the scratchpads count their 64-bit slots (info, pivots, pointers) from an 8-byte boundary
+// at the scratchpad's start, which an element-aligned USM scratchpad need not be on (a float scratchpad at
+// an odd element), and the kernels and host routines that write them take them as aligned. Such a call
+// works in a device block of its own of the `need` elements its layout takes (the front's checks of the
+// caller's scratchpad passed first): `scratchpad` is pointed there, and finish(e), after the call's last
+// event e, copies the block's bytes back to the caller's scratchpad, so that its slots end where the
+// documented layout puts them, waits for the copy and frees the block. An aligned scratchpad is used as it
+// is, at no cost.
+template <typename T>
+class aligned_scratchpad {
+ public:
+  aligned_scratchpad(sycl::queue& queue, T*& scratchpad, std::int64_t need, const char* function)
+      : queue_(queue), caller_(scratchpad), need_(need), block_(queue, misaligned(scratchpad) ? need : 0, function) {
+    if (block_.get() != nullptr) scratchpad = block_.get();
+  }
+  // The call's event: e, or the copy back once it has completed.
+  sycl::event finish(const sycl::event& e) {
+    if (block_.get() == nullptr) return e;
+    sycl::event copied = queue_.memcpy(caller_, block_.get(), static_cast<std::size_t>(need_) * sizeof(T), e);
+    block_.release_after(copied);
+    return copied;
+  }
+
+ private:
+  static bool misaligned(const T* p) { return p != nullptr && reinterpret_cast<std::uintptr_t>(p) % 8 != 0; }
+  sycl::queue& queue_;
+  T* caller_;
+  std::int64_t need_;
+  device_block<T> block_;
+};
+
 // A USM front's work once its operands are checked: the pinned block of `host_len` elements, allocated
 // before anything is submitted, then `run(block)` inside the verbose frame (the queue drained when it
 // throws, timed_usm_drained); the block is kept until the call's event has completed.

@@ -179,15 +179,20 @@ sycl::event geinv_batch_group(sycl::queue& queue, geinv_detail::host_ints n, spt
   if (scratchpad_size < required) utility::throw_invalid_argument(name, 8, "scratchpad_size");
 
   const internal::geinv_batch_plan plan(queue, n.addr(), group_count);
+  // The pivots and their table lie in the scratchpad: one that is not 8-byte aligned is stood in for.
+  mem<T, api::usm, 1> work = scratchpad;
+  T* sp = scratchpad.ptr();
+  internal::aligned_scratchpad<T> own(queue, sp, required, name);
+  if (sp != scratchpad.ptr()) work = usm_vector(sp, required * static_cast<I>(sizeof(T)));
   // The nested routines read the pointer array: it is handed on only after deps (always waited).
-  return internal::timed_usm_call(
+  const sycl::event e = internal::timed_usm_call(
       queue, deps, internal::verbose_wait::always, "tavrin::qorv::lapack::geinv_batch",
       [&] {
-        return geinv_batch_group_dispatch<T>(plan, queue, n, a, lda, group_count, group_sizes, operand_of(scratchpad),
-                                             deps);
+        return geinv_batch_group_dispatch<T>(plan, queue, n, a, lda, group_count, group_sizes, operand_of(work), deps);
       },
       "n", n.addr(), "a_ptrs", a.addr(), "lda", lda.addr(), "group_count", group_count, "group_sizes",
       group_sizes.addr(), "scratchpad", scratchpad, "scratchpad_size", scratchpad_size);
+  return own.finish(e);
 }
 
 namespace geinv_detail {

@@ -29,6 +29,7 @@
 #include <qorv/geqrf.hpp>
 #include <qorv/host_lapack.hpp>
 #include <qorv/operand_kernels.hpp>
+#include <qorv/pinned_block.hpp>
 #include <qorv/trtrs.hpp>
 #include <qorv/types.hpp>
 #include <qorv/ucf.hpp>
@@ -311,14 +312,25 @@ sycl::event gels(const internal::gels_plan& plan, sycl::queue& queue, transpose 
   if (gels_detail::room(scratchpad) < scratchpad_size) utility::throw_invalid_argument(name, 10, "scratchpad");
   if constexpr (M == api::buffer) scratchpad.size = scratchpad_size * static_cast<std::int64_t>(sizeof(T));
 
+  // The work area holds the solve's info slot.
+  mem<T, M, 1> work = scratchpad;
+  std::int64_t lwork = scratchpad_size;
   auto run = [&] {
-    return gels_dispatch<T, M>(plan, queue, trans, m, n, nrhs, a, lda, b, ldb, scratchpad, scratchpad_size, false,
-                               deps);
+    return gels_dispatch<T, M>(plan, queue, trans, m, n, nrhs, a, lda, b, ldb, work, lwork, false, deps);
   };
   if constexpr (M == api::usm) {
-    return internal::timed_usm_call(queue, deps, internal::verbose_wait::mode_2, "tavrin::qorv::lapack::gels", run,
-                                    "trans", trans, "m", m, "n", n, "nrhs", nrhs, "a", a, "lda", lda, "b", b, "ldb",
-                                    ldb, "scratchpad", scratchpad, "scratchpad_size", scratchpad_size);
+    // A work area that is not 8-byte aligned is stood in for.
+    T* sp = scratchpad.ptr();
+    internal::aligned_scratchpad<T> own(queue, sp, plan.device ? need : 0, name);
+    if (sp != scratchpad.ptr()) {
+      work = usm_vector(sp, need * static_cast<std::int64_t>(sizeof(T)));
+      lwork = need;
+    }
+    const sycl::event e =
+        internal::timed_usm_call(queue, deps, internal::verbose_wait::mode_2, "tavrin::qorv::lapack::gels", run,
+                                 "trans", trans, "m", m, "n", n, "nrhs", nrhs, "a", a, "lda", lda, "b", b, "ldb", ldb,
+                                 "scratchpad", scratchpad, "scratchpad_size", scratchpad_size);
+    return own.finish(e);
   } else {
     sycl::buffer<T, 1> ab = a, bb = b;
     return internal::timed_buffer_call(queue, std::tie(ab, bb), "tavrin::qorv::lapack::gels", run, "trans", trans,
