@@ -33,8 +33,9 @@ struct staged_layout {
   std::size_t piece_bytes() const { return empty() ? 0 : spanned(piece_pitch); }
   // Bytes from the operand's first byte to its last.
   std::size_t span() const { return empty() ? 0 : spanned(pitch); }
-  // The piece is the operand's span as it lies (gaps of the piece's own included): one transfer reads it.
-  bool read_whole() const { return cols <= 1 || pitch == piece_pitch; }
+  // The operand and its piece have no gaps between their columns: one transfer reads it. Across gaps the
+  // columns travel alone, since the bytes between them may be another call's meanwhile.
+  bool read_whole() const { return cols <= 1 || (pitch == column && piece_pitch == column); }
   // The operand has no gaps between its columns: one transfer writes it.
   bool write_whole() const { return cols <= 1 || (pitch == column && piece_pitch == column); }
 
@@ -194,8 +195,8 @@ void _qorv_write_buffer(sycl::queue& queue, const std::vector<sycl::event>& deps
 // The 2-D forms: the columns of an operand (layout l, from byte `offset` of its storage) to and from their
 // places in a piece, each form ordered as its byte-range form is (a USM form may have completed already when
 // it returns, see each_column_copy; its event then is one already complete). Only the columns travel: the
-// bytes between them are neither held nor written (another call may own them). A piece that holds the
-// operand's span as it lies is read in one transfer, and an operand without gaps is written in one.
+// bytes between them are neither read nor written (another call may own them). An operand without gaps is
+// read and written in one transfer.
 
 // Moves the columns of USM memory `mem` after deps and stores in *e an event that completes with all of
 // them. Host and shared USM of the queue's context, which the host reaches, is copied here, column j by

@@ -97,7 +97,7 @@ struct opencl_way {
   std::string why;  // the host step's failure; empty when it ran
 
   void no_block() { refuse(f, CL_OUT_OF_HOST_MEMORY, std::string(routine) + ": no host staging block"); }
-  // A matrix whose piece does not hold its span as it lies travels as a rectangle: its columns alone.
+  // A matrix with gaps between its columns travels as a rectangle: its columns alone.
   bool read(const staged& op, void* piece) {
     cl_event e = nullptr;
     const staged_layout& l = op.layout;

@@ -182,8 +182,8 @@ TEST(Staging, MatrixLayout) {
 
 // The matrix forms on both memory models: a read fills each column's place in the piece from the operand, a
 // write stores the columns and nothing between them (another call may own those bytes), and either keeps to
-// the operand's byte offset even inside an element. Layouts that travel as columns, as the whole span (the
-// piece keeps the operand's pitch), and dense.
+// the operand's byte offset even inside an element. Layouts whose columns lie far apart, a few bytes apart
+// (the piece keeps the operand's pitch), and dense.
 TEST_P(StagingCopies, MatrixReadAndWriteMoveOnlyTheColumns) {
   struct copy_case {
     const char* name;
@@ -254,6 +254,34 @@ TEST_P(StagingCopies, MatrixReadAndWriteMoveOnlyTheColumns) {
         }
     }
   }
+}
+
+// A matrix read of device USM whose columns lie a few bytes apart (the piece keeps the operand's pitch)
+// reads the columns alone: the bytes past each column may belong to another call, which writes them while
+// the read runs (ThreadSanitizer reports a read of them as a race), and the piece's own gaps stay as they
+// were.
+TEST_P(StagingCopies, MatrixReadLeavesTheGapsToOtherCalls) {
+  const internal::staged_layout l{4096, 64, 4096 + 16, 4096 + 16};
+  const std::size_t elements = l.span() / 4 + 1;
+  auto* src = sycl::malloc_device<std::int32_t>(elements, q);
+  q.memset(src, 0x11, elements * 4).wait();
+  constexpr unsigned char untouched = 0xee;
+  std::vector<unsigned char> piece(l.piece_bytes(), untouched);
+  unsigned char* bytes = reinterpret_cast<unsigned char*>(src);
+  std::atomic<bool> reading{true};
+  std::thread other([&] {
+    while (reading.load())
+      for (std::size_t j = 0; j + 1 < l.cols; ++j) std::memset(bytes + j * l.pitch + l.column, 0x22, l.pitch - l.column);
+  });
+  sycl::event e;
+  internal::_qorv_read_matrix(q, {}, &e, static_cast<const std::int32_t*>(src), 0, l, piece.data());
+  e.wait_and_throw();
+  reading = false;
+  other.join();
+  for (std::size_t j = 0; j < l.cols; ++j)
+    for (std::size_t r = 0; r < l.piece_pitch && j * l.piece_pitch + r < piece.size(); ++r)
+      ASSERT_EQ(piece[j * l.piece_pitch + r], r < l.column ? 0x11 : untouched) << j << ", " << r;
+  sycl::free(src, q);
 }
 
 // A matrix read on USM after a dependency that failed raises the failure (through the queue's handler) by the
