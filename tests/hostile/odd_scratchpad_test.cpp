@@ -70,7 +70,7 @@ struct row {
   std::string name;
   std::function<I(sycl::queue&)> query;
   // Makes the operands, runs the call on the scratchpad and records the outputs.
-  std::function<sycl::event(sycl::queue&, operands&, float*, I)> call;
+  std::function<void(sycl::queue&, operands&, float*, I)> call;
 };
 
 void PrintTo(const row& r, std::ostream* os) { *os << r.name; }
@@ -86,7 +86,6 @@ std::vector<row> rows() {
                    lapack::getrf(q, n, n, a, n, ipiv, s, size).wait_and_throw();
                    o.out(a, n * n);
                    o.out(ipiv, n);
-                   return sycl::event();
                  }});
   }
   for (const I n : {I{12}, I{600}}) {
@@ -96,7 +95,6 @@ std::vector<row> rows() {
                    float* a = o.matrix(n, n);
                    lapack::getrfnp(q, n, n, a, n, s, size).wait_and_throw();
                    o.out(a, n * n);
-                   return sycl::event();
                  }});
   }
   for (const I n : {I{12}, I{100}}) {
@@ -110,7 +108,6 @@ std::vector<row> rows() {
                    for (I i = 0; i < n; ++i) ipiv[i] = i + 1 + (i % 3 == 0 && i + 1 < n);
                    lapack::getrs(q, transpose::nontrans, n, 2, a, n, ipiv, b, n, s, size).wait_and_throw();
                    o.out(b, 2 * n);
-                   return sycl::event();
                  }});
     r.push_back({"getri" + at, [=](sycl::queue& q) { return lapack::getri_scratchpad_size<float>(q, n, n); },
                  [=](sycl::queue& q, operands& o, float* s, I size) {
@@ -119,7 +116,6 @@ std::vector<row> rows() {
                    for (I i = 0; i < n; ++i) ipiv[i] = i + 1;
                    lapack::getri(q, n, a, n, ipiv, s, size).wait_and_throw();
                    o.out(a, n * n);
-                   return sycl::event();
                  }});
     r.push_back({"trtrs" + at,
                  [=](sycl::queue& q) {
@@ -132,7 +128,6 @@ std::vector<row> rows() {
                    lapack::trtrs(q, uplo::upper, transpose::nontrans, diag::nonunit, n, 2, a, n, b, n, s, size)
                        .wait_and_throw();
                    o.out(b, 2 * n);
-                   return sycl::event();
                  }});
     r.push_back({"gesv" + at, [=](sycl::queue& q) { return lapack::gesv_scratchpad_size<float>(q, n, 2, n, n); },
                  [=](sycl::queue& q, operands& o, float* s, I size) {
@@ -143,7 +138,6 @@ std::vector<row> rows() {
                    o.out(a, n * n);
                    o.out(b, 2 * n);
                    o.out(ipiv, n);
-                   return sycl::event();
                  }});
   }
   // Least squares: its solve with R (of an order past the solve's host copies) keeps its info slot in gels's
@@ -155,7 +149,6 @@ std::vector<row> rows() {
                  float* b = o.floats(160);
                  lapack::gels(q, transpose::nontrans, 80, 40, 2, a, 80, b, 80, s, size).wait_and_throw();
                  o.out(b, 160);
-                 return sycl::event();
                }});
   // The same with a zero column: the solve's info, read back from the work area, names R's zero diagonal.
   r.push_back({"gels_rank_deficient",
@@ -172,7 +165,6 @@ std::vector<row> rows() {
                  }
                  EXPECT_EQ(info, 7);
                  o.out(&info, 1);
-                 return sycl::event();
                }});
   // Strided batches of three.
   const I bn = 10, bs = 120, batch = 3;
@@ -190,7 +182,6 @@ std::vector<row> rows() {
                  q.memcpy(info.data(), s, batch * sizeof(I)).wait();
                  EXPECT_EQ(info, (std::vector<I>{0, 5, 0}));
                  o.out(info.data(), batch);
-                 return sycl::event();
                }});
   r.push_back({"getrs_batch strided",
                [=](sycl::queue& q) {
@@ -205,7 +196,6 @@ std::vector<row> rows() {
                  lapack::getrs_batch(q, transpose::nontrans, bn, 1, a, bn, bs, ipiv, bn, b, bn, bn, batch, s, size)
                      .wait_and_throw();
                  o.out(b, bn * batch);
-                 return sycl::event();
                }});
   r.push_back({"getri_batch strided",
                [=](sycl::queue& q) { return lapack::getri_batch_scratchpad_size<float>(q, bn, bn, bs, bn, batch); },
@@ -215,7 +205,6 @@ std::vector<row> rows() {
                  for (I i = 0; i < bn * batch; ++i) ipiv[i] = i % bn + 1;
                  lapack::getri_batch(q, bn, a, bn, bs, ipiv, bn, batch, s, size).wait_and_throw();
                  o.out(a, (batch - 1) * bs + bn * bn);
-                 return sycl::event();
                }});
   r.push_back({"getrfnp_batch strided",
                [=](sycl::queue& q) { return lapack::getrfnp_batch_scratchpad_size<float>(q, bn, bn, bn, bs, batch); },
@@ -223,7 +212,6 @@ std::vector<row> rows() {
                  float* a = o.matrix(bn, bn, batch, bs);
                  lapack::getrfnp_batch(q, bn, bn, a, bn, bs, batch, s, size).wait_and_throw();
                  o.out(a, (batch - 1) * bs + bn * bn);
-                 return sycl::event();
                }});
   r.push_back({"getrsnp_batch strided",
                [=](sycl::queue& q) {
@@ -236,7 +224,6 @@ std::vector<row> rows() {
                  lapack::getrsnp_batch(q, transpose::nontrans, bn, 1, a, bn, bs, b, bn, bn, batch, s, size)
                      .wait_and_throw();
                  o.out(b, bn * batch);
-                 return sycl::event();
                }});
   r.push_back({"getri_batch out of place",
                [=](sycl::queue& q) {
@@ -249,7 +236,6 @@ std::vector<row> rows() {
                  for (I i = 0; i < bn * batch; ++i) ipiv[i] = i % bn + 1;
                  lapack::getri_batch(q, bn, a, bn, bs, ipiv, bn, ainv, bn, bs, batch, s, size).wait_and_throw();
                  o.out(ainv, (batch - 1) * bs + bn * bn);
-                 return sycl::event();
                }});
   r.push_back({"geinv_batch",
                [=](sycl::queue& q) {
@@ -264,7 +250,6 @@ std::vector<row> rows() {
                  lapack::geinv_batch(q, n, ptrs, lda, 2, sizes, s, size).wait_and_throw();
                  sycl::free(ptrs, q);
                  o.out(a, 2 * bs + bn * bn);
-                 return sycl::event();
                }});
   // The eigen-solvers and the SVD, small (the host-copy roads off the CPU) and larger.
   for (const I n : {I{8}, I{40}}) {
@@ -277,7 +262,6 @@ std::vector<row> rows() {
                    lapack::sytrd(q, uplo::lower, n, a, n, d, e, tau, s, size).wait_and_throw();
                    o.out(d, n);
                    o.out(e, n - 1);
-                   return sycl::event();
                  }});
     r.push_back({"syevd" + at,
                  [=](sycl::queue& q) { return lapack::syevd_scratchpad_size<float>(q, job::vec, uplo::lower, n, n); },
@@ -286,7 +270,6 @@ std::vector<row> rows() {
                    float* w = o.floats(n);
                    lapack::syevd(q, job::vec, uplo::lower, n, a, n, w, s, size).wait_and_throw();
                    o.out(w, n);
-                   return sycl::event();
                  }});
     r.push_back({"syev" + at,
                  [=](sycl::queue& q) { return lapack::syev_scratchpad_size<float>(q, compz::vectors, uplo::lower, n, n); },
@@ -295,7 +278,6 @@ std::vector<row> rows() {
                    float* w = o.floats(n);
                    lapack::syev(q, compz::vectors, uplo::lower, n, a, n, w, s, size).wait_and_throw();
                    o.out(w, n);
-                   return sycl::event();
                  }});
     r.push_back({"syevx" + at,
                  [=](sycl::queue& q) {
@@ -312,7 +294,6 @@ std::vector<row> rows() {
                        .wait_and_throw();
                    o.out(m, 1);
                    o.out(w, n);
-                   return sycl::event();
                  }});
     r.push_back({"sygvd" + at,
                  [=](sycl::queue& q) {
@@ -324,7 +305,6 @@ std::vector<row> rows() {
                    float* w = o.floats(n);
                    lapack::sygvd(q, 1, job::vec, uplo::lower, n, a, n, b, n, w, s, size).wait_and_throw();
                    o.out(w, n);
-                   return sycl::event();
                  }});
     r.push_back({"sygvx" + at,
                  [=](sycl::queue& q) {
@@ -342,7 +322,6 @@ std::vector<row> rows() {
                        .wait_and_throw();
                    o.out(m, 1);
                    o.out(w, n);
-                   return sycl::event();
                  }});
     r.push_back({"steqr" + at,
                  [=](sycl::queue& q) { return lapack::steqr_scratchpad_size<float>(q, compz::initvectors, n, n); },
@@ -352,7 +331,6 @@ std::vector<row> rows() {
                    float* z = o.floats(n * n);
                    lapack::steqr(q, compz::initvectors, n, d, e, z, n, s, size).wait_and_throw();
                    o.out(d, n);
-                   return sycl::event();
                  }});
     r.push_back({"gebrd" + at, [=](sycl::queue& q) { return lapack::gebrd_scratchpad_size<float>(q, n, n, n); },
                  [=](sycl::queue& q, operands& o, float* s, I size) {
@@ -361,7 +339,6 @@ std::vector<row> rows() {
                    lapack::gebrd(q, n, n, a, n, d, e, tq, tp, s, size).wait_and_throw();
                    o.out(a, n * n);
                    o.out(d, n);
-                   return sycl::event();
                  }});
     r.push_back({"gesvd" + at,
                  [=](sycl::queue& q) {
@@ -373,7 +350,6 @@ std::vector<row> rows() {
                    lapack::gesvd(q, jobsvd::vectors, jobsvd::vectors, n, n, a, n, sv, u, n, vt, n, s, size)
                        .wait_and_throw();
                    o.out(sv, n);
-                   return sycl::event();
                  }});
   }
   return r;
