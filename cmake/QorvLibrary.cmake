@@ -83,7 +83,10 @@ qorv_unity_group(internal eigen heev heevd heevx hegst hegvd hegvx hetrd steqr s
 qorv_unity_group(internal svd gebrd gesvd gesvda)
 qorv_unity_group(internal lu getrf getrfnp)
 qorv_unity_group(internal solve getrs getrsnp trtrs)
-qorv_unity_group(internal common device errors laset laswp potrf qorv verbose)
+qorv_unity_group(internal common device errors laset laswp potrf verbose)
+# The run-time loaders (qorv_cl_*, qorv_omp_*) look their libraries' entries up by name: an object of their own
+# holds no other strings that a look-up could take (tests/process_intact).
+qorv_unity_group(internal loaders qorv)
 qorv_unity_join(internal/eigen/instances internal eigen heev heevd heevx hetrd steqr syev syevd syevx sytrd)
 qorv_unity_join(internal/generalized/instances internal eigen hegst hegvd hegvx sygst sygvd sygvx)
 qorv_unity_join(internal/generalized/instances internal common potrf)
