@@ -25,21 +25,23 @@ struct lu_case {
 };
 
 // Checks one outcome against the host LAPACK's result on the same data: the same info; on the host
-// roads the very same factors and pivots; on the blocked road a small backward error and, where the
-// pivots are far apart, the same pivots.
+// roads the same pivots and, unless the two calls took different roads of the host core, the very same
+// factors; on the blocked road a small backward error and, where the pivots are far apart, the same
+// pivots. The host core's road follows what a call finds free (its team's processors, other getrf
+// calls in flight), so on a busy machine the host's call and the device's may round apart: their
+// factors are then held to the blocked road's backward error.
 template <typename T>
 void check_against_host(const lu_case& c, bool pivoted, road r, const std::vector<T>& a0, const lu_result<T>& host,
                         const lu_outcome<T>& got) {
   EXPECT_EQ(got.info, host.info);
   if (r == road::cpu_task || r == road::host_copy) {
-    for (long j = 0; j < c.n; ++j)
-      for (long i = 0; i < c.m; ++i) {
-        ASSERT_TRUE(same_bits(got.a[i + j * c.lda], host.a[i + j * c.lda])) << "A(" << i << ", " << j << ")";
-      }
     if (pivoted) {
       EXPECT_EQ(got.ipiv, host.ipiv);
     }
-    return;
+    bool same = true;
+    for (long j = 0; j < c.n && same; ++j)
+      for (long i = 0; i < c.m && same; ++i) same = same_bits(got.a[i + j * c.lda], host.a[i + j * c.lda]);
+    if (same || (!pivoted && host.info != 0)) return;
   }
   // Without pivoting a zero pivot leaves inf and NaN behind it: only info is defined then.
   if (pivoted || host.info == 0) {
