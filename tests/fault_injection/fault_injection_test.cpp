@@ -1161,6 +1161,17 @@ struct omp_operands {
 };
 void* omp_operands::interop_of_query = nullptr;
 
+// The bridge's queue of the child's interop, resolved before any failure is armed (which fills the bridge's caches);
+// null, reported, when it cannot be.
+sycl::queue* resolved_bridge(qorv_test::omp::interop& io) {
+  sycl::queue* bridge = nullptr;
+  int fr_id = 0, no_async_info = 0;
+  void* callback = nullptr;
+  if (lapack::interop_query(io.get(), &bridge, &fr_id, &no_async_info, &callback) != 0 || bridge == nullptr)
+    say("bad the interop could not be resolved undisturbed");
+  return bridge;
+}
+
 // Runs row r's calls in this child: an undisturbed one first, then `calls` with the seeded failures, then an
 // undisturbed one again, which must give the first's results.
 void random_child(const random_row& r, int calls, std::uint64_t seed, int fd) {
@@ -1169,13 +1180,8 @@ void random_child(const random_row& r, int calls, std::uint64_t seed, int fd) {
   qorv_test::omp::interop io(r.rt);
   if (r.road == ends::callback) io.set_callback(count_callback);
   // The first call resolves the interop and fills the bridge's caches: its queue holds the operands.
-  sycl::queue* bridge = nullptr;
-  int fr_id = 0, no_async_info = 0;
-  void* callback = nullptr;
-  if (lapack::interop_query(io.get(), &bridge, &fr_id, &no_async_info, &callback) != 0 || bridge == nullptr) {
-    say("bad the interop could not be resolved undisturbed");
-    return;
-  }
+  sycl::queue* const bridge = resolved_bridge(io);
+  if (bridge == nullptr) return;
   omp_operands::interop_of_query = io.get();
   const bool cholesky = r.routine == omp_routine::potrf || r.routine == omp_routine::potrf_not_definite;
   omp_operands x(r.routine, *bridge, cholesky ? 96 : 32, r.road == ends::callback);
@@ -1300,13 +1306,8 @@ void unlaunchable_child(lu_routine routine, on device, int fd) {
   setenv("SYCL_STANDIN_SHUFFLE", "0", 1);
   fault_injection::report_on(fd);
   qorv_test::omp::interop io(qorv_test::omp::runtime::opencl);
-  sycl::queue* bridge = nullptr;
-  int fr_id = 0, no_async_info = 0;
-  void* callback = nullptr;
-  if (lapack::interop_query(io.get(), &bridge, &fr_id, &no_async_info, &callback) != 0 || bridge == nullptr) {
-    say("bad the interop could not be resolved undisturbed");
-    return;
-  }
+  sycl::queue* const bridge = resolved_bridge(io);
+  if (bridge == nullptr) return;
   const int n = 8, nrhs = 2, lwork = 4096, guard = n * n;
   const double untouched = -12345.0;
   const auto guarded = [&](int count) {
@@ -1410,13 +1411,8 @@ void grouped_table_child(grouped_routine routine, on device, const char* site, i
   setenv("SYCL_STANDIN_SHUFFLE", "0", 1);
   fault_injection::report_on(fd);
   qorv_test::omp::interop io(qorv_test::omp::runtime::opencl);
-  sycl::queue* bridge = nullptr;
-  int fr_id = 0, no_async_info = 0;
-  void* callback = nullptr;
-  if (lapack::interop_query(io.get(), &bridge, &fr_id, &no_async_info, &callback) != 0 || bridge == nullptr) {
-    say("bad the interop could not be resolved undisturbed");
-    return;
-  }
+  sycl::queue* const bridge = resolved_bridge(io);
+  if (bridge == nullptr) return;
   const int groups = 2, order[] = {4, 6}, sizes[] = {2, 3}, matrices = 5, guard = 64;
   const double untouched = -12345.0;
   const int untouched_pivot = -777;
