@@ -181,9 +181,9 @@ template <typename T, typename Run, typename... Pairs>
 sycl::event usm_memory_call(sycl::queue& queue, const std::vector<sycl::event>& deps, const char* function,
                             T* scratchpad, std::int64_t scratchpad_size, std::int64_t position,
                             const scratch_layout& at, std::int64_t host_len, Run run, const Pairs&... pairs) {
-  usm_pieces<T> pieces = usm_scratchpad(function, scratchpad, scratchpad_size, position, at);
+  usm_scratchpad(function, scratchpad, scratchpad_size, position, at);  // the caller's scratchpad, checked
   aligned_scratchpad<T> own(queue, scratchpad, at.size, function);
-  pieces = usm_scratchpad(function, scratchpad, at.size, position, at);
+  const usm_pieces<T> pieces = usm_scratchpad(function, scratchpad, at.size, position, at);
   const sycl::event e = reported_usm_call<T>(
       queue, deps, function, host_size_or_refuse<T>(function, host_len),
       [&](pinned_block<T>& host) {

@@ -33,11 +33,9 @@ struct staged_layout {
   std::size_t piece_bytes() const { return empty() ? 0 : spanned(piece_pitch); }
   // Bytes from the operand's first byte to its last.
   std::size_t span() const { return empty() ? 0 : spanned(pitch); }
-  // The operand and its piece have no gaps between their columns: one transfer reads it. Across gaps the
-  // columns travel alone, since the bytes between them may be another call's meanwhile.
-  bool read_whole() const { return cols <= 1 || (pitch == column && piece_pitch == column); }
-  // The operand has no gaps between its columns: one transfer writes it.
-  bool write_whole() const { return cols <= 1 || (pitch == column && piece_pitch == column); }
+  // The operand and its piece have no gaps between their columns: one transfer reads or writes it. Across
+  // gaps the columns travel alone, since the bytes between them may be another call's meanwhile.
+  bool whole() const { return cols <= 1 || (pitch == column && piece_pitch == column); }
 
  private:
   std::size_t spanned(std::size_t step) const {
@@ -233,7 +231,7 @@ void each_column_copy(sycl::queue& queue, const std::vector<sycl::event>& deps, 
 template <typename T>
 void _qorv_read_matrix(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* e,
                        sycl::buffer<T, 1>& b, std::size_t offset, const staged_layout& l, void* dest) {
-  if (l.read_whole()) return _qorv_read_buffer<T>(queue, deps, e, b, offset, l.span(), dest);
+  if (l.whole()) return _qorv_read_buffer<T>(queue, deps, e, b, offset, l.span(), dest);
   const std::size_t size = b.size() * sizeof(T), span = l.span();
   if (offset > size || span > size - offset)
     throw sycl::exception(sycl::make_error_code(sycl::errc::invalid),
@@ -250,7 +248,7 @@ void _qorv_read_matrix(sycl::queue& queue, const std::vector<sycl::event>& deps,
 template <typename T>
 void _qorv_read_matrix(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* e, const T* src,
                        std::size_t offset, const staged_layout& l, void* dest) {
-  if (l.read_whole()) return _qorv_read_buffer<T>(queue, deps, e, src, offset, l.span(), dest);
+  if (l.whole()) return _qorv_read_buffer<T>(queue, deps, e, src, offset, l.span(), dest);
   const char* from = reinterpret_cast<const char*>(src) + offset;
   char* to = static_cast<char*>(dest);
   each_column_copy(
@@ -266,7 +264,7 @@ void _qorv_read_matrix(sycl::queue& queue, const std::vector<sycl::event>& deps,
 template <typename T>
 void _qorv_write_matrix(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* e,
                         sycl::buffer<T, 1>& b, std::size_t offset, const staged_layout& l, const void* src) {
-  if (l.write_whole()) return _qorv_write_buffer<T>(queue, deps, e, b, offset, l.span(), src);
+  if (l.whole()) return _qorv_write_buffer<T>(queue, deps, e, b, offset, l.span(), src);
   const std::size_t size = b.size() * sizeof(T), span = l.span();
   if (offset > size || span > size - offset)
     throw sycl::exception(sycl::make_error_code(sycl::errc::invalid),
@@ -286,7 +284,7 @@ void _qorv_write_matrix(sycl::queue& queue, const std::vector<sycl::event>& deps
 template <typename T>
 void _qorv_write_matrix(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* e, T* dest,
                         std::size_t offset, const staged_layout& l, const void* src) {
-  if (l.write_whole()) return _qorv_write_buffer<T>(queue, deps, e, dest, offset, l.span(), src);
+  if (l.whole()) return _qorv_write_buffer<T>(queue, deps, e, dest, offset, l.span(), src);
   char* to = reinterpret_cast<char*>(dest) + offset;
   const char* from = static_cast<const char*>(src);
   each_column_copy(

@@ -103,7 +103,7 @@ struct opencl_way {
     const staged_layout& l = op.layout;
     const std::size_t origin[3] = {static_cast<std::size_t>(op.offset), 0, 0}, at[3] = {0, 0, 0},
                       region[3] = {l.column, l.cols, 1};
-    err = l.read_whole() ? qorv_clEnqueueReadBuffer(f.queue, op.mem, CL_FALSE, origin[0], l.span(), piece,
+    err = l.whole() ? qorv_clEnqueueReadBuffer(f.queue, op.mem, CL_FALSE, origin[0], l.span(), piece,
                                                     f.num_events, f.wait_list, &e)
                          : qorv_clEnqueueReadBufferRect(f.queue, op.mem, CL_FALSE, origin, at, region, l.pitch, 0,
                                                         l.piece_pitch, 0, piece, f.num_events, f.wait_list, &e);
@@ -132,7 +132,7 @@ struct opencl_way {
     const std::size_t origin[3] = {static_cast<std::size_t>(op.offset), 0, 0}, at[3] = {0, 0, 0},
                       region[3] = {l.column, l.cols, 1};
     // The bytes between a matrix's columns are never written: another call may own them.
-    err = l.write_whole() ? qorv_clEnqueueWriteBuffer(f.queue, op.mem, CL_FALSE, origin[0], l.span(), piece, 0,
+    err = l.whole() ? qorv_clEnqueueWriteBuffer(f.queue, op.mem, CL_FALSE, origin[0], l.span(), piece, 0,
                                                       nullptr, &e)
                           : qorv_clEnqueueWriteBufferRect(f.queue, op.mem, CL_FALSE, origin, at, region, l.pitch, 0,
                                                           l.piece_pitch, 0, piece, 0, nullptr, &e);
