@@ -1376,8 +1376,8 @@ TEST(FaultInjection, AnLP64SolveFromLUFactorsOnADeviceThatCannotLaunchEndsInACod
 // The LP64 grouped getrf and out-of-place getri keep 64-bit pivots in a device block behind a table of one address
 // per matrix, which the later steps follow. A launch that fails after its submission completes with an asynchronous
 // error and its dependents still run, so a table its building launch did not write must not be followed. In a
-// fresh child (no thread has launched yet) the launch of the table's building kernel alone (where a kernel builds
-// it), or every launch, fails; the call must end right or with a library code in every info entry, write nothing
+// fresh child (no thread has launched yet) the copy of the table the host wrote alone, or every launch, fails; the
+// call must end right or with a library code in every info entry, write nothing
 // outside its operands (a guard on either side of each matrix and pivot vector) and leave its process going.
 enum class grouped_routine { getrf, getri_oop };
 
@@ -1486,10 +1486,10 @@ TEST(FaultInjection, AnLP64GroupedBatchWhosePivotTableWasNotBuiltEndsInACode) {
   const struct {
     const char* name;
     grouped_routine routine;
-    const char* site;  // under which every thread's allocations fail: one kernel's launch, or every launch's
-  } kinds[] = {{"dgetrf_batch_lp64/table", grouped_routine::getrf, "set_range"},
+    const char* site;  // under which every thread's allocations fail: the table's copy, or every launch's
+  } kinds[] = {{"dgetrf_batch_lp64/table", grouped_routine::getrf, "pivot_table"},
                {"dgetrf_batch_lp64/unlaunchable", grouped_routine::getrf, "run_nd_launch"},
-               {"dgetri_oop_batch_lp64/table", grouped_routine::getri_oop, "set_range"},
+               {"dgetri_oop_batch_lp64/table", grouped_routine::getri_oop, "pivot_table"},
                {"dgetri_oop_batch_lp64/unlaunchable", grouped_routine::getri_oop, "run_nd_launch"}};
   for (const auto& r : kinds)
     for (const on device : {on::gpu, on::cpu_default}) {
