@@ -29,6 +29,8 @@ TYPED_TEST(Level3, Gemm) {
       // Wide enough for tall blocks on every worker (two blocks high where there are many workers), with shorter
       // edge blocks each way.
       {111, 111, 301, 757, 32, 1, 0, 2, 0, 1, 0},
+      // Wide enough for blocks of at least 256 x 128 on up to five workers, short and narrow at the edges.
+      {112, 113, 1030, 601, 48, 2, 0, 1, 3, 0, 1},
   };
   const T alpha = scalar<T>(0.7, -0.3), beta = scalar<T>(-1.1, 0.4);
   for (const gemm_case& c : cases) {

@@ -193,13 +193,23 @@ struct tile_grid {
   static constexpr i64 tallest_block = 2048;
   static constexpr i64 narrow_side = 32;
   static constexpr double column_cost = 512, row_cost = 64;
+  // An output at least wide_output columns wide takes blocks at least twice least_side high and least_side wide
+  // where it has such a grid: every tile packs its rows of A anew, and the update of the rest of an LU of order
+  // 2048 on five workers, in fifteen blocks of the whole height and about a hundred columns, packed all of L21
+  // fifteen times a step. Narrower outputs (a Cholesky factorization's block columns) keep the narrow blocks.
+  static constexpr i64 wide_output = 4 * least_side;
   static bool columns(tile_grid& g, i64 most) {
+    return (g.cols >= wide_output && columns(g, most, 2 * least_side, least_side)) ||
+           columns(g, most, 0, narrow_side);
+  }
+  static bool columns(tile_grid& g, i64 most, i64 lowest, i64 narrowest) {
     const i64 w = workers(), fewest = tiles_per_worker * w;
     double best = -1;
     const i64 tallest = blocks(g.rows, tallest_block);
-    for (i64 r = tallest; r <= std::max(tallest, std::min(most, fewest)) && (r == 1 || blocks(g.rows, r) >= least_side);
+    for (i64 r = tallest; r <= std::max(tallest, std::min(most, fewest)) &&
+                          (r == 1 || blocks(g.rows, r) >= least_side) && blocks(g.rows, r) >= lowest;
          ++r) {
-      for (i64 c = 1; r * c <= std::min(most, 2 * fewest) && (c == 1 || blocks(g.cols, c) >= narrow_side); ++c) {
+      for (i64 c = 1; r * c <= std::min(most, 2 * fewest) && (c == 1 || blocks(g.cols, c) >= narrowest); ++c) {
         const i64 rb = blocks(g.rows, r), cb = blocks(g.cols, c), count = blocks(g.rows, rb) * blocks(g.cols, cb);
         if (count < fewest) continue;
         const double rounds = double((count + w - 1) / w);
