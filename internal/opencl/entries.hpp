@@ -256,6 +256,8 @@ void laswp_batch_strided(cl_command_queue queue, cl_uint num_events, const cl_ev
           .require(stride_ipiv >= 0 || batch <= 1, "negative pivot stride")
           .matrix("ipiv", ipiv, ipiv_off, range ? k2 : 0, 1, std::max<i64>(1, k2), 8, batch, stride_ipiv)
           .matrix("a", a, a_off, range ? k2 : 0, n, lda, es<T>, batch, stride_a)
+          // A pivot may name any row up to lda, so the buffer must hold whole columns.
+          .matrix("a", a, a_off, range ? lda : 0, n, lda, es<T>, batch, stride_a)
           .refused())
     return;
   if (!range || n == 0 || batch == 0) return marker(f);

@@ -172,7 +172,8 @@ void laswp_checks(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl
   checks c(routine<T>(Dvec ? "laswp_batch_strided_dvec" : "laswp_batch_strided"));
   c.extent(batch, "batch").require(!range || k1 >= 1, 9, "k1");
   c.ld(lda, range ? k2 : 0, 7, "lda").size(stride_a, 8, "stride_a");
-  c.array(a, a_off, utility::batch_footprint(utility::footprint(range ? k2 : 0, n, lda), stride_a, batch), 5, "a");
+  // A pivot may name any row up to lda, so the operand spans whole columns.
+  c.array(a, a_off, utility::batch_footprint(utility::footprint(range ? lda : 0, n, lda), stride_a, batch), 5, "a");
   c.size(stride_ipiv, 13, "stride_ipiv");
   c.array(ipiv, ipiv_off, utility::batch_footprint(range ? k2 : 0, stride_ipiv, batch), 11, "ipiv");
 }

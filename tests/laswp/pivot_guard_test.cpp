@@ -14,6 +14,7 @@
 #include <qorv/plans/getrs_batch_group.hpp>
 #include <qorv/road_table.hpp>
 #include <qorv_sycl_blas_testing.hpp>
+#include <tavrin/qorv/exceptions.hpp>
 #include <tavrin/qorv/lapack/getri.hpp>
 #include <tavrin/qorv/lapack/getrs.hpp>
 #include <tavrin/qorv/lapack/internal_kernels.hpp>
@@ -308,6 +309,89 @@ TYPED_TEST(PivotGuard, PivotsOutsideTheMatrixTouchNothing) {
       }
     tavrin::qorv::gpu::testing::clear_device_answers();
   }
+  unsetenv(variable.c_str());
+}
+
+// A pivot between k2 and lda names a row of the leading-dimension padding, which the kernels exchange. The
+// buffer entries measure a buffer against every row a pivot can name: one that ends after row k2 of the last
+// column of the last matrix is refused, with nothing written past its end; one that holds the whole last column
+// is accepted, and the padding row is exchanged in every column. The buffers are sub-buffers at the start of a
+// longer one whose tail shows any stray write.
+TYPED_TEST(PivotGuard, PaddingPivotsStayInsideTheBuffer) {
+  using T = TypeParam;
+  constexpr i64 cols = 3, ld = 16, stride_p = ld * cols, count = 2, last = 4, total = 128;
+  const i64 tight = (count - 1) * stride_p + (cols - 1) * ld + last, whole = count * stride_p;
+  const std::vector<i64> piv = {1, 2, 3, ld, 1, 2, 3, ld};  // row 4 <-> row 16 in both matrices
+  const std::vector<T> data = make_matrix<T>(total, 1, total, matrix_kind::random, 5);
+  sycl::queue launch_queue;
+  const std::string variable =
+      std::string("QORV_LAPACK_") + char(std::toupper(launchers<T>::letter)) + "LASWP_BATCH_STRIDED_VARIANT";
+  std::vector<T> want = data;
+  for (i64 b = 0; b < count; ++b)
+    for (i64 c = 0; c < cols; ++c)
+      std::swap(want[static_cast<std::size_t>(b * stride_p + c * ld + last - 1)],
+                want[static_cast<std::size_t>(b * stride_p + c * ld + ld - 1)]);
+  for (const char* v : {"cl_kernel", "cl_kernel_opt"})
+    for (bool opencl : {true, false})
+      for (i64 extent : {tight, whole}) {
+        SCOPED_TRACE(std::string(opencl ? "raw OpenCL " : "SYCL launcher ") + v + " extent " + std::to_string(extent));
+        setenv(variable.c_str(), v, 1);
+        std::vector<T> got(data.size());
+        bool refused = false;
+        if (opencl) {
+          cl_int err = 0;
+          const cl_context ctx = cl_test::shared_context().get();
+          const cl_command_queue q = cl_test::shared_context().queue();
+          std::vector<T> host = data;
+          std::vector<i64> host_piv = piv;
+          cl_mem parent = clCreateBuffer(ctx, CL_MEM_READ_WRITE | CL_MEM_COPY_HOST_PTR, host.size() * sizeof(T),
+                                         host.data(), &err);
+          ASSERT_EQ(err, CL_SUCCESS);
+          cl_mem ip = clCreateBuffer(ctx, CL_MEM_READ_WRITE | CL_MEM_COPY_HOST_PTR, host_piv.size() * sizeof(i64),
+                                     host_piv.data(), &err);
+          ASSERT_EQ(err, CL_SUCCESS);
+          const cl_buffer_region region{0, static_cast<std::size_t>(extent) * sizeof(T)};
+          cl_mem a = clCreateSubBuffer(parent, CL_MEM_READ_WRITE, CL_BUFFER_CREATE_TYPE_REGION, &region, &err);
+          ASSERT_EQ(err, CL_SUCCESS);
+          cl_event e = nullptr;
+          cl_test::entries<T>::laswp(q, 0, nullptr, &e, cols, a, 0, ld, stride_p, 1, last, ip, 0, last, 1, count);
+          cl_test::finish(e);
+          refused = cl_test::last_status().code != CL_SUCCESS;
+          EXPECT_EQ(clEnqueueReadBuffer(q, parent, CL_TRUE, 0, got.size() * sizeof(T), got.data(), 0, nullptr, nullptr),
+                    CL_SUCCESS);
+          clReleaseMemObject(a);
+          clReleaseMemObject(ip);
+          clReleaseMemObject(parent);
+        } else {
+          sycl::buffer<T, 1> parent{sycl::range<1>(data.size())};
+          sycl::buffer<i64, 1> ip{sycl::range<1>(piv.size())};
+          {
+            sycl::host_accessor<T, 1> ha(parent);
+            sycl::host_accessor<i64, 1> hp(ip);
+            std::copy(data.begin(), data.end(), ha.get_pointer());
+            std::copy(piv.begin(), piv.end(), hp.get_pointer());
+          }
+          sycl::buffer<T, 1> a{parent, sycl::id<1>(0), sycl::range<1>(static_cast<std::size_t>(extent))};
+          try {
+            sycl::event e;
+            launchers<T>::laswp(launch_queue, none, &e, cols, a, 0, ld, stride_p, 1, last, ip, 0, last, 1, count);
+            e.wait_and_throw();
+          } catch (const ::tavrin::qorv::lapack::invalid_argument&) {
+            refused = true;
+          }
+          sycl::host_accessor<T, 1> ha(parent);
+          got.assign(ha.get_pointer(), ha.get_pointer() + data.size());
+        }
+        EXPECT_EQ(refused, extent == tight);
+        const std::vector<T>& expect = extent == tight ? data : want;
+        i64 changed = 0, first = -1;
+        for (std::size_t i = 0; i < got.size(); ++i)
+          if (!same_bits(got[i], expect[i])) {
+            if (first < 0) first = static_cast<i64>(i);
+            ++changed;
+          }
+        EXPECT_EQ(changed, 0) << "first differing element " << first << " (the buffer ends before " << extent << ")";
+      }
   unsetenv(variable.c_str());
 }
 

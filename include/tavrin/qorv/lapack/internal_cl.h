@@ -162,7 +162,8 @@ void qorv_lapack_internal_zset_identity_batch_strided(cl_command_queue queue, cl
  * interchange leaves every column unchanged, the others of the call are made) and nothing outside
  * the matrices is read or written for it; no status reports it. A pivot between the matrix's own
  * rows and lda names a row of the column's leading-dimension padding, which is exchanged like
- * any other row: the buffer must then hold that row. */
+ * any other row; so a call that interchanges anything measures a against n whole columns of lda
+ * rows in every matrix, and a buffer that ends sooner is refused as short. */
 void qorv_lapack_internal_slaswp_batch_strided(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list,
                                                cl_event* event, int64_t n, cl_mem a, int64_t a_off, int64_t lda,
                                                int64_t stride_a, int64_t k1, int64_t k2, cl_mem ipiv, int64_t ipiv_off,

@@ -67,7 +67,8 @@
 // skipped on every route: that interchange leaves every column unchanged, the others of the call are
 // made as usual, and nothing outside the matrices is read or written for it; nothing reports it. A
 // pivot between the matrix's own rows and lda names a row of the column's leading-dimension padding,
-// which is exchanged like any other row, so the operand must then hold that row.
+// which is exchanged like any other row, so the operand must hold n whole columns of lda rows in every
+// matrix: a buffer that ends sooner is refused as short (a USM pointer cannot be measured).
 #pragma once
 
 #include <complex>
