@@ -563,7 +563,8 @@ void trsm(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list,
 }
 
 // The GPU BLAS batched solve starts both batches at the start of their buffers. A batch at byte
-// offsets runs as one solve per matrix at its own offsets, each after the caller's wait list.
+// offsets runs as one solve per matrix at its own offsets, each after the caller's wait list; the
+// call's event follows every solve enqueued, also when a later one fails.
 template <typename T>
 void trsm_batch_strided_driver(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
                                QORV_SIDE side, QORV_UPLO uplo, QORV_TRANSPOSE transa, QORV_DIAG diag, int64_t m,
@@ -585,22 +586,36 @@ void trsm_batch_strided_driver(cl_command_queue queue, cl_uint num_events, const
                                                         stride_a, b, ldb, stride_b, batch_size, num_events,
                                                         wait_list, event);
     });
+  // The solves' events hold the queue: they are given back however the call ends, a failed allocation included.
   std::vector<cl_event> solves;
-  with_handle(f, "trsm_batch_strided", [&](qorv_cl_handle_t h) {
-    cl_int err = CL_SUCCESS;
-    for (i64 i = 0; i < batch_size && err == CL_SUCCESS; ++i) {
-      cl_event done = nullptr;
-      err = device_blas::opencl::trxm<triangular::solve, T>(h, side, uplo, transa, diag, m, n, &alpha, a,
-                                                            a_off / e + i * stride_a, lda, b,
-                                                            b_off / e + i * stride_b, ldb, num_events, wait_list,
-                                                            &done);
-      if (err == CL_SUCCESS) solves.push_back(done);
-    }
-    if (err == CL_SUCCESS)
-      err = qorv_clEnqueueMarkerWithWaitList(queue, static_cast<cl_uint>(solves.size()), solves.data(), event);
-    return err;
-  });
-  for (cl_event e : solves) qorv_clReleaseEvent(e);
+  const auto release = [](std::vector<cl_event>* list) {
+    for (cl_event done : *list) qorv_clReleaseEvent(done);
+  };
+  const std::unique_ptr<std::vector<cl_event>, decltype(release)> owned(&solves, release);
+  cl_int err = CL_SUCCESS;
+  try {
+    with_handle(f, "trsm_batch_strided", [&](qorv_cl_handle_t h) {
+      for (i64 i = 0; i < batch_size && err == CL_SUCCESS; ++i) {
+        solves.push_back(nullptr);
+        err = device_blas::opencl::trxm<triangular::solve, T>(h, side, uplo, transa, diag, m, n, &alpha, a,
+                                                              a_off / e + i * stride_a, lda, b,
+                                                              b_off / e + i * stride_b, ldb, num_events, wait_list,
+                                                              &solves.back());
+        if (err != CL_SUCCESS) solves.pop_back();
+      }
+      return CL_SUCCESS;
+    });
+  } catch (const std::bad_alloc&) {
+    err = CL_OUT_OF_HOST_MEMORY;
+  }
+  if (qorv_lapack_internal_status(nullptr, 0) != CL_SUCCESS) return;  // no handle: refused, nothing enqueued
+  if (err == CL_SUCCESS)
+    err = qorv_clEnqueueMarkerWithWaitList(queue, static_cast<cl_uint>(solves.size()), solves.data(), event);
+  if (err == CL_SUCCESS) return;
+  // A solve failed after others were enqueued: the call ends refused, its event after the solves that were.
+  if (err == CL_OUT_OF_HOST_MEMORY) set_out_of_memory();
+  else set_status(err, "trsm_batch_strided: the GPU BLAS refused the call");
+  marker(solves.empty() ? f : frame{queue, static_cast<cl_uint>(solves.size()), solves.data(), event});
 }
 template <typename T>
 void trsm_batch_strided(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,

@@ -749,6 +749,48 @@ TEST(ClEntriesOutOfMemory, EveryFailedAllocationEndsAsARefusal) {
   }
 }
 
+// A batch at offsets runs a solve per matrix: one that fails after others were enqueued ends the call as a
+// refusal, and the events of the solves already enqueued are given back (each holds the queue, which then
+// outlives its last release by the caller).
+TEST(ClEntriesOutOfMemory, ABatchedSolveThatFailsPartwayKeepsNoEvent) {
+  using T = double;
+  auto shared = shared_context().queue();
+  cl_device_id device = nullptr;
+  clGetCommandQueueInfo(shared, CL_QUEUE_DEVICE, sizeof device, &device, nullptr);
+  const i64 m = 5, n = 3, ld = 6, sa = ld * m, sb = ld * n, batch = 3;
+  auto a = random_vector<T>(static_cast<std::size_t>(sa * batch), 30);
+  for (i64 g = 0; g < batch; ++g)
+    for (i64 i = 0; i < m; ++i) a[static_cast<std::size_t>(g * sa + i + i * ld)] += T(4);
+  const auto b = random_vector<T>(static_cast<std::size_t>(sb * batch), 31);
+  long failed = 0;
+  for (long nth = 1; nth < 2000; ++nth) {
+    SCOPED_TRACE(nth);
+    cl_int err = 0;
+    cl_command_queue q = clCreateCommandQueueWithProperties(shared_context().get(), device, nullptr, &err);
+    ASSERT_EQ(err, CL_SUCCESS);
+    bool fired = false;
+    {
+      buffer<T> da(a), db(b);
+      cl_event e = nullptr;
+      failing_new::arm(nth);
+      entries<T>::trsm_batch(q, 0, nullptr, &e, QORV_LEFT, QORV_LOWER, QORV_NOTRANS, QORV_NONUNIT, m, n, T(1),
+                             da.mem(), da.off(), ld, sa, db.mem(), db.off(), ld, sb, batch, 0);
+      fired = failing_new::disarm();
+      const status st = last_status();
+      EXPECT_EQ(st.code, fired ? st.code : CL_SUCCESS) << st.text;
+      if (st.code != CL_SUCCESS) ++failed;
+      finish(e);
+      clFinish(q);
+    }
+    cl_uint count = 0;
+    clGetCommandQueueInfo(q, CL_QUEUE_REFERENCE_COUNT, sizeof count, &count, nullptr);
+    EXPECT_EQ(count, 1u) << "events of the call still hold the queue";
+    clReleaseCommandQueue(q);
+    if (!fired) break;
+  }
+  EXPECT_GT(failed, 0) << "no failed allocation ended the call";
+}
+
 // The frame of every entry: whatever its body throws ends the call as a refusal does, with a code and a
 // text that need no memory and a marker after the caller's wait list as its event; nothing reaches the C
 // caller, whose process std::terminate would end.
