@@ -5,9 +5,11 @@
 
 #include <qorv_sycl_blas_testing.hpp>
 
+#include <chrono>
 #include <functional>
 #include <new>
 #include <stdexcept>
+#include <thread>
 
 #include "../../internal/opencl/frame.hpp"
 
@@ -782,8 +784,13 @@ TEST(ClEntriesOutOfMemory, ABatchedSolveThatFailsPartwayKeepsNoEvent) {
       finish(e);
       clFinish(q);
     }
+    // A finished command's thread may still be giving its references back.
     cl_uint count = 0;
-    clGetCommandQueueInfo(q, CL_QUEUE_REFERENCE_COUNT, sizeof count, &count, nullptr);
+    for (int wait = 0; wait < 1000; ++wait) {
+      clGetCommandQueueInfo(q, CL_QUEUE_REFERENCE_COUNT, sizeof count, &count, nullptr);
+      if (count == 1u) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     EXPECT_EQ(count, 1u) << "events of the call still hold the queue";
     clReleaseCommandQueue(q);
     if (!fired) break;
