@@ -331,16 +331,16 @@ void geqr2_reverse(cl_command_queue queue, cl_uint num_events, const cl_event* w
     c.matrix("a", a, a_off, m, n, lda, es<T>).matrix("tau", tau, tau_off, k, 1, std::max<i64>(1, k), es<T>);
   if (c.matrix("info", info, info_off, 1, 1, 1, 8).refused()) return;
   if (host_refuses_lda)
-    return on_host(f, "geqr2", {bytes_at(info, element_start<i64>(info_off), 8, false, true)}, [&](void* const* p) {
+    return on_host(f, "geqr2", {bytes_at(info, info_off, 8, false, true)}, [&](void* const* p) {
       QORV_INT mm = m, nn = n, ld = lda;
       precision<T>::geqr2(&mm, &nn, nullptr, &ld, nullptr, nullptr, static_cast<QORV_INT*>(p[0]));
     });
   // An empty matrix has nothing to copy; the host routine's info for it is 0.
   on_host(f, "geqr2",
           {matrix<T>(a, a_off, m, n, lda, true, true),
-           bytes_at(tau, element_start<T>(tau_off), static_cast<std::size_t>(k) * es<T>, false, true),
+           bytes_at(tau, tau_off, static_cast<std::size_t>(k) * es<T>, false, true),
            bytes_at(nullptr, 0, static_cast<std::size_t>(std::max<i64>(n, 1)) * es<T>, false, false),
-           bytes_at(info, element_start<i64>(info_off), 8, false, true)},
+           bytes_at(info, info_off, 8, false, true)},
           [&](void* const* p) {
             QORV_INT mm = m, nn = n, ld = staged_ld<T>(m, lda);
             if (k == 0) *static_cast<QORV_INT*>(p[3]) = 0;
@@ -402,7 +402,7 @@ void larft_reverse(cl_command_queue queue, cl_uint num_events, const cl_event* w
   const bool rowwise = storev == QORV_ROWWISE;
   on_host(f, "larft",
           {rowwise ? matrix<T>(v, v_off, k, n, ldv, true, false) : matrix<T>(v, v_off, n, k, ldv, true, false),
-           bytes_at(tau, element_start<T>(tau_off), static_cast<std::size_t>(k) * es<T>, true, false),
+           bytes_at(tau, tau_off, static_cast<std::size_t>(k) * es<T>, true, false),
            matrix<T>(t, t_off, k, k, ldt, true, true)},
           [&](void* const* p) {
             const char d = direct == QORV_BACKWARD ? 'B' : 'F', s = rowwise ? 'R' : 'C';

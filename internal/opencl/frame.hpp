@@ -203,16 +203,10 @@ struct staged {
   staged_layout layout;
   bool read, write;
 };
-// The byte offset of the element of U that byte offset off falls in: the kernels and the GPU BLAS address
-// that element, so a host variant copies from it too.
-template <typename U>
-i64 element_start(i64 off) {
-  return off - off % static_cast<i64>(sizeof(U));
-}
 // A rows x cols matrix of T at leading dimension ld, held in its piece at staged_ld<T>(rows, ld).
 template <typename T>
 staged matrix(cl_mem mem, i64 offset, i64 rows, i64 cols, i64 ld, bool read, bool write) {
-  return {mem, element_start<T>(offset), matrix_layout<T>(rows, cols, ld), read, write};
+  return {mem, offset, matrix_layout<T>(rows, cols, ld), read, write};
 }
 // A vector or value of `bytes` bytes.
 inline staged bytes_at(cl_mem mem, i64 offset, std::size_t bytes, bool read, bool write) {

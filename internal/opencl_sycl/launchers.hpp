@@ -255,7 +255,8 @@ class checks {
     return require(ld >= std::max<i64>(1, rows), position, name);
   }
   // An array at parameter `position` (its byte offset at position + 1) of which the call addresses
-  // `elements` elements of U from the element the offset falls in.
+  // `elements` elements of U from the element the offset falls in. (A host variant copies from the
+  // offset itself; its copies refuse a range past the end of a buffer on their own.)
   template <typename U>
   checks& array(sycl::buffer<U, 1>& b, i64 off, i64 elements, int position, const char* name) {
     require(off >= 0, position + 1, (std::string(name) + "_off").c_str());
@@ -391,8 +392,7 @@ staged stage_layout(Array& array, i64 off, const staged_layout& layout, bool rea
   s.layout = layout;
   s.read = read;
   s.write = write;
-  // From the element the offset falls in: the kernels address that element.
-  const auto offset = static_cast<std::size_t>(off - off % es<U>);
+  const auto offset = static_cast<std::size_t>(off);
   auto* a = &array;
   s.fetch = [a, offset, layout](sycl::queue& q, const std::vector<sycl::event>& deps, sycl::event* e, void* dest) {
     _qorv_read_matrix<U>(q, deps, e, *a, offset, layout, dest);

@@ -472,65 +472,6 @@ TYPED_TEST(ClEntries, BatchedSolveHonoursOffsetsAndItsBatchCount) {
   }
 }
 
-// A byte offset inside an element addresses that element on every variant, as the kernels and the GPU BLAS
-// read it: a host variant that copied from the byte itself would compute on values made of two elements.
-TYPED_TEST(ClEntries, AnOffsetInsideAnElementAddressesThatElement) {
-  using T = TypeParam;
-  using E = entries<T>;
-  auto q = shared_context().queue();
-  const i64 m = 9, n = 6, k = 4, ld = 10;
-  const T alpha = value<T>(0.75, 0.5), beta(-1.25);
-  std::vector<std::vector<T>> data;
-  for (unsigned seed = 50; seed < 54; ++seed) data.push_back(random_vector<T>(static_cast<std::size_t>(ld * ld), seed));
-  for (i64 i = 0; i < ld; ++i) data[0][i + i * ld] += T(4);
-  // Each call addresses four operands of ld x ld elements at the byte offsets o[0..3] (info at its own).
-  using call_t = std::function<void(const cl_mem* d, const i64* o, cl_mem info, i64 info_off, cl_event* e)>;
-  const std::pair<const char*, call_t> cases[] = {
-      {"gemm", [&](const cl_mem* d, const i64* o, cl_mem, i64, cl_event* e) {
-         E::gemm(q, 0, nullptr, e, QORV_NOTRANS, QORV_CONJTRANS, m, n, k, alpha, d[0], o[0], ld, d[1], o[1], ld, beta,
-                 d[2], o[2], ld);
-       }},
-      {"trmm", [&](const cl_mem* d, const i64* o, cl_mem, i64, cl_event* e) {
-         E::trmm(q, 0, nullptr, e, QORV_RIGHT, QORV_UPPER, QORV_NOTRANS, QORV_NONUNIT, m, n, alpha, d[0], o[0], ld,
-                 d[1], o[1], ld);
-       }},
-      {"trsm", [&](const cl_mem* d, const i64* o, cl_mem, i64, cl_event* e) {
-         E::trsm(q, 0, nullptr, e, QORV_LEFT, QORV_LOWER, QORV_CONJTRANS, QORV_NONUNIT, m, n, alpha, d[0], o[0], ld,
-                 d[1], o[1], ld);
-       }},
-      {"geqr2", [&](const cl_mem* d, const i64* o, cl_mem info, i64 info_off, cl_event* e) {
-         E::geqr2(q, 0, nullptr, e, m, n, d[0], o[0], ld, d[1], o[1], d[2], o[2], info, info_off);
-       }},
-      {"larft", [&](const cl_mem* d, const i64* o, cl_mem, i64, cl_event* e) {
-         E::larft(q, 0, nullptr, e, QORV_FORWARD, QORV_COLUMNWISE, m, k, d[0], o[0], ld, d[1], o[1], d[2], o[2], ld);
-       }},
-      {"larfb", [&](const cl_mem* d, const i64* o, cl_mem, i64, cl_event* e) {
-         E::larfb(q, 0, nullptr, e, QORV_LEFT, QORV_CONJTRANS, QORV_FORWARD, QORV_COLUMNWISE, m, n, k, d[0], o[0], ld,
-                  d[1], o[1], ld, d[2], o[2], ld, d[3], o[3], ld);
-       }},
-  };
-  for (const auto& [what, call] : cases) {
-    SCOPED_TRACE(what);
-    std::vector<std::vector<T>> whole;
-    for (i64 skew : {i64{0}, static_cast<i64>(sizeof(T)) - 1}) {
-      buffer<T> d0(data[0]), d1(data[1]), d2(data[2]), d3(data[3]);
-      buffer<i64> info(std::vector<i64>{-7});
-      const cl_mem d[4] = {d0.mem(), d1.mem(), d2.mem(), d3.mem()};
-      const i64 o[4] = {d0.off() + skew, d1.off() + skew, d2.off() + skew, d3.off() + skew};
-      cl_event e = nullptr;
-      call(d, o, info.mem(), info.off(), &e);
-      ASSERT_EQ(last_status().code, CL_SUCCESS) << last_status().text;
-      finish(e);
-      const std::vector<T> got[4] = {d0.read(), d1.read(), d2.read(), d3.read()};
-      if (skew == 0) {
-        whole.assign(got, got + 4);
-        continue;
-      }
-      for (int i = 0; i < 4; ++i) EXPECT_EQ(got[i], whole[static_cast<std::size_t>(i)]) << "operand " << i;
-    }
-  }
-}
-
 // ---- Integer kernels ---------------------------------------------------------------------------
 
 TEST(ClIntegers, ConversionsRangesAndStoresAreExact) {

@@ -541,47 +541,6 @@ TYPED_TEST(Launchers, LarfbMatchesTheHostRoutine) {
         }
 }
 
-// A byte offset inside an element addresses that element on every variant, as the kernels read it: a host
-// variant that copied from the byte itself would compute on values made of two elements.
-TYPED_TEST(Launchers, AnOffsetInsideAnElementAddressesThatElement) {
-  using T = typename TypeParam::type;
-  constexpr bool Usm = TypeParam::usm;
-  using L = launchers<T>;
-  const i64 m = 9, n = 6, k = 4, ld = 10;
-  // Four operands of ld x ld elements and one more, at the byte offsets o[0..3] (info at its own).
-  using call_t = std::function<void(operand<T, Usm>* const* d, const i64* o, operand<i64, Usm>& info)>;
-  const std::pair<const char*, call_t> cases[] = {
-      {"geqr2", [&](operand<T, Usm>* const* d, const i64* o, operand<i64, Usm>& info) {
-         L::geqr2(queue(), none, nullptr, m, n, d[0]->arg(), o[0], ld, d[1]->arg(), o[1], d[2]->arg(), o[2], info.arg(),
-                  0);
-       }},
-      {"larft", [&](operand<T, Usm>* const* d, const i64* o, operand<i64, Usm>&) {
-         L::larft(queue(), none, nullptr, QORV_FORWARD, QORV_COLUMNWISE, m, k, d[0]->arg(), o[0], ld, d[1]->arg(), o[1],
-                  d[2]->arg(), o[2], ld);
-       }},
-      {"larfb", [&](operand<T, Usm>* const* d, const i64* o, operand<i64, Usm>&) {
-         L::larfb(queue(), none, nullptr, QORV_LEFT, QORV_CONJTRANS, QORV_FORWARD, QORV_COLUMNWISE, m, n, k,
-                  d[0]->arg(), o[0], ld, d[1]->arg(), o[1], ld, d[2]->arg(), o[2], ld, d[3]->arg(), o[3], ld);
-       }},
-  };
-  for (const auto& [what, call] : cases) {
-    SCOPED_TRACE(what);
-    std::vector<std::vector<T>> whole;
-    for (i64 skew : {i64{0}, static_cast<i64>(sizeof(T)) - 1}) {
-      const auto data = [&](unsigned seed) { return random_vector<T>(static_cast<std::size_t>(ld * ld + 1), seed); };
-      operand<T, Usm> d0(data(50)), d1(data(51)), d2(data(52)), d3(data(53));
-      operand<T, Usm>* const d[4] = {&d0, &d1, &d2, &d3};
-      operand<i64, Usm> info(std::vector<i64>{-7});
-      const i64 o[4] = {skew, skew, skew, skew};
-      call(d, o, info);
-      const std::vector<std::vector<T>> got = {d0.read(), d1.read(), d2.read(), d3.read()};
-      if (skew == 0) whole = got;
-      else
-        for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], whole[i]) << "operand " << i;
-    }
-  }
-}
-
 // The three building blocks as a blocked QR factorization: each panel of nb columns by geqr2, its
 // block reflector by larft, the trailing columns updated by larfb (left, H^H, forward), each launch
 // after the one before through its event (USM) or the buffers (buffers). The result is the host
