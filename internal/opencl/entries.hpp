@@ -587,11 +587,13 @@ void trsm_batch_strided_driver(cl_command_queue queue, cl_uint num_events, const
                                                         wait_list, event);
     });
   // The solves' events hold the queue: they are given back however the call ends, a failed allocation included.
-  std::vector<cl_event> solves;
-  const auto release = [](std::vector<cl_event>* list) {
-    for (cl_event done : *list) qorv_clReleaseEvent(done);
-  };
-  const std::unique_ptr<std::vector<cl_event>, decltype(release)> owned(&solves, release);
+  struct released_events {
+    std::vector<cl_event> list;
+    ~released_events() {
+      for (cl_event done : list) qorv_clReleaseEvent(done);
+    }
+  } held;
+  std::vector<cl_event>& solves = held.list;
   cl_int err = CL_SUCCESS;
   try {
     with_handle(f, "trsm_batch_strided", [&](qorv_cl_handle_t h) {
