@@ -116,7 +116,7 @@ sycl::event getrf(const getrf_plan<T>& plan, sycl::queue& queue, I m, I n, T* a,
 
     // The previous panel's update of columns [c, c + s): its interchanges, solve and product.
     const auto update = [&](I c, I s, const std::vector<sycl::event>& after) {
-      sycl::event e = usm::laswp<T, I, R>(plan.swaps, queue, s, a + c * lda, lda, r + 1, o, ipiv, I(1), after);
+      sycl::event e = usm::laswp<T, I, R>(plan.swaps, queue, s, a + c * lda, lda, lda, r + 1, o, ipiv, I(1), after);
       e = blas3::trsm(queue, plan.blas, side::left, uplo::lower, nt, diag::unit, jb_prev, s, T(1),
                       operand(a + r + r * lda), lda, operand(a + r + c * lda), lda, std::vector<sycl::event>{e});
       return blas3::gemm(queue, plan.blas, nt, nt, m - o, s, jb_prev, T(-1), operand(a + o + r * lda), lda,
@@ -190,13 +190,13 @@ sycl::event getrf(const getrf_plan<T>& plan, sycl::queue& queue, I m, I n, T* a,
   std::vector<sycl::event> left = written;
   for (const auto& [first, columns] : panels)
     if (first + columns < k_all)
-      left.push_back(usm::laswp<T, I, R>(plan.swaps, queue, columns, a + first * lda, lda, first + columns + 1, k_all,
-                                         ipiv, I(1), written));
+      left.push_back(usm::laswp<T, I, R>(plan.swaps, queue, columns, a + first * lda, lda, lda, first + columns + 1,
+                                         k_all, ipiv, I(1), written));
   const sycl::event l = usm::coalesce(queue, left);
   if (n > m) {
     std::vector<sycl::event> after = updates;
     after.push_back(p);
-    u = usm::laswp<T, I, R>(plan.swaps, queue, n - m, a + m * lda, lda, o_last + 1, m, ipiv, I(1), after);
+    u = usm::laswp<T, I, R>(plan.swaps, queue, n - m, a + m * lda, lda, lda, o_last + 1, m, ipiv, I(1), after);
     u = blas3::trsm(queue, plan.blas, side::left, uplo::lower, nt, diag::unit, jb_last, n - m, T(1),
                     operand(a + o_last + o_last * lda), lda, operand(a + o_last + m * lda), lda,
                     std::vector<sycl::event>{u});

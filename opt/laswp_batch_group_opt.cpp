@@ -16,21 +16,21 @@ namespace tavrin::qorv::lapack::internal {
 namespace {
 
 template <typename T>
-sycl::event laswp_batch_group_dvec(sycl::queue& queue, std::int64_t n, T* const* a, std::int64_t lda,
+sycl::event laswp_batch_group_dvec(sycl::queue& queue, std::int64_t n, T* const* a, std::int64_t lda, std::int64_t m,
                                    std::int64_t k1, std::int64_t k2, const std::int64_t* const* ipiv,
                                    std::int64_t incx, std::int64_t first, std::int64_t group_size,
                                    const std::vector<sycl::event>& deps) {
   using I = std::int64_t;
   constexpr I width = 4;
   const sycl::range<2> global{static_cast<std::size_t>((n + width - 1) / width), static_cast<std::size_t>(group_size)};
-  const std::uint64_t rows = lu_scalar::pivot_rows(lda);
+  const std::uint64_t rows = lu_scalar::pivot_rows(m);
   return queue.submit([&](sycl::handler& h) {
     h.depends_on(deps);
     sycl::ext::dvec::parallel_for(h, "laswp_batch_group_dvec", sycl::nd_range<2>(global, {1, 1}),
                                   [=](sycl::nd_item<2> it) {
-                                    const I b = I(it.get_global_id(0)), m = I(it.get_global_id(1));
-                                    T* const am = a[first + m];
-                                    const I* const p = ipiv[first + m];
+                                    const I b = I(it.get_global_id(0)), j = I(it.get_global_id(1));
+                                    T* const am = a[first + j];
+                                    const I* const p = ipiv[first + j];
                                     for (I c = b * width; c < n && c < (b + 1) * width; ++c) {
                                       if (incx > 0)
                                         opt_rows::forward(am + c * lda, p, k1, k2, rows);

@@ -15,12 +15,12 @@
 namespace tavrin::qorv::lapack::internal::usm::opt {
 
 template <typename T, typename I, typename R>
-sycl::event laswp(sycl::queue& queue, I n, T* a, I lda, I k1, I k2, const I* ipiv, I incx,
+sycl::event laswp(sycl::queue& queue, I n, T* a, I lda, I m, I k1, I k2, const I* ipiv, I incx,
                   const std::vector<sycl::event>& deps) {
-  if (incx <= 0) return usm::ref::laswp<T, I, R>(queue, n, a, lda, k1, k2, ipiv, incx, deps);
+  if (incx <= 0) return usm::ref::laswp<T, I, R>(queue, n, a, lda, m, k1, k2, ipiv, incx, deps);
   // A negative count stays huge, for the range check to refuse.
   const std::size_t width = 16, global = n < 0 ? std::size_t(n) : std::size_t((n + 15) / 16) * width;
-  const std::uint64_t rows = lu_scalar::pivot_rows(lda);
+  const std::uint64_t rows = lu_scalar::pivot_rows(m);
   return queue.submit([&](sycl::handler& h) {
     h.depends_on(deps);
     sycl::ext::dvec::parallel_for(h, "laswp_dvec", sycl::nd_range<1>(global, width), [=](sycl::nd_item<1> it) {
@@ -30,8 +30,8 @@ sycl::event laswp(sycl::queue& queue, I n, T* a, I lda, I k1, I k2, const I* ipi
   });
 }
 
-#define QORV_LASWP_USM_OPT(T, R, p) template sycl::event laswp<T, long, R>(                    \
-    sycl::queue& queue, long n, T* a, long lda, long k1, long k2, const long* ipiv, long incx, \
+#define QORV_LASWP_USM_OPT(T, R, p) template sycl::event laswp<T, long, R>(                            \
+    sycl::queue& queue, long n, T* a, long lda, long m, long k1, long k2, const long* ipiv, long incx, \
     const std::vector<sycl::event>& deps);
 QORV_INSTANTIATE(QORV_LASWP_USM_OPT)
 #undef QORV_LASWP_USM_OPT

@@ -7,10 +7,12 @@
 //   the entries k1 - 1 .. k2 - 1 are read at unit stride whatever incx is. Only the sign of incx
 //   counts: incx > 0 applies rows k1 up to k2, incx <= 0 rows k2 down to k1 (which undoes the
 //   forward order).
-// - A pivot below 1 or above lda (the only row count a routine is given) names no row of the
-//   column: its interchange is skipped, on every road, so that pivots taken from a caller never
-//   reach outside the matrix; valid pivots are unaffected. Nothing reports a skipped pivot (info
-//   stays untouched).
+// - A pivot below 1 or above the column's row count names no row of the column: its interchange is
+//   skipped, on every road, so that pivots taken from a caller never reach outside the matrix;
+//   valid pivots are unaffected. Nothing reports a skipped pivot (info stays untouched). The
+//   single-matrix forms take that count as m (the LU passes lda; getrs passes n, since the rows of
+//   B past n are not the caller's matrix and its storage may end after row n of the last column);
+//   the exported batched forms take lda, the only row count they are given.
 // - Nothing else is validated. A negative size or count becomes a launch range the runtime refuses at
 //   submission (sycl::errc::nd_range), as does any extent, or product of extents, above 2^31 - 1;
 //   nothing is then submitted by that call (grouped forms: by that group and the later ones).
@@ -27,6 +29,7 @@
 #include <sycl/sycl.hpp>
 
 #include <qorv/export.hpp>
+#include <qorv/operand.hpp>
 #include <qorv/road_table.hpp>
 
 namespace tavrin::qorv::lapack::internal {
@@ -42,8 +45,8 @@ struct laswp_roads {
   };
   template <typename T>
   struct body {
-    sycl::event(*usm)(sycl::queue& queue, long n, T* a, long lda, long k1, long k2, const long* ipiv, long incx,
-                      const std::vector<sycl::event>& deps);
+    sycl::event(*usm)(sycl::queue& queue, long n, T* a, long lda, long m, long k1, long k2, const long* ipiv,
+                      long incx, const std::vector<sycl::event>& deps);
   };
 };
 
@@ -57,16 +60,16 @@ namespace usm {
 // device-accessible. A CPU device is a road the plan does not give it (its callers run host paths
 // there).
 template <typename T, typename I, typename R>
-sycl::event laswp(const laswp_plan<T>& plan, sycl::queue& queue, I n, T* a, I lda, I k1, I k2, const I* ipiv, I incx,
-                  const std::vector<sycl::event>& deps);
+sycl::event laswp(const laswp_plan<T>& plan, sycl::queue& queue, I n, T* a, I lda, I m, I k1, I k2, const I* ipiv,
+                  I incx, const std::vector<sycl::event>& deps);
 // The same for a caller without a plan (tests): builds it once and enters the planned form.
 template <typename T, typename I, typename R>
-sycl::event laswp(sycl::queue& queue, I n, T* a, I lda, I k1, I k2, const I* ipiv, I incx,
+sycl::event laswp(sycl::queue& queue, I n, T* a, I lda, I m, I k1, I k2, const I* ipiv, I incx,
                   const std::vector<sycl::event>& deps);
 namespace ref {
 // Reference kernels on any device: one work-item per column applies the interchanges in order.
 template <typename T, typename I, typename R>
-sycl::event laswp(sycl::queue& queue, I n, T* a, I lda, I k1, I k2, const I* ipiv, I incx,
+sycl::event laswp(sycl::queue& queue, I n, T* a, I lda, I m, I k1, I k2, const I* ipiv, I incx,
                   const std::vector<sycl::event>& deps);
 }  // namespace ref
 namespace opt {
@@ -74,7 +77,7 @@ namespace opt {
 // interchanges in pivot order (any pivots, a pivot above its own row included). incx <= 0 goes to the
 // reference kernel.
 template <typename T, typename I, typename R>
-sycl::event laswp(sycl::queue& queue, I n, T* a, I lda, I k1, I k2, const I* ipiv, I incx,
+sycl::event laswp(sycl::queue& queue, I n, T* a, I lda, I m, I k1, I k2, const I* ipiv, I incx,
                   const std::vector<sycl::event>& deps);
 }  // namespace opt
 }  // namespace usm
@@ -84,16 +87,16 @@ namespace buf {
 // give it). Row k of column c is element a_off + c*lda + k - 1 of a; the pivot of row k is element
 // ipiv_off + k - 1 of ipiv (pivot values count from the matrix origin a_off).
 template <typename T, typename I, typename R>
-void laswp(const laswp_plan<T>& plan, sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I k1, I k2,
-           const sycl::buffer<I, 1>& ipiv, I ipiv_off, I incx);
+void laswp(const laswp_plan<T>& plan, sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I m, I k1,
+           I k2, const sycl::buffer<I, 1>& ipiv, I ipiv_off, I incx);
 // The same for a caller without a plan.
 template <typename T, typename I, typename R>
-void laswp(sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I k1, I k2, const sycl::buffer<I, 1>& ipiv,
-           I ipiv_off, I incx);
+void laswp(sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I m, I k1, I k2,
+           const sycl::buffer<I, 1>& ipiv, I ipiv_off, I incx);
 namespace ref {
 template <typename T, typename I, typename R>
-void laswp(sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I k1, I k2, const sycl::buffer<I, 1>& ipiv,
-           I ipiv_off, I incx);
+void laswp(sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I m, I k1, I k2,
+           const sycl::buffer<I, 1>& ipiv, I ipiv_off, I incx);
 }  // namespace ref
 }  // namespace buf
 
@@ -204,6 +207,17 @@ QORV_EXPORT sycl::event laswp_batch_sycl(sycl::queue& queue, long n, sycl::buffe
                              long stride_a, long k1, long k2, const sycl::buffer<long, 1>& ipiv, long stride_ipiv,
                              long incx, long batch_size, sycl::buffer<long, 1>& info,
                              const std::vector<sycl::event>& deps, long a_off, long ipiv_off, long info_off);
+
+// The strided laswp's kernel (internal/lu/laswp_batch_strided.hpp), with the rows a pivot may name
+// given apart from lda: a pivot outside 1..m is skipped. laswp_batch_sycl passes lda; the strided
+// getrs_batch passes its order, since B's storage may end after row n of its last column. Instances
+// for the operands of the exported forms (T* with const long*, buffers of T and long).
+namespace ref {
+template <typename T, typename SA, typename SP>
+sycl::event laswp_batch(sycl::queue& queue, long n, operand<SA> a, long lda, long m, long stride_a, long k1, long k2,
+                        operand<SP> ipiv, long stride_ipiv, long incx, long batch_size,
+                        const std::vector<sycl::event>& deps);
+}  // namespace ref
 
 // The grouped laset on the plan its caller holds (the grouped batched inverse, whose front's plan
 // carries it; include/qorv/plans/laset.hpp). Instances for the four element types

@@ -51,14 +51,15 @@ sycl::event incr(sycl::queue& queue, I n, V inc, operand<S> x, const std::vector
 }
 
 // Rows k1 .. k2 of the n columns of A interchanged as ipiv says (forward for incx > 0), on the plan
-// of the interchanges its routine's front built.
+// of the interchanges its routine's front built; a pivot outside 1..m names no row and is skipped.
 template <typename T, typename I, typename R, typename SA, typename SP>
-sycl::event laswp(const laswp_plan<T>& plan, sycl::queue& queue, I n, operand<SA> a, I lda, I k1, I k2,
+sycl::event laswp(const laswp_plan<T>& plan, sycl::queue& queue, I n, operand<SA> a, I lda, I m, I k1, I k2,
                   operand<SP> ipiv, I incx, const std::vector<sycl::event>& deps) {
   if constexpr (operand<SA>::model == memory::usm) {
-    return usm::laswp<T, I, R>(plan, queue, n, a.base + a.offset, lda, k1, k2, ipiv.base + ipiv.offset, incx, deps);
+    return usm::laswp<T, I, R>(plan, queue, n, a.base + a.offset, lda, m, k1, k2, ipiv.base + ipiv.offset, incx,
+                               deps);
   } else {
-    buf::laswp<T, I, R>(plan, queue, n, a.base, I(a.offset), lda, k1, k2, ipiv.base, I(ipiv.offset), incx);
+    buf::laswp<T, I, R>(plan, queue, n, a.base, I(a.offset), lda, m, k1, k2, ipiv.base, I(ipiv.offset), incx);
     return sycl::event();
   }
 }

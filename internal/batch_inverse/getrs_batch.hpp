@@ -75,13 +75,13 @@ sycl::event getrs_strided(const batch_inverse_plan& plan, sycl::queue& queue, ch
     case road::optimized:
       unplanned_road("getrs_batch");
   }
-  // Rows are interchanged before the solves for A, after them (in reverse order) for A^T and A^H.
+  // Rows are interchanged before the solves for A, after them (in reverse order) for A^T and A^H; a
+  // pivot naming none of B's n rows is skipped (B's storage may end after row n of its last column).
   const bool plain = trans == 'N' || trans == 'n';
   const transpose op = device_blas::transpose_of(trans);
   auto interchange = [&](long incx, sycl::event e) {
     if constexpr (pivoted)
-      return laswp_batch_sycl(queue, nrhs, b.base, ldb, stride_b, 1, n, piv.at.base, piv.stride, incx, batch_size,
-                              info.base, {e}, b.offset, piv.at.offset, info.offset);
+      return ref::laswp_batch<T>(queue, nrhs, b, ldb, n, stride_b, 1, n, piv.at, piv.stride, incx, batch_size, {e});
     else
       return e;
   };

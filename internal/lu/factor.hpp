@@ -254,7 +254,8 @@ sycl::event blocked(const Plan& plan, sycl::queue& queue, I m, I n, operand<SA> 
       // The panel's pivots count from its first row; made global they also apply to the columns
       // left of the panel, which take them all at the end.
       if (t > 0) e = step::incr(queue, jb, t, ipiv + t, {e});
-      if (c < n) e = step::laswp<T, I, R>(plan.swaps, queue, c2 - c, a + c * lda, lda, t + 1, c, ipiv, I(1), {e});
+      if (c < n)
+        e = step::laswp<T, I, R>(plan.swaps, queue, c2 - c, a + c * lda, lda, lda, t + 1, c, ipiv, I(1), {e});
     } else if (c < m) {
       e = blas3::trsm(queue, plan.blas, side::right, uplo::upper, transpose::nontrans, diag::nonunit, m - c, jb, T(1),
                       diagonal, lda, a + (c + t * lda), lda, std::vector<sycl::event>{e});
@@ -280,7 +281,7 @@ sycl::event blocked(const Plan& plan, sycl::queue& queue, I m, I n, operand<SA> 
       sycl::event v = w;
       if constexpr (usm) v = usm::coalesce(queue, {w, wide});
       if constexpr (pivoting)
-        v = step::laswp<T, I, R>(plan.swaps, queue, to - from, a + from * lda, lda, t + 1, c, ipiv, I(1), {v});
+        v = step::laswp<T, I, R>(plan.swaps, queue, to - from, a + from * lda, lda, lda, t + 1, c, ipiv, I(1), {v});
       return trailing_update<T, I, R>(plan.blas, queue, m, t, jb, from, to, a, lda, v);
     };
     if (c2 < c3) near = wide_part(c2, c3);
@@ -297,7 +298,8 @@ sycl::event blocked(const Plan& plan, sycl::queue& queue, I m, I n, operand<SA> 
   if constexpr (pivoting) {
     std::vector<sycl::event> columns;
     for (I t = 0; t + nb < k; t += nb)
-      columns.push_back(step::laswp<T, I, R>(plan.swaps, queue, nb, a + t * lda, lda, t + nb + 1, k, ipiv, I(1), {e}));
+      columns.push_back(
+          step::laswp<T, I, R>(plan.swaps, queue, nb, a + t * lda, lda, lda, t + nb + 1, k, ipiv, I(1), {e}));
     if constexpr (usm)
       if (!columns.empty()) e = usm::coalesce(queue, columns);
   }

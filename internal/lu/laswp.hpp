@@ -30,7 +30,8 @@ using lu_scalar::pivot_rows;
 // in decreasing order otherwise. a[col + r - 1] is row r of the column and ipiv[piv + r - 1] its
 // pivot; a and ipiv are USM pointers or accessors. The steps are sequential because a later step
 // may move a row that an earlier one moved. The pivots come from the caller: one naming no row of
-// the column (pivot_rows, from the leading dimension) is skipped rather than followed out of it.
+// the column (pivot_rows, from the row count the caller gives) is skipped rather than followed out
+// of it.
 template <bool Forward, typename A, typename P>
 inline void interchange_column(const A& a, std::int64_t col, const P& ipiv, std::int64_t piv, std::int64_t k1,
                                std::int64_t k2, std::uint64_t rows) {
@@ -59,12 +60,12 @@ void launch_interchanges(sycl::handler& h, const sycl::nd_range<D>& range, bool 
 }
 
 // One work-item per column in work-groups of one: work-item g owns column g, so no two work-items
-// touch the same element.
+// touch the same element. A pivot outside 1..m names no row.
 template <typename A, typename P>
-void launch_laswp(sycl::handler& h, std::int64_t n, A a, std::int64_t a_off, std::int64_t lda, std::int64_t k1,
-                  std::int64_t k2, P ipiv, std::int64_t ipiv_off, std::int64_t incx) {
+void launch_laswp(sycl::handler& h, std::int64_t n, A a, std::int64_t a_off, std::int64_t lda, std::int64_t m,
+                  std::int64_t k1, std::int64_t k2, P ipiv, std::int64_t ipiv_off, std::int64_t incx) {
   const sycl::nd_range<1> range(sycl::range<1>(launch_extent(n)), sycl::range<1>(1));
-  const std::uint64_t rows = pivot_rows(lda);
+  const std::uint64_t rows = pivot_rows(m);
   launch_interchanges(h, range, incx > 0, [=](auto forward, sycl::nd_item<1> it) {
     const std::int64_t g = static_cast<std::int64_t>(it.get_global_id(0));
     interchange_column<decltype(forward)::value>(a, a_off + g * lda, ipiv, ipiv_off, k1, k2, rows);
@@ -79,18 +80,18 @@ void launch_laswp(sycl::handler& h, std::int64_t n, A a, std::int64_t a_off, std
 namespace usm {
 namespace ref {
 template <typename T, typename I, typename R>
-sycl::event laswp(sycl::queue& queue, I n, T* a, I lda, I k1, I k2, const I* ipiv, I incx,
+sycl::event laswp(sycl::queue& queue, I n, T* a, I lda, I m, I k1, I k2, const I* ipiv, I incx,
                   const std::vector<sycl::event>& deps) {
   return queue.submit([&](sycl::handler& h) {
     h.depends_on(deps);
-    lu::launch_laswp(h, n, a, 0, lda, k1, k2, ipiv, 0, incx);
+    lu::launch_laswp(h, n, a, 0, lda, m, k1, k2, ipiv, 0, incx);
   });
 }
 }  // namespace ref
 
 template <typename T, typename I, typename R>
-sycl::event laswp(const laswp_plan<T>& plan, sycl::queue& queue, I n, T* a, I lda, I k1, I k2, const I* ipiv, I incx,
-                  const std::vector<sycl::event>& deps) {
+sycl::event laswp(const laswp_plan<T>& plan, sycl::queue& queue, I n, T* a, I lda, I m, I k1, I k2, const I* ipiv,
+                  I incx, const std::vector<sycl::event>& deps) {
   switch (plan.way) {
     case road::reference:
       break;
@@ -101,38 +102,38 @@ sycl::event laswp(const laswp_plan<T>& plan, sycl::queue& queue, I n, T* a, I ld
   }
   if (plan.entry != nullptr) {
     verbose_road(queue, plan.arch, *plan.entry);
-    return plan.entry->body.usm(queue, n, a, lda, k1, k2, ipiv, incx, deps);
+    return plan.entry->body.usm(queue, n, a, lda, m, k1, k2, ipiv, incx, deps);
   }
-  return ref::laswp<T, I, R>(queue, n, a, lda, k1, k2, ipiv, incx, deps);
+  return ref::laswp<T, I, R>(queue, n, a, lda, m, k1, k2, ipiv, incx, deps);
 }
 
 template <typename T, typename I, typename R>
-sycl::event laswp(sycl::queue& queue, I n, T* a, I lda, I k1, I k2, const I* ipiv, I incx,
+sycl::event laswp(sycl::queue& queue, I n, T* a, I lda, I m, I k1, I k2, const I* ipiv, I incx,
                   const std::vector<sycl::event>& deps) {
-  return laswp<T, I, R>(laswp_plan<T>(queue, n, incx, memory::usm), queue, n, a, lda, k1, k2, ipiv, incx, deps);
+  return laswp<T, I, R>(laswp_plan<T>(queue, n, incx, memory::usm), queue, n, a, lda, m, k1, k2, ipiv, incx, deps);
 }
 }  // namespace usm
 
 namespace buf {
 namespace ref {
 template <typename T, typename I, typename R>
-void laswp(sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I k1, I k2, const sycl::buffer<I, 1>& ipiv,
-           I ipiv_off, I incx) {
+void laswp(sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I m, I k1, I k2,
+           const sycl::buffer<I, 1>& ipiv, I ipiv_off, I incx) {
   sycl::buffer<I, 1> pivots = same_buffer(ipiv);
   queue.submit([&](sycl::handler& h) {
     auto acc_a = get_accessor(h, a);
     sycl::accessor<I, 1, sycl::access_mode::read> acc_p(pivots, h);
-    lu::launch_laswp(h, n, acc_a, a_off, lda, k1, k2, acc_p, ipiv_off, incx);
+    lu::launch_laswp(h, n, acc_a, a_off, lda, m, k1, k2, acc_p, ipiv_off, incx);
   });
 }
 }  // namespace ref
 
 template <typename T, typename I, typename R>
-void laswp(const laswp_plan<T>& plan, sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I k1, I k2,
+void laswp(const laswp_plan<T>& plan, sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I m, I k1, I k2,
            const sycl::buffer<I, 1>& ipiv, I ipiv_off, I incx) {
   switch (plan.way) {
     case road::reference:
-      return ref::laswp<T, I, R>(queue, n, a, a_off, lda, k1, k2, ipiv, ipiv_off, incx);
+      return ref::laswp<T, I, R>(queue, n, a, a_off, lda, m, k1, k2, ipiv, ipiv_off, incx);
     case road::host_task:
     case road::host_copy:
     case road::optimized:
@@ -142,9 +143,9 @@ void laswp(const laswp_plan<T>& plan, sycl::queue& queue, I n, sycl::buffer<T, 1
 }
 
 template <typename T, typename I, typename R>
-void laswp(sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I k1, I k2, const sycl::buffer<I, 1>& ipiv,
-           I ipiv_off, I incx) {
-  laswp<T, I, R>(laswp_plan<T>(queue, n, incx, memory::buf), queue, n, a, a_off, lda, k1, k2, ipiv, ipiv_off, incx);
+void laswp(sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I m, I k1, I k2,
+           const sycl::buffer<I, 1>& ipiv, I ipiv_off, I incx) {
+  laswp<T, I, R>(laswp_plan<T>(queue, n, incx, memory::buf), queue, n, a, a_off, lda, m, k1, k2, ipiv, ipiv_off, incx);
 }
 }  // namespace buf
 
@@ -152,24 +153,24 @@ void laswp(sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I k1,
 // X is empty in the per-type files and `extern` below.
 #define QORV_LASWP_USM_DISPATCHERS(X, T, R)                                                                            \
   X template sycl::event usm::laswp<T, long, R>(const laswp_plan<T>& plan, sycl::queue& queue, long n, T* a, long lda, \
-                                                long k1, long k2, const long* ipiv, long incx,                         \
+                                                long m, long k1, long k2, const long* ipiv, long incx,                 \
                                                 const std::vector<sycl::event>& deps);                                 \
-  X template sycl::event usm::laswp<T, long, R>(sycl::queue& queue, long n, T* a, long lda, long k1, long k2,          \
+  X template sycl::event usm::laswp<T, long, R>(sycl::queue& queue, long n, T* a, long lda, long m, long k1, long k2,  \
                                                 const long* ipiv, long incx, const std::vector<sycl::event>& deps);
-#define QORV_LASWP_USM_BODY(X, T, R)                                                                                \
-  X template sycl::event usm::ref::laswp<T, long, R>(sycl::queue& queue, long n, T* a, long lda, long k1, long k2,  \
-                                                     const long* ipiv, long incx,                                   \
+#define QORV_LASWP_USM_BODY(X, T, R)                                                                                 \
+  X template sycl::event usm::ref::laswp<T, long, R>(sycl::queue& queue, long n, T* a, long lda, long m, long k1,    \
+                                                     long k2, const long* ipiv, long incx,                           \
                                                      const std::vector<sycl::event>& deps);
 #define QORV_LASWP_BUF_DISPATCHERS(X, T, R)                                                                            \
   X template void buf::laswp<T, long, R>(const laswp_plan<T>& plan, sycl::queue& queue, long n, sycl::buffer<T, 1>& a, \
-                                         long a_off, long lda, long k1, long k2, const sycl::buffer<long, 1>& ipiv,    \
-                                         long ipiv_off, long incx);                                                    \
+                                         long a_off, long lda, long m, long k1, long k2,                               \
+                                         const sycl::buffer<long, 1>& ipiv, long ipiv_off, long incx);                 \
   X template void buf::laswp<T, long, R>(sycl::queue& queue, long n, sycl::buffer<T, 1>& a, long a_off, long lda,      \
-                                         long k1, long k2, const sycl::buffer<long, 1>& ipiv, long ipiv_off,           \
+                                         long m, long k1, long k2, const sycl::buffer<long, 1>& ipiv, long ipiv_off,   \
                                          long incx);
-#define QORV_LASWP_BUF_BODY(X, T, R)                                                                          \
-  X template void buf::ref::laswp<T, long, R>(sycl::queue& queue, long n, sycl::buffer<T, 1>& a, long a_off,  \
-                                              long lda, long k1, long k2, const sycl::buffer<long, 1>& ipiv,  \
+#define QORV_LASWP_BUF_BODY(X, T, R)                                                                               \
+  X template void buf::ref::laswp<T, long, R>(sycl::queue& queue, long n, sycl::buffer<T, 1>& a, long a_off,       \
+                                              long lda, long m, long k1, long k2, const sycl::buffer<long, 1>& ipiv, \
                                               long ipiv_off, long incx);
 // The per-type files' lines; the reference kernel of USM is also the road table's entry for every code.
 #define QORV_LASWP_USM_INT(T, R, p) QORV_LASWP_USM_DISPATCHERS(, T, R)

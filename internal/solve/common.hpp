@@ -88,16 +88,16 @@ sycl::event first_zero_diagonal(sycl::queue& queue, char diag, I n, operand<SA> 
 
 // getrs_device's one-kernel form (the plan's `fused`: small n and nrhs). Work-item c, alone in its
 // work-group, solves column c of B in place with the factors L\U of A and the interchanges, in the
-// chain's order (a pivot naming no row of B is skipped, as laswp does); work-item 0 sets info[0] := 0,
-// and is there even when nrhs is 0. No barrier: a column's solve is sequential, and the columns share
-// only A.
+// chain's order (a pivot naming none of B's n rows is skipped, as laswp does); work-item 0 sets
+// info[0] := 0, and is there even when nrhs is 0. No barrier: a column's solve is sequential, and the
+// columns share only A.
 template <typename T, typename I, typename SA, typename SP, typename SB, typename SI>
 sycl::event getrs_fused(sycl::queue& queue, char trans, I n, I nrhs, operand<SA> a, I lda, operand<SP> ipiv,
                         operand<SB> b, I ldb, operand<SI> info, const std::vector<sycl::event>& deps) {
   const bool forward = is_n(trans);
   const bool conjugate = is_complex_v<T> && (trans == 'C' || trans == 'c');
   const std::int64_t a_at = a.offset, p_at = ipiv.offset, b_at = b.offset, i_at = info.offset;
-  const std::uint64_t rows = lu_scalar::pivot_rows(ldb);
+  const std::uint64_t rows = lu_scalar::pivot_rows(n);
   const std::size_t items = static_cast<std::size_t>(std::max<I>(nrhs, 1));
   return queue.submit([&](sycl::handler& h) {
     step::after(h, b, deps);
@@ -139,7 +139,8 @@ sycl::event getrs_fused(sycl::queue& queue, char trans, I n, I nrhs, operand<SA>
 
 // The device road of getrs (n > 32 on a non-CPU device): rows are interchanged before the two
 // triangular solves for A, after them (in reverse order) for A^T and A^H, on the plans the front's
-// getrs_plan carries. info[0] := 0 first. On USM one chain (each step after the one before it, the
+// getrs_plan carries; a pivot naming none of B's n rows is skipped (B's storage may end after row n
+// of its last column). info[0] := 0 first. On USM one chain (each step after the one before it, the
 // first after deps). A fused plan takes getrs_fused's one kernel instead.
 template <typename T, typename I, typename R, typename SA, typename SP, typename SB, typename SI>
 sycl::event getrs_device(const getrs_plan<T>& plan, sycl::queue& queue, char trans, I n, I nrhs, operand<SA> a, I lda,
@@ -151,7 +152,7 @@ sycl::event getrs_device(const getrs_plan<T>& plan, sycl::queue& queue, char tra
   const transpose op = blas3::transpose_of(trans);
   sycl::event e = step::set(queue, I(0), info, deps);
   if (is_n(trans)) {
-    e = step::laswp<T, I, R>(plan.swaps, queue, nrhs, b, ldb, I(1), n, ipiv, I(1), {e});
+    e = step::laswp<T, I, R>(plan.swaps, queue, nrhs, b, ldb, n, I(1), n, ipiv, I(1), {e});
     e = blas3::trsm(queue, st, side::left, uplo::lower, op, diag::unit, n, nrhs, T(1), a, lda, b, ldb,
                     std::vector<sycl::event>{e});
     return blas3::trsm(queue, st, side::left, uplo::upper, op, diag::nonunit, n, nrhs, T(1), a, lda, b, ldb,
@@ -161,7 +162,7 @@ sycl::event getrs_device(const getrs_plan<T>& plan, sycl::queue& queue, char tra
                   std::vector<sycl::event>{e});
   e = blas3::trsm(queue, st, side::left, uplo::lower, op, diag::unit, n, nrhs, T(1), a, lda, b, ldb,
                   std::vector<sycl::event>{e});
-  return step::laswp<T, I, R>(plan.swaps, queue, nrhs, b, ldb, I(1), n, ipiv, I(-1), {e});
+  return step::laswp<T, I, R>(plan.swaps, queue, nrhs, b, ldb, n, I(1), n, ipiv, I(-1), {e});
 }
 
 // The device road of trtrs: the status of the diagonal, then one triangular solve on the plan's blas.

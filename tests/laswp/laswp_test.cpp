@@ -58,10 +58,10 @@ void run_case(sycl::queue& q, const laswp_case& c, bool reference, const std::ve
     a.write(a0);
     piv.write(ipiv);
     sycl::event e = reference
-                        ? internal::usm::ref::laswp<T, long, real_t<T>>(q, c.n, a.data(), c.lda, c.k1, c.k2,
+                        ? internal::usm::ref::laswp<T, long, real_t<T>>(q, c.n, a.data(), c.lda, c.lda, c.k1, c.k2,
                                                                         piv.data(), c.incx, {})
-                        : internal::usm::laswp<T, long, real_t<T>>(q, c.n, a.data(), c.lda, c.k1, c.k2, piv.data(),
-                                                                   c.incx, {});
+                        : internal::usm::laswp<T, long, real_t<T>>(q, c.n, a.data(), c.lda, c.lda, c.k1, c.k2,
+                                                                   piv.data(), c.incx, {});
     e.wait_and_throw();
     const std::vector<T> got = a.read();
     for (long x = 0; x < count; ++x) ASSERT_TRUE(same_bits(got[x], expected[x])) << "element " << x;
@@ -78,9 +78,10 @@ void run_case(sycl::queue& q, const laswp_case& c, bool reference, const std::ve
     sycl::buffer<T, 1> a(storage.data(), sycl::range<1>(storage.size()));
     sycl::buffer<long, 1> piv(pivots.data(), sycl::range<1>(pivots.size()));
     if (reference)
-      internal::buf::ref::laswp<T, long, real_t<T>>(q, c.n, a, a_off, c.lda, c.k1, c.k2, piv, ipiv_off, c.incx);
+      internal::buf::ref::laswp<T, long, real_t<T>>(q, c.n, a, a_off, c.lda, c.lda, c.k1, c.k2, piv, ipiv_off,
+                                                    c.incx);
     else
-      internal::buf::laswp<T, long, real_t<T>>(q, c.n, a, a_off, c.lda, c.k1, c.k2, piv, ipiv_off, c.incx);
+      internal::buf::laswp<T, long, real_t<T>>(q, c.n, a, a_off, c.lda, c.lda, c.k1, c.k2, piv, ipiv_off, c.incx);
     const std::vector<T> got = read_buffer(a);
     for (long x = 0; x < count; ++x) ASSERT_TRUE(same_bits(got[a_off + x], expected[x])) << "element " << x;
     for (long x = 0; x < a_off; ++x) EXPECT_TRUE(same_bits(got[x], guard_value<T>()));
@@ -127,7 +128,7 @@ TYPED_TEST(Laswp, OrderOfInterchanges) {
   piv.write(ipiv);
   auto run = [&](std::vector<T> column, long incx) {
     a.write(column);
-    internal::usm::laswp<T, long, real_t<T>>(q, 1, a.data(), 3, 1, 2, piv.data(), incx, {}).wait();
+    internal::usm::laswp<T, long, real_t<T>>(q, 1, a.data(), 3, 3, 1, 2, piv.data(), incx, {}).wait();
     return a.read();
   };
   EXPECT_EQ(run({x1, x2, x3}, 1), (std::vector<T>{x3, x1, x2}));
@@ -181,7 +182,8 @@ TYPED_TEST(Laswp, ArchitectureSixRunsTheExplicitSimdKernel) {
         a.write(a0);
         piv.write(ipiv);
         sycl::ext::standin::clear_dvec_launches();
-        internal::usm::laswp<T, long, real_t<T>>(q, c.n, a.data(), c.m, c.k1, c.k2, piv.data(), incx, {}).wait_and_throw();
+        internal::usm::laswp<T, long, real_t<T>>(q, c.n, a.data(), c.m, c.m, c.k1, c.k2, piv.data(), incx, {})
+            .wait_and_throw();
         EXPECT_EQ(a.read(), expected);
         const auto launches = sycl::ext::standin::dvec_launches();
         ASSERT_EQ(launches.size(), incx == 1 ? 1u : 0u);
@@ -204,7 +206,7 @@ TEST(LaswpDispatch, CpuDeviceIsRefused) {
   guarded_usm<long> piv(q, 3, sycl::usm::alloc::device, guard_index);
   a.write(a0);
   piv.write(ipiv);
-  EXPECT_THROW((internal::usm::laswp<double, long, double>(q, 1, a.data(), 3, 1, 3, piv.data(), 1, {})),
+  EXPECT_THROW((internal::usm::laswp<double, long, double>(q, 1, a.data(), 3, 3, 1, 3, piv.data(), 1, {})),
                std::logic_error);
   EXPECT_EQ(a.read(), a0);
   std::vector<double> storage = a0;
@@ -212,7 +214,7 @@ TEST(LaswpDispatch, CpuDeviceIsRefused) {
   {
     sycl::buffer<double, 1> ab(storage.data(), sycl::range<1>(3));
     sycl::buffer<long, 1> pb(pivots.data(), sycl::range<1>(3));
-    EXPECT_THROW((internal::buf::laswp<double, long, double>(q, 1, ab, 0, 3, 1, 3, pb, 0, 1)), std::logic_error);
+    EXPECT_THROW((internal::buf::laswp<double, long, double>(q, 1, ab, 0, 3, 3, 1, 3, pb, 0, 1)), std::logic_error);
   }
   EXPECT_EQ(storage, a0);
 }
@@ -225,7 +227,7 @@ TEST(LaswpDispatch, OversizedRangesAreRefused) {
   guarded_usm<long> piv(q, 4, sycl::usm::alloc::device, 1);
   for (long n : {1L << 31, -1L}) {
     try {
-      internal::usm::laswp<double, long, double>(q, n, a.data(), 1, 1, 1, piv.data(), 1, {});
+      internal::usm::laswp<double, long, double>(q, n, a.data(), 1, 1, 1, 1, piv.data(), 1, {});
       ADD_FAILURE() << "n = " << n << " was accepted";
     } catch (const sycl::exception& e) {
       EXPECT_EQ(e.code(), sycl::errc::nd_range) << "n = " << n;

@@ -154,22 +154,23 @@ std::vector<entry> entries_of(sycl::queue& gpu, sycl::queue& launch_queue) {
                   }});
   list.push_back({"usm::laswp", model::usm, false, nullptr, [o, &gpu](void* p) {
                     O& x = o(p);
-                    internal::usm::laswp<T, long, R>(gpu, n, x.a, lda, k1, k2, x.ipiv, x.incx, {}).wait_and_throw();
+                    internal::usm::laswp<T, long, R>(gpu, n, x.a, lda, lda, k1, k2, x.ipiv, x.incx, {})
+                        .wait_and_throw();
                   }});
   list.push_back({"usm::ref::laswp", model::usm, false, nullptr, [o, &gpu](void* p) {
                     O& x = o(p);
-                    internal::usm::ref::laswp<T, long, R>(gpu, n, x.a, lda, k1, k2, x.ipiv, x.incx, {})
+                    internal::usm::ref::laswp<T, long, R>(gpu, n, x.a, lda, lda, k1, k2, x.ipiv, x.incx, {})
                         .wait_and_throw();
                   }});
   list.push_back({"buf::laswp", model::buffer, false, nullptr, [o, &gpu](void* p) {
                     O& x = o(p);
-                    internal::buf::laswp<T, long, R>(gpu, n, *x.a_buf, before, lda, k1, k2, *x.ipiv_buf, before,
-                                                     x.incx);
+                    internal::buf::laswp<T, long, R>(gpu, n, *x.a_buf, before, lda, lda, k1, k2, *x.ipiv_buf,
+                                                     before, x.incx);
                   }});
   list.push_back({"buf::ref::laswp", model::buffer, false, nullptr, [o, &gpu](void* p) {
                     O& x = o(p);
-                    internal::buf::ref::laswp<T, long, R>(gpu, n, *x.a_buf, before, lda, k1, k2, *x.ipiv_buf, before,
-                                                          x.incx);
+                    internal::buf::ref::laswp<T, long, R>(gpu, n, *x.a_buf, before, lda, lda, k1, k2, *x.ipiv_buf,
+                                                          before, x.incx);
                   }});
   list.push_back({"strided laswp_batch_sycl, USM", model::usm, true, nullptr, [o, &gpu](void* p) {
                     O& x = o(p);
@@ -199,7 +200,8 @@ std::vector<entry> entries_of(sycl::queue& gpu, sycl::queue& launch_queue) {
                       O& x = o(p);
                       const auto* road = internal::find_road<internal::laswp_batch_group_roads, T>(arch, {});
                       ASSERT_NE(road, nullptr);
-                      road->body.usm(gpu, n, x.a_list, lda, k1, k2, x.ipiv_list, x.incx, 0, batch, {}).wait_and_throw();
+                      road->body.usm(gpu, n, x.a_list, lda, lda, k1, k2, x.ipiv_list, x.incx, 0, batch, {})
+                          .wait_and_throw();
                     }});
   return list;
 }
@@ -393,6 +395,113 @@ TYPED_TEST(PivotGuard, PaddingPivotsStayInsideTheBuffer) {
         EXPECT_EQ(changed, 0) << "first differing element " << first << " (the buffer ends before " << extent << ")";
       }
   unsetenv(variable.c_str());
+}
+
+// getrs's interchanges on B follow ipiv, which the caller gives: a pivot between n and ldb names no
+// row of B, whose storage need only end after row n of its last column. Through getrs and the strided
+// and grouped getrs_batch, on buffers (a sub-buffer of a longer one) and on USM (a longer allocation),
+// in both directions and on the one-kernel solve (2 right-hand sides) as on the interchange road (40),
+// nothing outside the n rows of each column of B may change: neither the rows between n and ldb nor
+// the elements past the end.
+TYPED_TEST(PivotGuard, GetrsStaysInsideB) {
+  using T = TypeParam;
+  using tavrin::qorv::transpose;
+  namespace lapack = tavrin::qorv::lapack;
+  sycl::queue gpu = make_queue(device_kind::gpu);
+  constexpr i64 order = 40, ldb = 48, count = 2, tail = 64, sa = order * order;
+  const std::vector<T> factors = make_matrix<T>(order, order * count, order, matrix_kind::diagonal, 17);
+  std::vector<i64> pivots(static_cast<std::size_t>(order * count));
+  for (i64 j = 0; j < order * count; ++j) pivots[static_cast<std::size_t>(j)] = j % order + 1;
+  pivots[order - 1] = pivots[2 * order - 1] = ldb;
+  enum class form { getrs, getrs_batch, getrs_group };
+  const struct {
+    const char* name;
+    form f;
+    bool usm;
+  } rows[] = {{"getrs, buffer", form::getrs, false},
+              {"getrs, USM", form::getrs, true},
+              {"strided getrs_batch, buffer", form::getrs_batch, false},
+              {"strided getrs_batch, USM", form::getrs_batch, true},
+              {"grouped getrs_batch", form::getrs_group, true}};
+  for (const auto& r : rows)
+    for (transpose op : {transpose::nontrans, transpose::trans})
+      for (i64 nrhs : {i64{2}, i64{40}}) {
+        SCOPED_TRACE(std::string(r.name) + (op == transpose::nontrans ? " nontrans" : " trans") + " nrhs " +
+                     std::to_string(nrhs));
+        const i64 systems = r.f == form::getrs ? 1 : count, sb = ldb * nrhs;
+        const i64 extent = (systems - 1) * sb + (nrhs - 1) * ldb + order, total = extent + tail;
+        const i64 n_g = order, rhs_g = nrhs, lda_g = order, ldb_g = ldb, size_g = count;
+        const auto inside_b = [&](i64 x) { return x < extent && x % sb % ldb < order; };
+        std::vector<T> init(static_cast<std::size_t>(total));
+        for (i64 x = 0; x < total; ++x) init[static_cast<std::size_t>(x)] = inside_b(x) ? T(1) : guard_value<T>();
+        i64 size = 0;
+        switch (r.f) {
+          case form::getrs: size = lapack::getrs_scratchpad_size<T>(gpu, op, order, nrhs, order, ldb); break;
+          case form::getrs_batch:
+            size = lapack::getrs_batch_scratchpad_size<T>(gpu, op, order, nrhs, order, sa, order, ldb, sb, count);
+            break;
+          case form::getrs_group:
+            size = lapack::getrs_batch_scratchpad_size<T>(gpu, &op, &n_g, &rhs_g, &lda_g, &ldb_g, 1, &size_g);
+            break;
+        }
+        std::vector<T> got;
+        if (r.usm) {
+          guarded_usm<T> a(gpu, sa * count, sycl::usm::alloc::shared, guard_value<T>());
+          guarded_usm<i64> ip(gpu, order * count, sycl::usm::alloc::shared, guard_index);
+          guarded_usm<T> b(gpu, total, sycl::usm::alloc::shared, guard_value<T>());
+          guarded_usm<T> scratch(gpu, std::max<i64>(size, 1), sycl::usm::alloc::shared, guard_value<T>());
+          guarded_usm<T*> as(gpu, count, sycl::usm::alloc::shared, nullptr), bs(gpu, count, sycl::usm::alloc::shared,
+                                                                                nullptr);
+          guarded_usm<const i64*> ps(gpu, count, sycl::usm::alloc::shared, nullptr);
+          a.write(factors);
+          ip.write(pivots);
+          b.write(init);
+          as.write({a.data(), a.data() + sa});
+          bs.write({b.data(), b.data() + sb});
+          ps.write({ip.data(), ip.data() + order});
+          try {
+            if (r.f == form::getrs)
+              lapack::getrs(gpu, op, order, nrhs, a.data(), order, ip.data(), b.data(), ldb, scratch.data(), size,
+                            none)
+                  .wait_and_throw();
+            else if (r.f == form::getrs_batch)
+              lapack::getrs_batch(gpu, op, order, nrhs, a.data(), order, sa, ip.data(), order, b.data(), ldb, sb,
+                                  count, scratch.data(), size, none)
+                  .wait_and_throw();
+            else
+              lapack::getrs_batch(gpu, &op, &n_g, &rhs_g, as.data(), &lda_g, ps.data(), bs.data(), &ldb_g, 1,
+                                  &size_g, scratch.data(), size, none)
+                  .wait_and_throw();
+          } catch (const lapack::invalid_argument&) {  // a refusal is no fault, a stray write is
+          }
+          EXPECT_EQ(b.guards_changed(guard_value<T>()), 0);
+          got = b.read();
+        } else {
+          sycl::buffer<T, 1> a{factors.data(), sycl::range<1>(factors.size())};
+          std::vector<i64> p = pivots;
+          sycl::buffer<i64, 1> ip{p.data(), sycl::range<1>(p.size())};
+          std::vector<T> host = init;  // written back when the buffer goes: never init itself
+          sycl::buffer<T, 1> parent{host.data(), sycl::range<1>(host.size())};
+          sycl::buffer<T, 1> b{parent, sycl::id<1>(0), sycl::range<1>(static_cast<std::size_t>(extent))};
+          sycl::buffer<T, 1> scratch{sycl::range<1>(static_cast<std::size_t>(size))};
+          try {
+            if (r.f == form::getrs)
+              lapack::getrs(gpu, op, order, nrhs, a, order, ip, b, ldb, scratch, size);
+            else
+              lapack::getrs_batch(gpu, op, order, nrhs, a, order, sa, ip, order, b, ldb, sb, count, scratch, size);
+          } catch (const lapack::invalid_argument&) {
+          }
+          got = read_buffer(parent);
+        }
+        ASSERT_EQ(got.size(), init.size());
+        i64 changed = 0, first = -1;
+        for (i64 x = 0; x < total; ++x)
+          if (!inside_b(x) && !same_bits(got[static_cast<std::size_t>(x)], init[static_cast<std::size_t>(x)])) {
+            if (first < 0) first = x;
+            ++changed;
+          }
+        EXPECT_EQ(changed, 0) << "elements outside B, the first " << first << " (B ends before " << extent << ")";
+      }
 }
 
 // getri's device road ends with the column interchanges of ipiv on its work matrix in the caller's

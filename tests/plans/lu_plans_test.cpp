@@ -263,7 +263,7 @@ TEST(LuPlansHandedDown, InterchangesTakeTheArchitectureOfTheirPlan) {
   shared<double> a(gpu, std::vector<double>{1, 2, 3, 4, 5, 6, 7, 8});
   shared<I> ipiv(gpu, {2, 2});
   const qorv_test::recording<standin::record_dvec_launches> recording;
-  li::usm::laswp<double, I, double>(code6, gpu, 4, a.p, 2, 1, 2, ipiv.p, 1, {}).wait_and_throw();
+  li::usm::laswp<double, I, double>(code6, gpu, 4, a.p, 2, 2, 1, 2, ipiv.p, 1, {}).wait_and_throw();
   const auto launches = standin::dvec_launches();
   gpu_testing::clear_device_answers();
   ASSERT_EQ(launches.size(), 1u);

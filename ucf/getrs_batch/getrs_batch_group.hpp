@@ -149,9 +149,9 @@ sycl::event fused_road(sycl::queue& queue, const groups& gs, const internal::get
 // The portable grouped row interchanges: a work-group of 32 per matrix, the columns strided over its
 // work-items (the reference entry of internal::laswp_batch_group_roads).
 template <typename T>
-sycl::event laswp_batch_group_ref(sycl::queue& queue, I n, T* const* a, I lda, I k1, I k2, const I* const* ipiv,
+sycl::event laswp_batch_group_ref(sycl::queue& queue, I n, T* const* a, I lda, I m, I k1, I k2, const I* const* ipiv,
                                   I incx, I first, I group_size, const std::vector<sycl::event>& deps) {
-  const getrs_kernels::laswp_group_kernel<T> kernel{a, ipiv, first, n, lda, k1, k2, incx};
+  const getrs_kernels::laswp_group_kernel<T> kernel{a, ipiv, first, n, lda, m, k1, k2, incx};
   return queue.submit([&](sycl::handler& h) {
     h.depends_on(deps);
     h.parallel_for(sycl::nd_range<2>({static_cast<std::size_t>(group_size), 32}, {1, 32}), kernel);
@@ -159,7 +159,7 @@ sycl::event laswp_batch_group_ref(sycl::queue& queue, I n, T* const* a, I lda, I
 }
 
 // Per group: interchanges and the two grouped triangular solves, chained; the groups independent.
-// The row interchanges are the road table's entry the plan took for the device.
+// The row interchanges are the road table's entry the plan took for the device, over B's n rows.
 template <typename T>
 sycl::event per_group_road(sycl::queue& queue, const groups& gs, const internal::getrs_batch_group_plan<T>& plan,
                            usm_span<const T* const> a, usm_span<const I* const> ipiv, usm_span<T*> b,
@@ -179,8 +179,8 @@ sycl::event per_group_road(sycl::queue& queue, const groups& gs, const internal:
                                                      &v.ldb, I{1}, &size, after);
     };
     auto swap = [&](I incx, const std::vector<sycl::event>& after) {
-      return plan.interchanges->body.usm(queue, v.nrhs, b.addr(), v.ldb, 1, v.n, ipiv.addr(), incx, first, size,
-                                         after);
+      return plan.interchanges->body.usm(queue, v.nrhs, b.addr(), v.ldb, v.n, 1, v.n, ipiv.addr(), incx, first,
+                                         size, after);
     };
     sycl::event e;
     if (plain) {

@@ -111,20 +111,21 @@ struct fused_kernel {
 };
 
 // Portable grouped row interchanges: one work-group of 32 per matrix, lane l owns the columns
-// l, l + 32, ... of its matrix, so no two work-items touch one element.
+// l, l + 32, ... of its matrix, so no two work-items touch one element. A pivot outside 1..m names
+// no row.
 template <typename T>
 struct laswp_group_kernel {
   T* const* a;
   const I* const* ipiv;
-  I first, n, lda, k1, k2, incx;
+  I first, n, lda, m, k1, k2, incx;
 
   void operator()(sycl::nd_item<2> it) const {
-    const I m = it.get_global_id(0);
+    const I j = it.get_global_id(0);
     const I l = it.get_local_id(1);
-    T* am = a[first + m];
-    const I* p = ipiv[first + m];
+    T* am = a[first + j];
+    const I* p = ipiv[first + j];
     if (incx == 0) return;
-    const std::uint64_t rows = lapack::internal::lu_scalar::pivot_rows(lda);
+    const std::uint64_t rows = lapack::internal::lu_scalar::pivot_rows(m);
     for (I c = l; c < n; c += 32) {
       T* col = am + c * lda;
       for (I s = 0; s <= k2 - k1; ++s) {

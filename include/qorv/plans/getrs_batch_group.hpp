@@ -18,16 +18,18 @@ namespace tavrin::qorv::lapack::internal {
 
 // The rows k1..k2 of the n columns of matrices first .. first + group_size - 1 of the pointer array
 // a (lda each), each with the pivots of the same entry of ipiv, forward for incx > 0, backward for
-// incx < 0, nothing for incx = 0. The reference entry is the portable kernel
-// (ucf/getrs_batch/kernels.hpp); code 6 has the explicit-SIMD one (opt/laswp_batch_group_opt.cpp).
+// incx < 0, nothing for incx = 0; a pivot outside 1..m names no row and is skipped (the solve
+// passes the order: B's storage may end after row n of its last column). The reference entry is the
+// portable kernel (ucf/getrs_batch/kernels.hpp); code 6 has the explicit-SIMD one
+// (opt/laswp_batch_group_opt.cpp).
 struct laswp_batch_group_roads {
   static constexpr const char* routine = "laswp_batch_group";
   struct sizes {};
   template <typename T>
   struct body {
-    sycl::event (*usm)(sycl::queue& queue, std::int64_t n, T* const* a, std::int64_t lda, std::int64_t k1,
-                       std::int64_t k2, const std::int64_t* const* ipiv, std::int64_t incx, std::int64_t first,
-                       std::int64_t group_size, const std::vector<sycl::event>& deps);
+    sycl::event (*usm)(sycl::queue& queue, std::int64_t n, T* const* a, std::int64_t lda, std::int64_t m,
+                       std::int64_t k1, std::int64_t k2, const std::int64_t* const* ipiv, std::int64_t incx,
+                       std::int64_t first, std::int64_t group_size, const std::vector<sycl::event>& deps);
   };
 };
 
