@@ -504,6 +504,61 @@ TYPED_TEST(PivotGuard, GetrsStaysInsideB) {
       }
 }
 
+// The grouped getrs_batch solves systems of order up to 32 in one launch, a sub-group per system whose
+// lanes pass rows by shuffles. A pivot naming none of the n rows is skipped there as on the other roads:
+// the solution is the one the same pivots give with that entry naming its own row, bit for bit, in both
+// directions, for a pivot past n that still names a lane of the sub-group, one past the sub-group and
+// one whose low 32 bits name a row; nothing around B changes.
+TYPED_TEST(PivotGuard, GroupedSmallSolveSkipsPivotsOutsideTheMatrix) {
+  using T = TypeParam;
+  using tavrin::qorv::transpose;
+  namespace lapack = tavrin::qorv::lapack;
+  sycl::queue gpu = make_queue(device_kind::gpu);
+  constexpr i64 count = 2, nrhs = 2;
+  for (i64 order : {i64{8}, i64{24}})  // sub-groups of 16 and of 32 lanes
+    for (transpose op : {transpose::nontrans, transpose::trans}) {
+      SCOPED_TRACE("order " + std::to_string(order) + (op == transpose::nontrans ? " nontrans" : " trans"));
+      const i64 ldb = order + 4, sa = order * order, sb = ldb * nrhs;
+      const std::vector<T> factors = make_matrix<T>(order, order * count, order, matrix_kind::diagonal, 17);
+      std::vector<i64> clean(static_cast<std::size_t>(order * count)), bad;
+      for (i64 j = 0; j < order * count; ++j)
+        clean[static_cast<std::size_t>(j)] = std::min(order, j % order + 1 + j % 3);
+      bad = clean;
+      const i64 wrong[] = {0, -1, order + 1, order + 5, 40, (i64{1} << 32) + 2, far_pivot};
+      for (std::size_t w = 0; w < 7; ++w)
+        for (i64 k = 0; k < count; ++k) {
+          const std::size_t j = static_cast<std::size_t>(k * order) + w;
+          bad[j] = wrong[w];
+          clean[j] = static_cast<i64>(w + 1);
+        }
+      const auto run = [&](const std::vector<i64>& pivots) {
+        guarded_usm<T> a(gpu, sa * count, sycl::usm::alloc::shared, guard_value<T>());
+        guarded_usm<i64> ip(gpu, order * count, sycl::usm::alloc::shared, guard_index);
+        guarded_usm<T> b(gpu, sb * count, sycl::usm::alloc::shared, guard_value<T>());
+        guarded_usm<T*> as(gpu, count, sycl::usm::alloc::shared, nullptr), bs(gpu, count, sycl::usm::alloc::shared,
+                                                                              nullptr);
+        guarded_usm<const i64*> ps(gpu, count, sycl::usm::alloc::shared, nullptr);
+        a.write(factors);
+        ip.write(pivots);
+        b.write(make_matrix<T>(ldb, nrhs * count, ldb, matrix_kind::random, 23));
+        as.write({a.data(), a.data() + sa});
+        bs.write({b.data(), b.data() + sb});
+        ps.write({ip.data(), ip.data() + order});
+        const i64 n_g = order, rhs_g = nrhs, lda_g = order, ldb_g = ldb, size_g = count;
+        const i64 size = lapack::getrs_batch_scratchpad_size<T>(gpu, &op, &n_g, &rhs_g, &lda_g, &ldb_g, 1, &size_g);
+        guarded_usm<T> scratch(gpu, std::max<i64>(size, 1), sycl::usm::alloc::shared, guard_value<T>());
+        lapack::getrs_batch(gpu, &op, &n_g, &rhs_g, as.data(), &lda_g, ps.data(), bs.data(), &ldb_g, 1, &size_g,
+                            scratch.data(), size, none)
+            .wait_and_throw();
+        EXPECT_EQ(b.guards_changed(guard_value<T>()), 0);
+        EXPECT_EQ(ip.read(), pivots);
+        return b.read();
+      };
+      const std::vector<T> want = run(clean), got = run(bad);
+      for (std::size_t x = 0; x < want.size(); ++x) ASSERT_TRUE(same_bits(got[x], want[x])) << "element " << x;
+    }
+}
+
 // getri's device road ends with the column interchanges of ipiv on its work matrix in the caller's
 // scratchpad. A pivot naming no column is skipped there too: the inverse is the one the same pivots
 // give with that entry naming its own column (an interchange that changes nothing), bit for bit, and

@@ -40,11 +40,15 @@ void solve_one(const sycl::sub_group& sg, std::uint8_t trans, I n, I nrhs, const
   const bool conj = is_complex_v<T> && trans == 3;
   auto at = [&](I i, I k) { return conj_if(a[i + k * lda], conj); };
 
-  // Which row of the permuted column lands in row l: the interchanges applied one by one.
+  // Which row of the permuted column lands in row l: the interchanges applied one by one. A pivot
+  // naming none of the n rows is skipped, as on the other roads (p = k exchanges nothing): followed,
+  // it would name a lane past n, which holds no row, or by its low 32 bits another row.
   std::int32_t src = static_cast<std::int32_t>(l);
+  const std::uint64_t rows = internal::lu_scalar::pivot_rows(n);
   for (I s = 0; s < n; ++s) {
     const I k = transposed ? n - 1 - s : s;
-    const I p = static_cast<I>(static_cast<std::int32_t>(ipiv[k])) - 1;
+    const I q = ipiv[k];
+    const I p = internal::lu_scalar::names_row(q, rows) ? q - 1 : k;
     const std::int32_t other = sycl::permute_group_by_xor(sg, src, static_cast<std::uint32_t>(k ^ p));
     if (l == k || l == p) src = other;
   }
