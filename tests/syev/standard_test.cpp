@@ -407,6 +407,29 @@ TYPED_TEST(StandardEigen, ScratchpadHoldsTheHostFiguresAndTheInfoSlot) {
   }
 }
 
+// Single-precision divide and conquer from n = 2895 on: the host's workspace answers (1 + 6n + 2n^2 work, and
+// for heevd as many real work elements) pass 2^24 and come rounded to a float, below what the host routine then
+// demands of the length it is handed. A diagonal matrix keeps the run short; its eigenvalues are its diagonal.
+TEST(StandardEigenSingle, WorkAnswersPastTwoToThe24) {
+  const long n = 2900;
+  for (device_kind d : both_devices) {
+    sycl::queue q = make_queue(d);
+    SCOPED_TRACE(where(d, memory_model::usm, n));
+    auto check = [&](auto zero, const char* what) {
+      using T = decltype(zero);
+      SCOPED_TRACE(what);
+      std::vector<T> a(n * n);
+      for (long i = 0; i < n; ++i) a[i + i * n] = T(float(n - i));
+      std::vector<float> w(n, -1.0f);
+      std::vector<T> pad(standard_scratch<T>(q, true, true, uplo::lower, n, n));
+      standard<T>(q, memory_model::usm, true, true, uplo::lower, n, a, n, w, pad);
+      for (long i = 0; i < n; i += 579) EXPECT_EQ(w[i], float(i + 1)) << i;
+    };
+    check(0.0f, "syevd");
+    check(std::complex<float>(), "heevd");
+  }
+}
+
 // Worked examples of the host-copy layouts (elements of T): where each piece of the pinned host copy
 // goes, for given host figures.
 TEST(EigenLayouts, HostCopyPiecesOfTheWorkedExamples) {
