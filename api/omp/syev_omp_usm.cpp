@@ -20,6 +20,7 @@ omp::sizes standard_sizes_of(sycl::queue& queue, const eigen_plan<T>& plan, bool
   s.rwork = road.sizes.lrwork;
   s.iwork = road.sizes.liwork;
   s.host = road.host_len;
+  s.scratch = runs_on_device(plan.way);  // the two-stage road of code 6 works in work
   s.host_task = runs_in_host_task(plan.way);
   return s;
 }

@@ -15,6 +15,7 @@ omp::sizes expert_sizes_of(sycl::queue& queue, const eigen_plan<T>& plan, const 
   omp::sizes s;
   s.work = road.sizes.lwork;
   s.host = road.host_len;
+  s.scratch = runs_on_device(plan.way);  // the two-stage road of code 6 works in work
   s.host_task = runs_in_host_task(plan.way);
   return s;
 }

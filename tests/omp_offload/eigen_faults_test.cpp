@@ -12,6 +12,7 @@
 #include <qorv_sycl_blas_testing.hpp>
 #include <sycl/ext/standin/testing.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <functional>
@@ -87,6 +88,48 @@ TEST_F(EigenFaults, ShortLp64WorkIsRefusedAndUntouched) {
     EXPECT_TRUE(bit_equal(iwork.values(), iwork_before));
     EXPECT_EQ(m.values()[0], -3);
   }
+}
+
+// On a device of code 6 the double-precision solvers from n = 513 on take the two-stage road, which works in
+// work as device scratch of its answer's length (more than LAPACK's least for the complex ones): an ILP64 work
+// array shorter than the answer is refused at its position, as LP64's are, and nothing is written past it. A CPU
+// device runs the host LAPACK, which takes LAPACK's least.
+TEST_F(EigenFaults, ShortIlp64WorkOfTheTwoStageRoadIsRefused) {
+  if (q.get_device().is_cpu()) GTEST_SKIP() << "no two-stage road on a CPU device";
+  const long n = 520, guard = 1 << 18;
+  gpu_testing::set_architecture(6);
+  std::vector<std::complex<double>> a0(n * n);
+  for (long j = 0; j < n; ++j)
+    for (long i = 0; i < n; ++i) a0[i + j * n] = i == j ? double(n + i) : 1.0 / (1 + i + j);
+  usm<std::complex<double>> a(q, a0), z(q, n * n);
+  usm<double> w(q, n), rwork(q, 1 + 5 * n + 2 * n * n);
+  usm<long> iwork(q, 3 + 5 * n), ifail(q, n), m(q, 1), info(q, 1);
+  struct row {
+    const char* what;
+    long lwork;  // LAPACK's least for the call
+    std::function<void(std::complex<double>*, long)> call;
+    long info;
+  };
+  const std::vector<row> table{
+      {"zheevd", n * n + 2 * n, [&](std::complex<double>* work, long lwork) {
+         c_syevd('z', 1, 'V', 'L', n, a.get(), n, w.get(), work, lwork, rwork.get(), 1 + 5 * n + 2 * n * n,
+                 iwork.get(), 3 + 5 * n, info.get(), io.get());
+       }, -8},
+      {"zheevx", 2 * n, [&](std::complex<double>* work, long lwork) {
+         c_syevx('z', 1, 'V', 'A', 'L', n, a.get(), n, 0, 0, 1, n, 0, m.get(), w.get(), z.get(), n, work, lwork,
+                 rwork.get(), iwork.get(), ifail.get(), info.get(), io.get());
+       }, -17},
+  };
+  for (const row& t : table) {
+    SCOPED_TRACE(t.what);
+    usm<std::complex<double>> work(q, t.lwork + guard, {-3.0, 0});
+    info.get()[0] = -9;
+    t.call(work.get(), t.lwork);
+    EXPECT_EQ(info.values()[0], t.info);
+    const auto after = work.values();
+    EXPECT_EQ(std::count(after.begin() + t.lwork, after.end(), std::complex<double>(-3.0, 0)), guard);
+  }
+  gpu_testing::clear_device_answers();
 }
 
 // ILP64 lengths above the answers run as the answers do (the host block holds no more than them).
