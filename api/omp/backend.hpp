@@ -16,6 +16,7 @@
 
 #include <qorv/checks.hpp>
 #include <qorv/getrf.hpp>
+#include <qorv/host_lapack.hpp>
 #include <qorv/kernels.hpp>
 #include <qorv/types.hpp>
 #include <qorv_core_service.h>
@@ -144,10 +145,10 @@ sycl::event answer_query(sycl::queue& queue, T* work, std::int64_t length, const
   return e;
 }
 
-// A host workspace query's answer: the real part of work[0], truncated.
+// A host workspace query's answer: the real part of work[0], a single-precision one rounded up.
 template <typename T>
 std::int64_t host_answer(const T& w) {
-  return static_cast<std::int64_t>(std::real(w));
+  return host::answer_length(std::real(w));
 }
 
 // Elements of T that x 64-bit integers take (see getrf.hpp).

@@ -58,7 +58,7 @@ void check_operand(const char* name, const Operand& op, I need, I position) {
 // problem, must not become a zero-length work array (which the host routine refuses).
 template <typename T>
 I answer_of(const T& work) {
-  return std::max<I>(1, static_cast<I>(std::real(work)));
+  return std::max<I>(1, host::answer_length(std::real(work)));
 }
 
 template <typename T>

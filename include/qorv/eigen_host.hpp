@@ -4,10 +4,8 @@
 // workspace queries.
 #pragma once
 
-#include <cmath>
 #include <complex>
 #include <cstdint>
-#include <limits>
 #include <type_traits>
 
 #include <qorv/eigen.hpp>
@@ -68,16 +66,6 @@ void host_steqr(char compz, I n, R* d, R* e, T* z, I ldz, R* work, I* info) {
   host::steqr(&compz, &n, d, e, host::host_ptr(z), &ldz, work, info, 1);
 }
 
-// A host workspace answer as a length. A single-precision answer holds its integer rounded to a float,
-// below the length the routine then demands once it passes 2^24 (1 + 6n + 2n^2 for syevd from n = 2895):
-// the next float up covers it.
-template <typename R>
-std::int64_t answer_length(R answer) {
-  if constexpr (std::is_same_v<R, float>)
-    if (answer >= 16777216.0f) answer = std::nextafter(answer, std::numeric_limits<float>::max());
-  return static_cast<std::int64_t>(answer);
-}
-
 // The host LAPACK's figures for one call: lwork (elements of T), lrwork (reals; heev's fixed
 // max(1, 3n - 2)), liwork (64-bit integers; 0 for syev and heev).
 struct standard_sizes {
@@ -93,8 +81,8 @@ standard_sizes standard_query(bool divide_and_conquer, char jobz, char uplo, std
   host_standard<T, std::int64_t, R>(divide_and_conquer, jobz, uplo, qn, &a, qlda, &w, &work, lwork, &rwork, lrwork,
                                     &iwork, liwork, &info);
   standard_sizes s;
-  s.lwork = answer_length(std::real(work));
-  if constexpr (is_complex_v<T>) s.lrwork = divide_and_conquer ? answer_length(rwork) : heev_rwork(n);
+  s.lwork = host::answer_length(std::real(work));
+  if constexpr (is_complex_v<T>) s.lrwork = divide_and_conquer ? host::answer_length(rwork) : heev_rwork(n);
   if (divide_and_conquer) s.liwork = iwork;
   return s;
 }
@@ -118,7 +106,7 @@ std::int64_t expert_query(const expert_args<real_t<T>>& x) {
   R w{}, rwork{};
   host_expert<T, std::int64_t, R>(x.jobz, x.range, x.uplo, x.n, &a, x.lda, x.vl, x.vu, x.il, x.iu, x.abstol, &m, &w,
                                   &z, x.ldz, &work, -1, &rwork, &iwork, &ifail, &info);
-  return answer_length(std::real(work));
+  return host::answer_length(std::real(work));
 }
 
 
@@ -208,8 +196,8 @@ standard_sizes generalized_query(std::int64_t itype, char jobz, char uplo, std::
   host_generalized<T, std::int64_t, R>(itype, jobz, uplo, n, &a, lda, &b, ldb, &w, &work, lwork, &rwork, lrwork,
                                        &iwork, liwork, &info);
   standard_sizes s;
-  s.lwork = answer_length(std::real(work));
-  if constexpr (is_complex_v<T>) s.lrwork = answer_length(rwork);
+  s.lwork = host::answer_length(std::real(work));
+  if constexpr (is_complex_v<T>) s.lrwork = host::answer_length(rwork);
   s.liwork = iwork;
   return s;
 }
@@ -224,7 +212,7 @@ std::int64_t generalized_expert_query(std::int64_t itype, const expert_args<real
   host_generalized_expert<T, std::int64_t, R>(itype, x.jobz, x.range, x.uplo, x.n, &a, x.lda, &b, ldb, x.vl, x.vu,
                                               x.il, x.iu, x.abstol, &m, &w, &z, x.ldz, &work, -1, &rwork, &iwork,
                                               &ifail, &info);
-  return answer_length(std::real(work));
+  return host::answer_length(std::real(work));
 }
 
 }  // namespace tavrin::qorv::lapack::internal::eigen

@@ -7,9 +7,11 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <complex>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <type_traits>
 #include <vector>
 
@@ -32,6 +34,16 @@ template <>
 struct host_element<std::complex<double>> {
   using type = QORV_Complex16;
 };
+
+// A host workspace answer as a length. A single-precision answer holds its integer rounded to a float,
+// below the length the routine then demands once it passes 2^24 (1 + 6n + 2n^2 for syevd from n = 2895):
+// the next float up covers it.
+template <typename R>
+std::int64_t answer_length(R answer) {
+  if constexpr (std::is_same_v<R, float>)
+    if (answer >= 16777216.0f) answer = std::nextafter(answer, std::numeric_limits<float>::max());
+  return static_cast<std::int64_t>(answer);
+}
 
 // p viewed as the host library's element type (const is kept).
 template <typename T>

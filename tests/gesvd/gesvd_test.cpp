@@ -149,6 +149,26 @@ TYPED_TEST(Gesvd, LapackMatrixKinds) {
   }
 }
 
+// Single precision, a column of 2^25 + 2 rows with U in a: the host's least work (3n + m) passes 2^24 and its
+// answer comes rounded to a float below it, which the host routine then refused as too short.
+TEST(GesvdSingle, WorkAnswerPastTwoToThe24) {
+  sycl::queue q = qorv_test::make_queue(device_kind::gpu);
+  const long m = (1L << 25) + 2, n = 1;
+  float* a = sycl::malloc_shared<float>(m, q);
+  float* s = sycl::malloc_shared<float>(1, q);
+  q.fill(a, 0.0f, m).wait();
+  a[0] = 3;
+  a[1] = 4;
+  const long size = lapack::gesvd_scratchpad_size<float>(q, jobsvd::O, jobsvd::N, m, n, m, 1, 1);
+  float* pad = sycl::malloc_device<float>(size, q);
+  EXPECT_NO_THROW(lapack::gesvd(q, jobsvd::O, jobsvd::N, m, n, a, m, s, nullptr, 1, nullptr, 1, pad, size).wait());
+  EXPECT_FLOAT_EQ(s[0], 5.0f);
+  EXPECT_FLOAT_EQ(std::abs(a[1]), 0.8f);
+  sycl::free(pad, q);
+  sycl::free(s, q);
+  sycl::free(a, q);
+}
+
 TYPED_TEST(Gesvd, EmptyMatricesPass) {
   using T = TypeParam;
   for (device_kind d : both_devices)
