@@ -210,13 +210,22 @@ QORV_EXPORT sycl::event laswp_batch_sycl(sycl::queue& queue, long n, sycl::buffe
 
 // The strided laswp's kernel (internal/lu/laswp_batch_strided.hpp), with the rows a pivot may name
 // given apart from lda: a pivot outside 1..m is skipped. laswp_batch_sycl passes lda; the strided
-// getrs_batch passes its order, since B's storage may end after row n of its last column. Instances
-// for the operands of the exported forms (T* with const long*, buffers of T and long).
+// getrs_batch and getri_batch pass their order, since the storage of B or of an inverse may end after
+// row n of its last column. Instances for the operands of the exported forms (T* with const long*,
+// buffers of T and long).
 namespace ref {
 template <typename T, typename SA, typename SP>
 sycl::event laswp_batch(sycl::queue& queue, long n, operand<SA> a, long lda, long m, long stride_a, long k1, long k2,
                         operand<SP> ipiv, long stride_ipiv, long incx, long batch_size,
                         const std::vector<sycl::event>& deps);
+// The grouped laswp's kernels (internal/lu/laswp_batch_group.hpp) the same way: a pivot of group g
+// outside 1..m[g] is skipped. laswp_batch_sycl passes lda; the grouped getri_batch out of place
+// passes the orders, since an inverse's storage may end after row n of its last column. Instances for
+// the four element types.
+template <typename T>
+sycl::event laswp_batch_sycl(sycl::queue& queue, const long* n, T* const* a, const long* lda, const long* m,
+                             const long* k1, const long* k2, const long* const* ipiv, const long* incx,
+                             long group_count, const long* group_sizes, const std::vector<sycl::event>& deps);
 }  // namespace ref
 
 // The grouped laset on the plan its caller holds (the grouped batched inverse, whose front's plan

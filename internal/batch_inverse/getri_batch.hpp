@@ -92,8 +92,10 @@ sycl::event getri_oop_strided(const batch_inverse_plan& plan, sycl::queue& queue
   const sycl::event e0 = scan_diagonals<T>(queue, n, a, lda, stride_a, batch_size, info, deps);
   const sycl::event e1 = laset_batch_sycl(queue, 'A', n, n, T(0), T(1), ainv.base, ldainv, stride_ainv, batch_size,
                                           info.base, {e0}, ainv.offset, info.offset);
-  const sycl::event e2 = laswp_batch_sycl(queue, n, ainv.base, ldainv, stride_ainv, 1, n, ipiv.base, stride_ipiv, 1,
-                                          batch_size, info.base, {e1}, ainv.offset, ipiv.offset, info.offset);
+  // A pivot naming none of the n rows is skipped: an inverse's storage may end after row n of its last
+  // column, and the rows past n are not the caller's inverse.
+  const sycl::event e2 =
+      ref::laswp_batch<T>(queue, n, ainv, ldainv, n, stride_ainv, 1, n, ipiv, stride_ipiv, 1, batch_size, {e1});
   const sycl::event e3 = solve<T>(queue, uplo::lower, transpose::nontrans, diag::unit, n, n, a, lda, stride_a, ainv,
                                   ldainv, stride_ainv, batch_size, {e2});
   return solve<T>(queue, uplo::upper, transpose::nontrans, diag::nonunit, n, n, a, lda, stride_a, ainv, ldainv,
@@ -216,8 +218,9 @@ sycl::event getri_oop_group(const batch_inverse_group_plan& plan, sycl::queue& q
   const sycl::event e0 = scan_diagonals<T>(queue, n, a, lda, group_count, group_sizes, info, deps);
   const sycl::event e1 = lu::laset_batch_sycl_impl<T>(plan.laset, queue, p.all.data(), n, n, p.zero.data(),
                                                       p.one.data(), ainv, ldainv, group_count, group_sizes, info, {e0});
-  const sycl::event e2 = laswp_batch_sycl(queue, n, ainv, ldainv, p.int_one.data(), n, ipiv, p.int_one.data(),
-                                          group_count, group_sizes, info, {e1});
+  // As in the strided form, a pivot naming none of a matrix's n rows is skipped.
+  const sycl::event e2 = ref::laswp_batch_sycl<T>(queue, n, ainv, ldainv, n, p.int_one.data(), n, ipiv,
+                                                  p.int_one.data(), group_count, group_sizes, {e1});
   const sycl::event e3 = device_blas::trsm_batch_group(queue, device_blas::bit61_plan, p.left.data(), p.lower.data(),
                                                        p.notrans.data(), p.unit.data(), n, n, p.one.data(), a, lda,
                                                        ainv, ldainv, group_count, group_sizes, {e2});

@@ -19,10 +19,10 @@ namespace tavrin::qorv::lapack::internal {
 namespace ref {
 
 // Work-item (b, j) applies the interchanges to column j of matrix b; a pivot outside 1..m names no
-// row (laswp_batch_sycl passes lda, the strided getrs_batch its order). The kernel forms element
-// offsets up to (batch_size - 1) * stride + (n - 1) * lda + k2, so a batch whose extent cannot exist
-// is refused before anything is submitted. The buffer form takes read-write accessors on both
-// buffers, so it is ordered against every other user of the pivots as well.
+// row (laswp_batch_sycl passes lda, the strided getrs_batch and getri_batch their order). The kernel
+// forms element offsets up to (batch_size - 1) * stride + (n - 1) * lda + k2, so a batch whose extent
+// cannot exist is refused before anything is submitted. The buffer form takes read-write accessors on
+// both buffers, so it is ordered against every other user of the pivots as well.
 template <typename T, typename SA, typename SP>
 sycl::event laswp_batch(sycl::queue& queue, long n, operand<SA> a, long lda, long m, long stride_a, long k1, long k2,
                         operand<SP> ipiv, long stride_ipiv, long incx, long batch_size,

@@ -1,7 +1,8 @@
 // Pivots that name no row of the matrix, through every row-interchange entry: the raw OpenCL entry
 // (plain and sub-group kernels), the SYCL launchers on buffers and USM (both kernels, the SYCL kernel
 // of code 6), the single-matrix laswp (dispatchers and reference kernels), the strided and grouped
-// batched laswp and the grouped getrs_batch's interchanges; getri's column interchanges; and the host
+// batched laswp and the grouped getrs_batch's interchanges; getri's column interchanges and the
+// interchanges of getrs, getrs_batch, getri and getri_batch on their outputs; and the host
 // LAPACK's interchanges in the solves and inverses that run it (host copies, host tasks). Each
 // call mixes such pivots (0, -1, rows + 1, 1,000,000) with valid ones: the valid interchanges happen
 // exactly as the host's, the others are skipped, and nothing around or between the matrices
@@ -10,6 +11,7 @@
 #include "../getrf/lu_support.hpp"
 #include "../opencl_kernels/harness.hpp"
 
+#include <qorv/getri_batch.hpp>
 #include <qorv/laswp.hpp>
 #include <qorv/plans/getrs_batch_group.hpp>
 #include <qorv/road_table.hpp>
@@ -598,6 +600,134 @@ TYPED_TEST(PivotGuard, GetriSkipsColumnPivotsOutsideTheMatrix) {
   };
   const std::vector<T> want = run(clean), got = run(bad);
   for (std::size_t x = 0; x < want.size(); ++x) ASSERT_TRUE(same_bits(got[x], want[x])) << "element " << x;
+}
+
+// getri_batch's row interchanges on the identity it solves into follow ipiv, which the caller gives: a
+// pivot between n and the output's leading dimension names no row of the inverse, whose storage need
+// only end after row n of its last column. Through the strided getri_batch in place and out of place
+// (USM, and buffers: a sub-buffer of a longer one), the grouped one in place and out of place, and the
+// single-matrix getri (USM, buffer), nothing outside the n rows of each output column changes, and the
+// inverses are those of the same pivots with those entries naming their own rows, bit for bit.
+TYPED_TEST(PivotGuard, GetriStaysInsideTheInverse) {
+  using T = TypeParam;
+  namespace lapack = tavrin::qorv::lapack;
+  sycl::queue gpu = make_queue(device_kind::gpu);
+  constexpr i64 order = 40, ld = 48, count = 2, tail = 64, stride = ld * order;
+  std::vector<T> factors;
+  for (i64 k = 0; k < count; ++k) {
+    const std::vector<T> f = make_matrix<T>(order, order, ld, matrix_kind::diagonal, 17 + static_cast<unsigned>(k));
+    factors.insert(factors.end(), f.begin(), f.end());
+  }
+  std::vector<i64> clean(static_cast<std::size_t>(order * count)), bad;
+  for (i64 j = 0; j < order * count; ++j) clean[static_cast<std::size_t>(j)] = std::min(order, j % order + 1 + j % 3);
+  bad = clean;
+  for (i64 k = 0; k < count; ++k) {  // rows 4 and n name row ld, a padding row (the last one's past the end)
+    clean[static_cast<std::size_t>(k * order + 3)] = 4;
+    bad[static_cast<std::size_t>(k * order + 3)] = bad[static_cast<std::size_t>(k * order + order - 1)] = ld;
+  }
+  enum class form { getri, strided, strided_oop, grouped, grouped_oop };
+  const struct {
+    const char* name;
+    form f;
+    bool usm;
+  } rows[] = {{"getri, USM", form::getri, true},
+              {"getri, buffer", form::getri, false},
+              {"strided getri_batch in place, USM", form::strided, true},
+              {"strided getri_batch in place, buffer", form::strided, false},
+              {"strided getri_batch out of place, USM", form::strided_oop, true},
+              {"strided getri_batch out of place, buffer", form::strided_oop, false},
+              {"grouped getri_batch in place", form::grouped, true},
+              {"grouped getri_batch out of place", form::grouped_oop, true}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    const bool oop = r.f == form::strided_oop || r.f == form::grouped_oop;
+    const i64 matrices = r.f == form::getri ? 1 : count;
+    const i64 extent = (matrices - 1) * stride + (order - 1) * ld + order, total = extent + tail;
+    const auto inside = [&](i64 x) { return x < extent && x % stride % ld < order; };
+    // The output (the factors themselves in place) starts as the factors, guards after them.
+    std::vector<T> init(static_cast<std::size_t>(total), guard_value<T>());
+    std::copy(factors.begin(), factors.begin() + extent, init.begin());
+    i64 n_g = order, ld_g = ld, size_g = matrices, size = 0;
+    switch (r.f) {
+      case form::getri: size = lapack::getri_scratchpad_size<T>(gpu, order, ld); break;
+      case form::strided: size = lapack::getri_batch_scratchpad_size<T>(gpu, order, ld, stride, order, count); break;
+      case form::strided_oop:
+        size = lapack::getri_batch_scratchpad_size<T>(gpu, order, ld, stride, order, ld, stride, count);
+        break;
+      case form::grouped: size = lapack::getri_batch_scratchpad_size<T>(gpu, &n_g, &ld_g, 1, &size_g); break;
+      case form::grouped_oop: break;
+    }
+    const auto run = [&](const std::vector<i64>& pivots) {
+      std::vector<T> got;
+      if (r.usm) {
+        guarded_usm<T> a(gpu, count * stride, sycl::usm::alloc::shared, guard_value<T>());
+        guarded_usm<T> out(gpu, total, sycl::usm::alloc::shared, guard_value<T>());
+        guarded_usm<i64> ip(gpu, order * count, sycl::usm::alloc::shared, guard_index);
+        guarded_usm<i64> info(gpu, count, sycl::usm::alloc::shared, guard_index);
+        guarded_usm<T> scratch(gpu, std::max<i64>(size, 1), sycl::usm::alloc::shared, guard_value<T>());
+        guarded_usm<T*> outs(gpu, count, sycl::usm::alloc::shared, nullptr);
+        guarded_usm<const T*> as(gpu, count, sycl::usm::alloc::shared, nullptr);
+        guarded_usm<const i64*> ps(gpu, count, sycl::usm::alloc::shared, nullptr);
+        a.write(factors);
+        out.write(init);
+        ip.write(pivots);
+        outs.write({out.data(), out.data() + stride});
+        as.write({a.data(), a.data() + stride});
+        ps.write({ip.data(), ip.data() + order});
+        sycl::event e;
+        switch (r.f) {
+          case form::getri: e = lapack::getri(gpu, order, out.data(), ld, ip.data(), scratch.data(), size, none); break;
+          case form::strided:
+            e = lapack::getri_batch(gpu, order, out.data(), ld, stride, ip.data(), order, count, scratch.data(), size,
+                                    none);
+            break;
+          case form::strided_oop:
+            e = lapack::getri_batch(gpu, order, static_cast<const T*>(a.data()), ld, stride, ip.data(), order,
+                                    out.data(), ld, stride, count, scratch.data(), size, none);
+            break;
+          case form::grouped:
+            e = lapack::getri_batch(gpu, &n_g, outs.data(), &ld_g, ps.data(), 1, &size_g, scratch.data(), size, none);
+            break;
+          case form::grouped_oop:
+            e = internal::getri_oop_batch_sycl(gpu, &n_g, as.data(), &ld_g, ps.data(), outs.data(), &ld_g, 1, &size_g,
+                                               info.data(), none);
+            break;
+        }
+        e.wait_and_throw();
+        EXPECT_EQ(out.guards_changed(guard_value<T>()), 0);
+        got = out.read();
+      } else {
+        sycl::buffer<T, 1> a{factors.data(), sycl::range<1>(factors.size())};
+        std::vector<i64> p = pivots;
+        sycl::buffer<i64, 1> ip{p.data(), sycl::range<1>(p.size())};
+        std::vector<T> host = init;  // written back when the buffer goes: never init itself
+        sycl::buffer<T, 1> parent{host.data(), sycl::range<1>(host.size())};
+        sycl::buffer<T, 1> out{parent, sycl::id<1>(0), sycl::range<1>(static_cast<std::size_t>(extent))};
+        sycl::buffer<T, 1> scratch{sycl::range<1>(static_cast<std::size_t>(size))};
+        if (r.f == form::getri)
+          lapack::getri(gpu, order, out, ld, ip, scratch, size);
+        else if (r.f == form::strided)
+          lapack::getri_batch(gpu, order, out, ld, stride, ip, order, count, scratch, size);
+        else
+          lapack::getri_batch(gpu, order, a, ld, stride, ip, order, out, ld, stride, count, scratch, size);
+        got = read_buffer(parent);
+      }
+      i64 changed = 0, first = -1;
+      for (i64 x = 0; x < total; ++x)
+        if (!inside(x) && !same_bits(got[static_cast<std::size_t>(x)], init[static_cast<std::size_t>(x)])) {
+          if (first < 0) first = x;
+          ++changed;
+        }
+      EXPECT_EQ(changed, 0) << "elements outside the inverses, the first " << first << " (they end before " << extent
+                            << ")" << (oop ? ", out of place" : "");
+      return got;
+    };
+    const std::vector<T> want = run(clean), got = run(bad);
+    i64 differ = 0;
+    for (i64 x = 0; x < extent; ++x)
+      differ += inside(x) && !same_bits(got[static_cast<std::size_t>(x)], want[static_cast<std::size_t>(x)]);
+    EXPECT_EQ(differ, 0) << "elements of the inverses";
+  }
 }
 
 // The solves and inverses whose interchanges the host LAPACK makes: the single-matrix getrs and getri of a small
