@@ -3,11 +3,13 @@
 // of code 6), the single-matrix laswp (dispatchers and reference kernels), the strided and grouped
 // batched laswp and the grouped getrs_batch's interchanges; getri's column interchanges and the
 // interchanges of getrs, getrs_batch, getri and getri_batch on their outputs; and the host
-// LAPACK's interchanges in the solves and inverses that run it (host copies, host tasks). Each
-// call mixes such pivots (0, -1, rows + 1, 1,000,000) with valid ones: the valid interchanges happen
-// exactly as the host's, the others are skipped, and nothing around or between the matrices
-// changes. The guard after the operands is long enough to hold the row a pivot of 1,000,000 names,
-// so a kernel that follows it shows as a changed guard rather than as a stray write elsewhere.
+// LAPACK's interchanges in the solves and inverses that run it (host copies, host tasks). The
+// interchange entries mix such pivots (0, -1, rows + 1, 1,000,000) with valid ones: the valid
+// interchanges happen exactly as the host's, the others are skipped, and nothing around or between
+// the matrices changes. The guard after the operands is long enough to hold the row a pivot of
+// 1,000,000 names, so a kernel that follows it shows as a changed guard rather than as a stray write
+// elsewhere. The solves and inverses on their outputs take a pivot equal to the leading dimension
+// instead: a row of the padding below the n rows, past the end of the storage in the last column.
 #include "../getrf/lu_support.hpp"
 #include "../opencl_kernels/harness.hpp"
 
