@@ -21,6 +21,7 @@
 
 #include "../common/argument_errors.hpp"
 #include "../common/device_array.hpp"
+#include "../common/late_write.hpp"
 #include "../common/matrix_kinds.hpp"
 #include "../common/test_kit.hpp"
 
@@ -128,6 +129,36 @@ TYPED_TEST(Geqrf, SharedMemoryOnTheHostRoad) {
     for (long i = 0; i < lwork; ++i) EXPECT_TRUE(same_bits(scratch[i], make_value<T>(4, 0))) << i;
     for (T* p : {a, tau, scratch}) sycl::free(p, q);
   }
+}
+
+// Called with no dependencies on an in-order queue, geqrf starts after the work submitted before it,
+// which here writes a late, on both GPU roads (shared memory, which the one host geqrf copies on the
+// calling thread) and on the CPU: the factors equal those of a call on the written values.
+TYPED_TEST(Geqrf, UsmCallsOnAnInOrderQueueStartAfterEarlierWork) {
+  using T = TypeParam;
+  for (device_kind d : both_devices)
+    for (const shape& s : {shape{30, 20, 33}, shape{100, 1000, 103}}) {
+      SCOPED_TRACE(::testing::Message() << name_of(d) << " m=" << s.m << " n=" << s.n);
+      sycl::queue q = qorv_test::in_order_queue(d);
+      const long k = std::min(s.m, s.n), lwork = lapack::geqrf_scratchpad_size<T>(q, s.m, s.n, s.lda);
+      const std::vector<T> input = make_matrix<T>(s.m, s.n, s.lda, 13);
+      auto factor = [&](bool late) {
+        T* a = sycl::malloc_shared<T>(input.size(), q);
+        T* tau = sycl::malloc_shared<T>(static_cast<std::size_t>(k), q);
+        T* scratch = sycl::malloc_shared<T>(static_cast<std::size_t>(std::max(1L, lwork)), q);
+        qorv_test::place(q, a, input, std::vector<T>(input.size(), T(0)), late);
+        lapack::geqrf(q, s.m, s.n, a, s.lda, tau, scratch, lwork).wait_and_throw();
+        q.wait();
+        std::vector<T> out(a, a + input.size());
+        out.insert(out.end(), tau, tau + k);
+        for (T* p : {a, tau, scratch}) sycl::free(p, q);
+        return out;
+      };
+      const std::vector<T> late = factor(true), at_once = factor(false);
+      long differ = 0;
+      for (std::size_t i = 0; i < late.size(); ++i) differ += !same_bits(late[i], at_once[i]);
+      EXPECT_EQ(differ, 0);
+    }
 }
 
 // ||X||_1 of an m x n matrix with leading dimension m: sums of absolute values, which the scaled kinds

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "../../ucf/orthogonal/front.hpp"
+#include "../common/late_write.hpp"
 #include "../common/matrix_kinds.hpp"
 #include "../common/stacked_calls.hpp"
 
@@ -83,6 +84,32 @@ TYPED_TEST(Generate, MatchesTheHostLapack) {
         expect_q(a, want, input, s);
       }
     }
+  }
+}
+
+// Called with no dependencies on an in-order queue, Q's generation starts after the work submitted
+// before it, which here writes the reflectors late into shared memory (which the host copies take on
+// the calling thread): Q equals that of a call on the written values, on both devices.
+TYPED_TEST(Generate, UsmCallsOnAnInOrderQueueStartAfterEarlierWork) {
+  using T = TypeParam;
+  const shape s{30, 20, 20, 33};
+  std::vector<T> input = make_matrix<T>(s.m, s.n, s.lda, 57);
+  const std::vector<T> tau = host_factor(input, s.m, s.n, s.lda);
+  for (device_kind d : both_devices) {
+    SCOPED_TRACE(name_of(d));
+    sycl::queue q = qorv_test::in_order_queue(d);
+    const long size = generate_size<T>(q, s.m, s.n, s.k, s.lda);
+    auto generate = [&](bool late) {
+      T* a = sycl::malloc_shared<T>(input.size(), q);
+      device_array<T> dt(q, tau), ds(q, static_cast<std::size_t>(size));
+      qorv_test::place(q, a, input, std::vector<T>(input.size(), T(0)), late);
+      generate_typed<T>(q, s.m, s.n, s.k, a, s.lda, dt.get(), ds.get(), size).wait_and_throw();
+      q.wait();
+      std::vector<T> out(a, a + input.size());
+      sycl::free(a, q);
+      return out;
+    };
+    EXPECT_EQ(bits_changed(generate(true), generate(false)), 0);
   }
 }
 

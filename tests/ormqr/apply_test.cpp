@@ -17,6 +17,7 @@
 #include <tuple>
 
 #include "../../ucf/orthogonal/front.hpp"
+#include "../common/late_write.hpp"
 #include "../common/matrix_kinds.hpp"
 #include "../common/stacked_calls.hpp"
 
@@ -182,6 +183,36 @@ TYPED_TEST(Apply, ConcurrentCallsShareTheReflectors) {
       expect_close(got0, want0, c0, p.m, p.n, p.ldc, p.nq());
       expect_close(got1, want1, c1, p.m, p.n, p.ldc, p.nq());
     }
+  }
+}
+
+// Called with no dependencies on an in-order queue, Q's application starts after the work submitted
+// before it, which here writes the reflectors and C late into shared memory (which the host copies
+// take on the calling thread): C equals that of a call on the written values, on both devices.
+TYPED_TEST(Apply, UsmCallsOnAnInOrderQueueStartAfterEarlierWork) {
+  using T = TypeParam;
+  const problem p{side::left, 50, 20, 20, 53, 51};
+  const reflectors<T> r = make_reflectors<T>(p.nq(), p.k, p.lda, 61);
+  const std::vector<T> c0 = make_matrix<T>(p.m, p.n, p.ldc, 62);
+  for (device_kind d : both_devices) {
+    SCOPED_TRACE(name_of(d));
+    sycl::queue q = qorv_test::in_order_queue(d);
+    const long size = apply_size<T>(q, p.s, transposed<T>, p.m, p.n, p.k, p.lda, p.ldc);
+    auto apply = [&](bool late) {
+      T* a = sycl::malloc_shared<T>(r.a.size(), q);
+      T* c = sycl::malloc_shared<T>(c0.size(), q);
+      device_array<T> dt(q, r.tau), ds(q, static_cast<std::size_t>(size));
+      qorv_test::place(q, a, r.a, std::vector<T>(r.a.size(), T(0)), late);
+      qorv_test::place(q, c, c0, std::vector<T>(c0.size(), T(0)), late);
+      apply_typed<T>(q, p.s, transposed<T>, p.m, p.n, p.k, a, p.lda, dt.get(), c, p.ldc, ds.get(), size)
+          .wait_and_throw();
+      q.wait();
+      std::vector<T> out(c, c + c0.size());
+      sycl::free(a, q);
+      sycl::free(c, q);
+      return out;
+    };
+    EXPECT_EQ(bits_changed(apply(true), apply(false)), 0);
   }
 }
 
