@@ -213,14 +213,15 @@ sycl::event copy_batch(sycl::queue& queue, I count, I rows, I cols, const T* a, 
 
 // copy_batch for a caller that waits for the copy at once (a host-copy road's uploads before its host
 // routine, and the results after it): where the host reaches both ends, the calling thread copies once
-// deps have completed and the event returned is a completed one. A command would hold a worker of the
+// deps and, on an in-order queue, the work submitted before it have completed (that work may still be
+// writing the source), and the event returned is a completed one. A command would hold a worker of the
 // device until after its waiter had woken, one core short of the team the host routine then takes.
 template <typename T, typename I>
 sycl::event copy_batch_waited(sycl::queue& queue, I count, I rows, I cols, const T* a, I lda, I stride_a, T* b,
                               I ldb, I stride_b, const std::vector<sycl::event>& deps) {
   if (count <= 0 || rows <= 0 || cols <= 0 || !host_reaches(queue, a) || !host_reaches(queue, b))
     return copy_batch(queue, count, rows, cols, a, lda, stride_a, b, ldb, stride_b, deps);
-  sycl::event::wait(deps);
+  wait_for_earlier_work(queue, deps);
   // Offsets in 64 bits, as the kernel's: a 32-bit index type holds the dimensions, not their products.
   const std::int64_t sa = stride_a, sb = stride_b, la = lda, lb = ldb;
   for (std::int64_t t = 0; t < count; ++t)

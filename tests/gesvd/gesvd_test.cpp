@@ -4,6 +4,7 @@
 // scratchpad query as the exact limit; a convergence failure reported, not swallowed.
 #include "svd_support.hpp"
 
+#include "../common/late_write.hpp"
 #include "../common/matrix_kinds.hpp"
 
 namespace svd_test {
@@ -167,6 +168,33 @@ TEST(GesvdSingle, WorkAnswerPastTwoToThe24) {
   sycl::free(pad, q);
   sycl::free(s, q);
   sycl::free(a, q);
+}
+
+// Called with no dependencies on an in-order queue, gesvd starts after the work submitted before it, which
+// here writes a late (shared memory, which the GPU's host-copy road uploads on the calling thread): the
+// singular values equal those of a call on the written values.
+TYPED_TEST(Gesvd, UsmCallsOnAnInOrderQueueStartAfterEarlierWork) {
+  using T = TypeParam;
+  using R = tavrin::qorv::lapack::real_t<T>;
+  const long n = 20;
+  const std::vector<T> input = qorv_test::dominant_matrix<T>(n);
+  for (device_kind d : both_devices) {
+    SCOPED_TRACE(name_of(d));
+    sycl::queue q = qorv_test::in_order_queue(d);
+    const long size = lapack::gesvd_scratchpad_size<T>(q, jobsvd::N, jobsvd::N, n, n, n, 1, 1);
+    auto values = [&](bool late) {
+      R* s = sycl::malloc_shared<R>(n, q);
+      T* pad = sycl::malloc_shared<T>(size, q);
+      qorv_test::in_place_after(q, input, std::vector<T>(input.size(), T(0)), late, [&](T* a) {
+        lapack::gesvd(q, jobsvd::N, jobsvd::N, n, n, a, n, s, nullptr, 1, nullptr, 1, pad, size);
+      });
+      std::vector<R> out(s, s + n);
+      sycl::free(pad, q);
+      sycl::free(s, q);
+      return out;
+    };
+    EXPECT_EQ(values(true), values(false));
+  }
 }
 
 TYPED_TEST(Gesvd, EmptyMatricesPass) {

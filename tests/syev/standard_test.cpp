@@ -4,6 +4,7 @@
 // ifail, the scratchpad layouts, and the faults of the host-copy roads.
 #include "eigen_support.hpp"
 
+#include "../common/late_write.hpp"
 #include "../common/matrix_kinds.hpp"
 #include "../common/stacked_calls.hpp"
 
@@ -427,6 +428,39 @@ TEST(StandardEigenSingle, WorkAnswersPastTwoToThe24) {
     };
     check(0.0f, "syevd");
     check(std::complex<float>(), "heevd");
+  }
+}
+
+// Called with no dependencies on an in-order queue, syevd and heevd start after the work submitted before
+// them, which here writes a late (shared memory, which the GPU's host-copy road uploads on the calling
+// thread): the eigenpairs equal those of a call on the written values.
+TYPED_TEST(StandardEigen, UsmCallsOnAnInOrderQueueStartAfterEarlierWork) {
+  using T = TypeParam;
+  using R = real_t<T>;
+  const long n = 20;
+  const std::vector<T> input = qorv_test::dominant_matrix<T>(n);
+  for (device_kind d : both_devices) {
+    SCOPED_TRACE(name_of(d));
+    sycl::queue q = qorv_test::in_order_queue(d);
+    const long size = standard_scratch<T>(q, true, true, uplo::lower, n, n);
+    auto solve = [&](bool late) {
+      R* w = sycl::malloc_shared<R>(n, q);
+      T* pad = sycl::malloc_shared<T>(size, q);
+      std::vector<T> out = qorv_test::in_place_after(q, input, std::vector<T>(input.size(), T(0)), late, [&](T* a) {
+        if constexpr (is_complex_v<T>)
+          lapack::heevd(q, job::vec, uplo::lower, n, a, n, w, pad, size);
+        else
+          lapack::syevd(q, job::vec, uplo::lower, n, a, n, w, pad, size);
+      });
+      for (long i = 0; i < n; ++i) out.push_back(T(w[i]));
+      sycl::free(pad, q);
+      sycl::free(w, q);
+      return out;
+    };
+    const std::vector<T> late = solve(true), at_once = solve(false);
+    long differ = 0;
+    for (std::size_t i = 0; i < late.size(); ++i) differ += !qorv_test::same_bits(late[i], at_once[i]);
+    EXPECT_EQ(differ, 0);
   }
 }
 

@@ -156,14 +156,11 @@ template <typename S, typename T>
 sycl::event to_host_matrix(sycl::queue& queue, operand<S> src, std::int64_t rows, std::int64_t cols, std::int64_t ld,
                            T* dst, std::int64_t hld, const std::vector<sycl::event>& deps) {
   if constexpr (operand<S>::model == memory::usm) {
-    // Memory the host reaches is copied by this thread (usm::copy_batch_waited): the host routine waits for
-    // the copy anyway. On an in-order queue the work submitted before the call precedes it without an
-    // event, so the copy waits for that work too, which may still be writing the matrix.
-    if (internal::host_reaches(queue, src.base)) {
-      internal::wait_for_earlier_work(queue, deps);
+    // Memory the host reaches is copied by this thread (usm::copy_batch_waited, after the work before it on
+    // an in-order queue as well): the host routine waits for the copy anyway.
+    if (internal::host_reaches(queue, src.base))
       return internal::usm::copy_batch_waited<T, std::int64_t>(queue, 1, rows, cols, src.base + src.offset, ld, 0,
-                                                               dst, hld, 0, {});
-    }
+                                                               dst, hld, 0, deps);
   }
   if (hld == ld && (rows == ld || cols == 1)) return to_host(queue, src, dst, utility::footprint(rows, cols, ld), deps);
   return lacpy(queue, "A", rows, cols, src, ld, operand<T*>(dst), hld, deps);
