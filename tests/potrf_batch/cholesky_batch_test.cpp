@@ -23,6 +23,7 @@
 #include <vector>
 
 #include <qorv/potrf.hpp>
+#include <sycl/ext/standin/testing.hpp>
 
 #include "../common/argument_errors.hpp"
 #include "../common/late_write.hpp"
@@ -477,6 +478,44 @@ TYPED_TEST(CholeskyBatch, ManyFailuresAllListed) {
     sycl::free(a, q);
     sycl::free(scratch, q);
     sycl::free(ptrs, q);
+  }
+}
+
+// Memory the batch's bookkeeping cannot have is the library's memory error, before any matrix is touched: host
+// slots for a batch of 2^50 one-element matrices (the caller's array is never reached), and on a GPU the device
+// status words of a batch in flight, strided or grouped, whose allocation fails (nothing is left allocated).
+TEST(CholeskyBatchMemory, BookkeepingThatCannotBeHadIsTheLibrarysError) {
+  for (device_kind d : qorv_test::both_devices) {
+    SCOPED_TRACE(name_of(d));
+    sycl::queue q = make_queue(d);
+    const I n = 2, count = 2;
+    std::vector<double> before(count * n * n);
+    std::mt19937 gen(5);
+    for (I k = 0; k < count; ++k) fill_matrix(before, k * n * n, n, n, member::good, gen);
+    double* a = sycl::malloc_shared<double>(before.size(), q);
+    double* scratch = sycl::malloc_shared<double>(1, q);
+    std::copy(before.begin(), before.end(), a);
+#if !defined(__SANITIZE_ADDRESS__)  // AddressSanitizer's operator new aborts on such a size instead of throwing
+    EXPECT_THROW(lapack::potrf_batch(q, uplo::lower, 1, a, 1, 1, I(1) << 50, scratch, 1).wait(),
+                 tavrin::qorv::host_bad_alloc);
+#endif
+    if (d == device_kind::gpu) {
+      double* ptrs[count] = {a, a + n * n};
+      const uplo u[1] = {uplo::lower};
+      const I ns[1] = {n}, sizes[1] = {count};
+      const std::size_t live = sycl::ext::standin::live_usm_allocations();
+      for (bool grouped : {false, true}) {
+        SCOPED_TRACE(grouped ? "grouped" : "strided");
+        sycl::ext::standin::fail_next_allocation(sycl::usm::alloc::device);
+        EXPECT_THROW(grouped ? lapack::potrf_batch(q, u, ns, ptrs, ns, 1, sizes, scratch, 1).wait()
+                             : lapack::potrf_batch(q, uplo::lower, n, a, n, n * n, count, scratch, 1).wait(),
+                     tavrin::qorv::device_bad_alloc);
+        EXPECT_EQ(sycl::ext::standin::live_usm_allocations(), live);
+      }
+    }
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), a));
+    sycl::free(a, q);
+    sycl::free(scratch, q);
   }
 }
 

@@ -14,12 +14,14 @@
 
 #include <sycl/sycl.hpp>
 
+#include <qorv/checks.hpp>
 #include <qorv/errors.hpp>
 #include <qorv/events.hpp>
 #include <qorv/host_lapack.hpp>
 #include <qorv/operand_regions.hpp>
 #include <qorv/potrf.hpp>
 #include <qorv/verbose.hpp>
+#include <tavrin/qorv/exceptions.hpp>
 
 #include "../cholesky/front.hpp"
 #include "common.hpp"
@@ -198,17 +200,18 @@ class in_flight {
     const bool upper = uplo == qorv::uplo::upper;
     part& added = parts_.emplace_back();
     added.first_id = first_id;
+    // Memory the batch's bookkeeping cannot have is the library's memory error, before anything runs.
     if (plan.host_task) {
-      std::vector<I> codes(static_cast<std::size_t>(batchsize));
+      std::vector<I> codes = utility::host_slots<I>("potrf_batch", batchsize);
       internal::wait_for_earlier_work(queue_, deps);
       host_batch(upper, n, layout, lda, batchsize, codes.data());
       added.host = true;
       added.host_codes = std::move(codes);
       return;
     }
-    added.codes.resize(static_cast<std::size_t>(batchsize));
+    added.codes = utility::host_slots<int>("potrf_batch", batchsize);
     added.words = sycl::malloc_device<int>(batchsize, queue_);
-    if (added.words == nullptr) throw std::bad_alloc();
+    if (added.words == nullptr) throw device_bad_alloc("lapack", "potrf_batch", queue_.get_device());
     int* words = added.words;
     if (plan.one_item) {
       done_.push_back(queue_.submit([&](sycl::handler& h) {
