@@ -168,7 +168,10 @@ struct tile_grid {
     g.cols = n;
     if (double(m) * double(n) * double(depth) < least_work || workers() == 1) return g;
     const i64 most = most_tiles(double(m) * double(n) * double(depth));
-    if (depth > deepest_shallow || !columns(g, most)) {
+    const bool tall = depth <= deepest_shallow && columns(g, most);
+    if (tall && g.cols <= least_side && g.col_block < g.cols) {
+      whole_width(g);
+    } else if (!tall) {
       i64 side = 512;
       while (side > least_side && blocks(m, side) * blocks(n, side) < per_worker * workers() &&
              blocks(m, side / 2) * blocks(n, side / 2) <= most)
@@ -198,6 +201,14 @@ struct tile_grid {
   // 2048 on five workers, in fifteen blocks of the whole height and about a hundred columns, packed all of L21
   // fifteen times a step. Narrower outputs (a Cholesky factorization's block columns) keep the narrow blocks.
   static constexpr i64 wide_output = 4 * least_side;
+  // An output no wider than least_side that the search cut across its columns (the update of a blocked LU's next
+  // panel, which the factorization's next step waits for) takes blocks of its whole width instead, two a worker,
+  // each a multiple of 8 rows high: every tile packs its rows of A anew, and blocks a third as wide spend more of
+  // their time in the host kernel's edge cases.
+  static void whole_width(tile_grid& g) {
+    g.col_block = g.cols;
+    g.row_block = std::max<i64>(narrow_side, (blocks(g.rows, 2 * workers()) + 7) / 8 * 8);
+  }
   static bool columns(tile_grid& g, i64 most) {
     return (g.cols >= wide_output && columns(g, most, 2 * least_side, least_side)) ||
            columns(g, most, 0, narrow_side);
