@@ -401,6 +401,27 @@ TYPED_TEST(PivotGuard, PaddingPivotsStayInsideTheBuffer) {
   unsetenv(variable.c_str());
 }
 
+// The buffer operands of a solve or an inverse on its output: the factors, the pivots, the output as the
+// first `extent` elements of a parent whose host storage starts as init (a copy, written back when the
+// parent goes), and a scratchpad of `size`.
+template <typename T>
+struct buffer_operands {
+  std::vector<i64> p;
+  std::vector<T> host;
+  sycl::buffer<T, 1> a;
+  sycl::buffer<i64, 1> ip;
+  sycl::buffer<T, 1> parent, out, scratch;
+  buffer_operands(const std::vector<T>& factors, const std::vector<i64>& pivots, const std::vector<T>& init,
+                  i64 extent, i64 size)
+      : p(pivots),
+        host(init),
+        a(factors.data(), sycl::range<1>(factors.size())),
+        ip(p.data(), sycl::range<1>(p.size())),
+        parent(host.data(), sycl::range<1>(host.size())),
+        out(parent, sycl::id<1>(0), sycl::range<1>(static_cast<std::size_t>(extent))),
+        scratch(sycl::range<1>(static_cast<std::size_t>(size))) {}
+};
+
 // getrs's interchanges on B follow ipiv, which the caller gives: a pivot between n and ldb names no
 // row of B, whose storage need only end after row n of its last column. Through getrs and the strided
 // and grouped getrs_batch, on buffers (a sub-buffer of a longer one) and on USM (a longer allocation),
@@ -481,21 +502,16 @@ TYPED_TEST(PivotGuard, GetrsStaysInsideB) {
           EXPECT_EQ(b.guards_changed(guard_value<T>()), 0);
           got = b.read();
         } else {
-          sycl::buffer<T, 1> a{factors.data(), sycl::range<1>(factors.size())};
-          std::vector<i64> p = pivots;
-          sycl::buffer<i64, 1> ip{p.data(), sycl::range<1>(p.size())};
-          std::vector<T> host = init;  // written back when the buffer goes: never init itself
-          sycl::buffer<T, 1> parent{host.data(), sycl::range<1>(host.size())};
-          sycl::buffer<T, 1> b{parent, sycl::id<1>(0), sycl::range<1>(static_cast<std::size_t>(extent))};
-          sycl::buffer<T, 1> scratch{sycl::range<1>(static_cast<std::size_t>(size))};
+          buffer_operands<T> o(factors, pivots, init, extent, size);
           try {
             if (r.f == form::getrs)
-              lapack::getrs(gpu, op, order, nrhs, a, order, ip, b, ldb, scratch, size);
+              lapack::getrs(gpu, op, order, nrhs, o.a, order, o.ip, o.out, ldb, o.scratch, size);
             else
-              lapack::getrs_batch(gpu, op, order, nrhs, a, order, sa, ip, order, b, ldb, sb, count, scratch, size);
+              lapack::getrs_batch(gpu, op, order, nrhs, o.a, order, sa, o.ip, order, o.out, ldb, sb, count,
+                                  o.scratch, size);
           } catch (const lapack::invalid_argument&) {
           }
-          got = read_buffer(parent);
+          got = read_buffer(o.parent);
         }
         ASSERT_EQ(got.size(), init.size());
         i64 changed = 0, first = -1;
@@ -699,20 +715,14 @@ TYPED_TEST(PivotGuard, GetriStaysInsideTheInverse) {
         EXPECT_EQ(out.guards_changed(guard_value<T>()), 0);
         got = out.read();
       } else {
-        sycl::buffer<T, 1> a{factors.data(), sycl::range<1>(factors.size())};
-        std::vector<i64> p = pivots;
-        sycl::buffer<i64, 1> ip{p.data(), sycl::range<1>(p.size())};
-        std::vector<T> host = init;  // written back when the buffer goes: never init itself
-        sycl::buffer<T, 1> parent{host.data(), sycl::range<1>(host.size())};
-        sycl::buffer<T, 1> out{parent, sycl::id<1>(0), sycl::range<1>(static_cast<std::size_t>(extent))};
-        sycl::buffer<T, 1> scratch{sycl::range<1>(static_cast<std::size_t>(size))};
+        buffer_operands<T> o(factors, pivots, init, extent, size);
         if (r.f == form::getri)
-          lapack::getri(gpu, order, out, ld, ip, scratch, size);
+          lapack::getri(gpu, order, o.out, ld, o.ip, o.scratch, size);
         else if (r.f == form::strided)
-          lapack::getri_batch(gpu, order, out, ld, stride, ip, order, count, scratch, size);
+          lapack::getri_batch(gpu, order, o.out, ld, stride, o.ip, order, count, o.scratch, size);
         else
-          lapack::getri_batch(gpu, order, a, ld, stride, ip, order, out, ld, stride, count, scratch, size);
-        got = read_buffer(parent);
+          lapack::getri_batch(gpu, order, o.a, ld, stride, o.ip, order, o.out, ld, stride, count, o.scratch, size);
+        got = read_buffer(o.parent);
       }
       i64 changed = 0, first = -1;
       for (i64 x = 0; x < total; ++x)
