@@ -198,16 +198,18 @@ void _qorv_write_buffer(sycl::queue& queue, const std::vector<sycl::event>& deps
 
 // Moves the columns of USM memory `mem` after deps and stores in *e an event that completes with all of
 // them. Host and shared USM of the queue's context, which the host reaches, is copied here, column j by
-// column(j), once deps have completed (a failure among them raised through its queue's handler), and *e is
-// an event already complete: a command per column, or a host task that a runtime hands to another
-// thread, costs more than the copy. Other memory (device USM, or memory the context does not know) takes
-// copy(j), a copy command per column; a submission that fails waits for the copies already under way,
-// which read or write a piece the caller then releases.
+// column(j), once deps have completed (a failure among them raised through its queue's handler) and, on an
+// in-order queue, the work submitted to it before (which precedes the call without an event and may still
+// be writing the memory), and *e is an event already complete: a command per column, or a host task that
+// a runtime hands to another thread, costs more than the copy. Other memory (device USM, or memory the
+// context does not know) takes copy(j), a copy command per column; a submission that fails waits for the
+// copies already under way, which read or write a piece the caller then releases.
 template <typename Column, typename Copy>
 void each_column_copy(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl::event* e, const void* mem,
                       std::size_t cols, const Column& column, const Copy& copy) {
   if (host_reaches(queue, mem)) {
     sycl::event::wait_and_throw(deps);
+    wait_for_earlier_work(queue, {});
     for (std::size_t j = 0; j < cols; ++j) column(j);
     *e = sycl::event();
     return;

@@ -17,6 +17,7 @@
 #include <tavrin/qorv/lapack/internal_blas.hpp>
 
 #include "../common/callable.hpp"
+#include "../common/late_write.hpp"
 #include "adapter_test.hpp"
 
 namespace adapter_test {
@@ -402,6 +403,53 @@ TYPED_TEST(Entries, TrsmBatchStrided) {
         },
         c.opt);
   }
+}
+
+// ---- Ordering on an in-order queue ------------------------------------------------------------------
+
+// Called with no dependencies on an in-order queue, each entry starts after the work submitted before it,
+// which here writes the operands late into shared memory, with gaps between their columns (which the host
+// fallback copies on the calling thread): the output (the last operand) equals that of a call on the
+// written values.
+TYPED_TEST(Entries, UsmCallsOnAnInOrderQueueStartAfterEarlierWork) {
+  using T = TypeParam;
+  const i64 m = 6;
+  const shape s = matrix(m, m, 2, 0, 0);
+  const T x = make_value<T>(0.75, -0.5);
+  images<T> initial{random_storage<T>(s, 950), random_storage<T>(s, 951), random_storage<T>(s, 952)};
+  strengthen_diagonal(initial[0], s);
+  const std::vector<T> zeros(s.size(), T(0));
+  const std::vector<sycl::event> none;
+  for (const char* op : {"gemm", "trmm", "trsm"})
+    for (qorv_test::device_kind d : qorv_test::both_devices) {
+      SCOPED_TRACE(::testing::Message() << op << " on " << qorv_test::name_of(d));
+      sycl::queue q = qorv_test::in_order_queue(d);
+      const std::size_t count = op[0] == 'g' ? 3 : 2;
+      auto output = [&](bool late) {
+        std::vector<T*> p;
+        for (std::size_t i = 0; i < count; ++i) {
+          p.push_back(sycl::malloc_shared<T>(s.size(), q));
+          qorv_test::place(q, p[i], initial[i], zeros, late);
+        }
+        if (op[0] == 'g')
+          entry<T>::gemm(q, none, nullptr, QORV_NOTRANS, QORV_NOTRANS, m, m, m, x, p[0], i64{0}, s.ld, p[1], i64{0},
+                         s.ld, x, p[2], i64{0}, s.ld);
+        else if (op[3] == 'm')
+          entry<T>::trmm(q, none, nullptr, QORV_LEFT, QORV_UPPER, QORV_NOTRANS, QORV_NONUNIT, m, m, x, p[0], i64{0},
+                         s.ld, p[1], i64{0}, s.ld);
+        else
+          entry<T>::trsm(q, none, nullptr, QORV_LEFT, QORV_UPPER, QORV_NOTRANS, QORV_NONUNIT, m, m, x, p[0], i64{0},
+                         s.ld, p[1], i64{0}, s.ld);
+        q.wait();
+        std::vector<T> out(p.back(), p.back() + s.size());
+        for (T* a : p) sycl::free(a, q);
+        return out;
+      };
+      const std::vector<T> late = output(true), at_once = output(false);
+      long differ = 0;
+      for (std::size_t i = 0; i < late.size(); ++i) differ += !same_bits(late[i], at_once[i]);
+      EXPECT_EQ(differ, 0);
+    }
 }
 
 // ---- Failures of the host fallback ----------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "../common/host_lapack.hpp"
+#include "../common/late_write.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -19,6 +20,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include <qorv_sycl_blas_testing.hpp>
@@ -624,6 +626,59 @@ TYPED_TEST(Launchers, LaunchesFollowAndPrecedeHostWork) {
     held.wait();
   }
   EXPECT_EQ(b.read(), late);
+}
+
+// Called with no dependencies on an in-order queue, the QR building blocks start after the work submitted
+// before them, which here writes their operands late into shared memory, with gaps between the columns
+// (which the host variants copy on the calling thread): every operand afterwards holds what a call on the
+// written values leaves.
+TYPED_TEST(Launchers, QrBlocksOnAnInOrderQueueStartAfterEarlierWork) {
+  using T = typename TypeParam::type;
+  using L = launchers<T>;
+  if (!TypeParam::usm) GTEST_SKIP() << "buffers are ordered by their accessors";
+  sycl::queue q(queue().get_device(), sycl::property::queue::in_order());
+  const i64 m = 20, n = 8, k = 4, ld = 23, ldt = k + 1;
+  std::vector<T> v, tau;
+  reflectors<T>(m, k, ld, true, v, tau);
+  std::vector<T> t(static_cast<std::size_t>(ldt * k));
+  const QORV_INT mm = m, kk = k, lv = ld, lt = ldt;
+  qorv_test::host_larft("F", "C", &mm, &kk, v.data(), &lv, tau.data(), t.data(), &lt, 1, 1);
+  const std::vector<T> a0 = random_vector<T>(static_cast<std::size_t>(ld * n), 17);
+  const auto zeros = [](i64 count) { return std::vector<T>(static_cast<std::size_t>(count)); };
+  using call = std::function<void(T* const*, i64*)>;
+  const std::vector<std::tuple<const char*, std::vector<std::vector<T>>, call>> cases{
+      {"geqr2", {a0, zeros(n), zeros(n)},
+       [&](T* const* p, i64* info) { L::geqr2(q, none, nullptr, m, n, p[0], 0, ld, p[1], 0, p[2], 0, info, 0); }},
+      {"larft", {v, tau, zeros(ldt * k)},
+       [&](T* const* p, i64*) {
+         L::larft(q, none, nullptr, QORV_FORWARD, QORV_COLUMNWISE, m, k, p[0], 0, ld, p[1], 0, p[2], 0, ldt);
+       }},
+      {"larfb", {v, t, a0, zeros(n * k)}, [&](T* const* p, i64*) {
+         L::larfb(q, none, nullptr, QORV_LEFT, QORV_CONJTRANS, QORV_FORWARD, QORV_COLUMNWISE, m, n, k, p[0], 0, ld,
+                  p[1], 0, ldt, p[2], 0, ld, p[3], 0, n);
+       }}};
+  for (const auto& [name, images, run] : cases) {
+    SCOPED_TRACE(name);
+    const auto after = [&, &images = images, &run = run](bool late) {
+      std::vector<T*> p;
+      for (const std::vector<T>& image : images) {
+        p.push_back(sycl::malloc_shared<T>(image.size(), q));
+        qorv_test::place(q, p.back(), image, std::vector<T>(image.size()), late);
+      }
+      i64* info = sycl::malloc_shared<i64>(1, q);
+      run(p.data(), info);
+      q.wait_and_throw();
+      std::vector<T> out;
+      for (std::size_t i = 0; i < p.size(); ++i) out.insert(out.end(), p[i], p[i] + images[i].size());
+      for (T* x : p) sycl::free(x, q);
+      sycl::free(info, q);
+      return out;
+    };
+    const std::vector<T> late = after(true), at_once = after(false);
+    long differ = 0;
+    for (std::size_t i = 0; i < late.size(); ++i) differ += !qorv_test::same_bits(late[i], at_once[i]);
+    EXPECT_EQ(differ, 0);
+  }
 }
 
 // ---- Refusals ----------------------------------------------------------------------------------------------------------
