@@ -146,6 +146,8 @@ void getrf_batch_strided_omp_offload_iface(const char* name, const I* m, const I
         require(cols >= 0, name, 2);
         require(ld >= std::max<I>(1, rows), name, 4);
         const std::int64_t one = utility::footprint(rows, cols, ld), k = std::min(rows, cols);
+        // A whole lda x n block per matrix, as the C++ fronts and a CPU device's host routine take them.
+        require(sa >= std::max<std::int64_t>(1, utility::checked_product(ld, cols)), name, 5);
         batch<T>(name, one, sa, count, 5);
         require(a != nullptr || one == 0 || count == 0, name, 3);
         batch<I>(name, k, sp, count, 7);
@@ -177,6 +179,7 @@ void getrfnp_batch_strided_omp_offload_iface(const char* name, const I* m, const
         require(cols >= 0, name, 2);
         require(ld >= std::max<I>(1, rows), name, 4);
         const std::int64_t one = utility::footprint(rows, cols, ld);
+        require(sa >= std::max<std::int64_t>(1, utility::checked_product(ld, cols)), name, 5);
         batch<T>(name, one, sa, count, 5);
         require(a != nullptr || one == 0 || count == 0, name, 3);
         require(count >= 0 && utility::addressable<I>(count), name, 6);

@@ -303,6 +303,13 @@ TEST_F(Road, HostileArgumentsAreRefusedWithTheirPosition) {
       {"strided stride_ipiv", [&] {
          c_getrf_batch_strided('s', 0, 4, 4, a.get(), 4, 16, piv.get(), 3, 2, info.get(), io.get());
        }, -7},
+      // Strides that leave the matrices' padding shared, which the host batch routine of a CPU device refuses.
+      {"strided stride_a below lda*n", [&] {
+         c_getrf_batch_strided('s', 0, 2, 2, a.get(), 4, 6, piv.get(), 2, 2, info.get(), io.get());
+       }, -5},
+      {"strided unpivoted stride_a 0 ILP64", [&] {
+         c_getrfnp_batch_strided('s', 1, 2, 2, a.get(), 2, 0, 1, info64.get(), io.get());
+       }, -5},
       {"strided batch < 0", [&] { c_getrfnp_batch_strided('s', 0, 2, 2, a.get(), 2, 4, -1, info.get(), io.get()); }, -6},
       {"strided huge product", [&] {
          c_getrf_batch_strided('s', 0, 1, 1, a.get(), 1, big, piv.get(), big, big, info.get(), io.get());
