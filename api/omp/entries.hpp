@@ -150,6 +150,7 @@ void getrf_batch_strided_omp_offload_iface(const char* name, const I* m, const I
         require(sa >= std::max<std::int64_t>(1, utility::checked_product(ld, cols)), name, 5);
         batch<T>(name, one, sa, count, 5);
         require(a != nullptr || one == 0 || count == 0, name, 3);
+        require(sp >= k, name, 7);
         batch<I>(name, k, sp, count, 7);
         require(ipiv != nullptr || k == 0 || count == 0, name, 6);
         require(count >= 0 && utility::addressable<I>(count), name, 8);

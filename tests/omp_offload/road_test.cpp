@@ -307,6 +307,9 @@ TEST_F(Road, HostileArgumentsAreRefusedWithTheirPosition) {
       {"strided stride_a below lda*n", [&] {
          c_getrf_batch_strided('s', 0, 2, 2, a.get(), 4, 6, piv.get(), 2, 2, info.get(), io.get());
        }, -5},
+      {"strided stride_ipiv 0 ILP64", [&] {
+         c_getrf_batch_strided('s', 1, 2, 2, a.get(), 2, 4, piv64.get(), 0, 1, info64.get(), io.get());
+       }, -7},
       {"strided unpivoted stride_a 0 ILP64", [&] {
          c_getrfnp_batch_strided('s', 1, 2, 2, a.get(), 2, 0, 1, info64.get(), io.get());
        }, -5},
