@@ -175,7 +175,8 @@ void qorv_lapack_zgetrs_omp_offload_ilp64(const char* trans, const long* n, cons
                                           void* interop) QORV_NOEXCEPT;
 
 /* getrf_batch_strided: getrf of each matrix of a strided batch: matrix k (k < batch_size) at
- * a + k * stride_a, its pivots at ipiv + k * stride_ipiv, its result in info[k]. */
+ * a + k * stride_a, its pivots at ipiv + k * stride_ipiv, its result in info[k]. The matrices do not
+ * overlap: stride_a is at least max(1, lda * n) and stride_ipiv at least min(m, n). */
 void qorv_lapack_sgetrf_batch_strided_omp_offload_lp64(const int* m, const int* n, float* a, const int* lda,
                                                        const int* stride_a, int* ipiv, const int* stride_ipiv,
                                                        const int* batch_size, int* info, void* interop) QORV_NOEXCEPT;
