@@ -57,10 +57,10 @@ QORV_EXPORT std::string solver_get_kernel_name(const solver_kernel_param& param)
 
 // The kernel for the input, its machine code generated once per device and distinct parameter record
 // and kept with the latest 32 generated kernels (qorv/emitter/generated_kernels.hpp), its kernel object
-// made once per context by the sibling library's binary-kernel service; null when there is none to be had: the device does not answer architecture code 6, or a
-// matrix or the batch lies beyond the 32-bit offsets the kernel forms (every m, n, lda up to 2^15,
-// (batch_size - 1) * stride_a + lda * n below 2^31 elements). Fills the record as
-// `solver_choose_param` does.
+// made once per context by the sibling library's binary-kernel service; null when there is none to be had: the
+// device does not answer architecture code 6, or an argument is out of the kernel's range (m, n and lda below
+// 2^27, stride_a and batch_size below 2^31; the kernel forms its offsets as 64-bit products). Fills the record
+// as `solver_choose_param` does.
 // The form on the data-centre plan its caller carries (the batched LU's, on its optimized road) asks
 // the device nothing; the form without one builds that plan for the queue and enters the first.
 sycl::kernel* solver_get_kernel(const data_centre_plan& device, sycl::queue& queue, const solver_kernel_input& input,
