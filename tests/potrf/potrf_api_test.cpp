@@ -246,6 +246,7 @@ TYPED_TEST(Potrf, OtherTriangleWrittenMeanwhileKeepsItsValues) {
       }
       stop = true;
       factoring.join();
+      q.wait();  // the last factorization may still run on the device road
       EXPECT_EQ(overwritten, 0);
       sycl::free(pristine, q);
       sycl::free(a, q);
