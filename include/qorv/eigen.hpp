@@ -7,7 +7,8 @@
 // algorithm. Roads: a CPU device runs the host LAPACK in one host task on the caller's memory; on
 // any other device the USM dispatchers run it on the calling thread on a compact host copy inside
 // host_ws (laid out as below: of a and z the leading n rows of each column travel, in both directions,
-// and nothing between the columns, which may belong to another call by then), and the buffer
+// and nothing between the columns, which may belong to another call by then; of an a that the routine
+// does not overwrite whole only the uplo triangle comes back, the other being the caller's), and the buffer
 // dispatchers run it in a host task on host accessors of the caller's buffers (through their _ro
 // twin). Nothing is validated: the front
 // ends check the arguments and size work, host_ws and the info slot. The host LAPACK's info lands in

@@ -3,11 +3,13 @@
 // block by block, the pieces of the host workspace.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
 #include <sycl/sycl.hpp>
 
+#include <qorv/events.hpp>
 #include <qorv/kernels.hpp>
 
 namespace tavrin::qorv::lapack::internal::eigen {
@@ -33,6 +35,23 @@ sycl::event upload(sycl::queue& queue, I rows, I cols, const T* a, I lda, T* hos
 template <typename T, typename I>
 sycl::event copy_back(sycl::queue& queue, I rows, I cols, const T* src, I ld, T* dst, I ldd) {
   return usm::copy_batch_waited(queue, I(1), rows, cols, src, ld, I(0), dst, ldd, I(0), {});
+}
+
+// The uplo triangle ('U' or 'L', the diagonal with it) of the n x n host result back to dst, for a routine
+// that never references the other strict triangle: that one is the caller's, who may be writing it meanwhile.
+// Memory the host reaches is written by the calling thread, as copy_back writes it.
+template <typename T, typename I>
+sycl::event copy_triangle_back(sycl::queue& queue, char uplo, I n, const T* src, I ld, T* dst, I ldd) {
+  const bool upper = (uplo & 0xDF) == 'U';
+  if (n <= 0 || !host_reaches(queue, src) || !host_reaches(queue, dst))
+    return usm::copy_triangle(queue, upper, n, src, ld, dst, ldd, {});
+  wait_for_earlier_work(queue, {});
+  const std::int64_t ls = ld, ldst = ldd;
+  for (std::int64_t j = 0; j < n; ++j) {
+    const std::int64_t first = upper ? 0 : j, last = upper ? j + 1 : n;
+    std::copy(src + first + j * ls, src + last + j * ls, dst + first + j * ldst);
+  }
+  return sycl::event();
 }
 
 template <typename T>

@@ -184,6 +184,22 @@ sycl::event copy(sycl::queue& queue, I m, I n, const T* a, I lda, T* b, I ldb, c
   });
 }
 
+// b(i, j) = a(i, j) over the upper (i <= j) or lower (i >= j) triangle of n x n, and nothing of the other
+// strict triangle: a routine that never references it leaves it to the caller, who may be writing it meanwhile.
+template <typename T, typename I>
+sycl::event copy_triangle(sycl::queue& queue, bool upper, I n, const T* a, I lda, T* b, I ldb,
+                          const std::vector<sycl::event>& deps) {
+  if (n <= 0) return coalesce(queue, deps);
+  return queue.submit([&](sycl::handler& h) {
+    h.depends_on(deps);
+    h.parallel_for(launch_2d(n, n), [=](sycl::nd_item<2> it) {
+      const std::int64_t j = it.get_global_id(0);
+      const std::int64_t i = it.get_global_id(1);
+      if (below(i, n) && (upper ? i <= j : i >= j)) b[i + j * ldb] = a[i + j * lda];
+    });
+  });
+}
+
 // `count` blocks of rows x cols from a (leading dimension lda, blocks stride_a apart) to b (ldb,
 // stride_b): a strided batch between the caller's layout and a compact one, touching nothing between
 // the columns or the blocks on either side. One block is the 2-D copy above; blocks that lie edge to

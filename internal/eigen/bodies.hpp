@@ -55,9 +55,13 @@ sycl::event standard(sycl::queue& queue, road way, bool divide_and_conquer, char
                          piece(host_ws, at.work), lwork, piece_as<R>(host_ws, at.rwork), lrwork,
                          piece_as<I>(host_ws, at.iwork), liwork, h_info);
   std::vector<sycl::event> back;
-  // An illegal argument leaves a and w untouched on the host: only info goes back.
+  // An illegal argument leaves a and w untouched on the host: only info goes back. Without vectors the
+  // routine has destroyed the uplo triangle alone.
   if (*h_info >= 0) {
-    back.push_back(copy_back(queue, n, n, static_cast<const T*>(host_ws), ld, a, lda));
+    if ((jobz & 0xDF) == 'V')
+      back.push_back(copy_back(queue, n, n, static_cast<const T*>(host_ws), ld, a, lda));
+    else
+      back.push_back(copy_triangle_back(queue, uplo, n, static_cast<const T*>(host_ws), ld, a, lda));
     back.push_back(usm::copy(queue, static_cast<const R*>(piece_as<R>(host_ws, at.w)), w, n, {}));
   }
   back.push_back(usm::copy(queue, static_cast<const I*>(h_info), info, I(1), {}));
@@ -87,12 +91,12 @@ sycl::event expert(sycl::queue& queue, road way, char jobz, char range, char upl
                        piece_as<I>(host_ws, at.iwork), piece_as<I>(host_ws, at.ifail), h_info);
   std::vector<sycl::event> back;
   if (*h_info >= 0) {
-    // Only what the routine wrote goes back: of w the m values found, z and ifail are the caller's
-    // for jobz 'N', and of z only the leading n rows of the m columns found (a value or index range
-    // may leave z short of n columns). The rest of the pinned pieces is stale.
+    // Only what the routine wrote goes back: of a the uplo triangle, of w the m values found, z and
+    // ifail are the caller's for jobz 'N', and of z only the leading n rows of the m columns found (a
+    // value or index range may leave z short of n columns). The rest of the pinned pieces is stale.
     const I found = std::clamp<I>(*h_m, 0, n);
     const bool vectors = (jobz & 0xDF) == 'V';
-    back.push_back(copy_back(queue, n, n, static_cast<const T*>(host_ws), at.lda, a, lda));
+    back.push_back(copy_triangle_back(queue, uplo, n, static_cast<const T*>(host_ws), at.lda, a, lda));
     back.push_back(usm::copy(queue, static_cast<const I*>(h_m), m, I(1), {}));
     back.push_back(usm::copy(queue, static_cast<const R*>(piece_as<R>(host_ws, at.w)), w, found, {}));
     if (vectors) {
@@ -119,7 +123,7 @@ sycl::event tridiagonal(sycl::queue& queue, road way, char uplo, I n, T* a, I ld
                             piece(host_ws, at.tau), piece(host_ws, at.work), lwork, h_info);
   std::vector<sycl::event> back;
   if (*h_info >= 0) {
-    back.push_back(copy_back(queue, n, n, static_cast<const T*>(host_ws), at.lda, a, lda));
+    back.push_back(copy_triangle_back(queue, uplo, n, static_cast<const T*>(host_ws), at.lda, a, lda));
     back.push_back(usm::copy(queue, static_cast<const R*>(piece_as<R>(host_ws, at.d)), d, n, {}));
     back.push_back(usm::copy(queue, static_cast<const R*>(piece_as<R>(host_ws, at.e)), e, n - 1, {}));
     back.push_back(usm::copy(queue, static_cast<const T*>(piece(host_ws, at.tau)), tau, n - 1, {}));

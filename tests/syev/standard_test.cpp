@@ -360,6 +360,52 @@ TYPED_TEST(StandardEigen, LeaveTheRowsPastTheMatrixToOtherCalls) {
   }
 }
 
+// Without eigenvectors the drivers read and destroy the uplo triangle alone (the expert drivers whatever jobz,
+// their vectors going to z): what the caller writes into the other triangle while they run must stay
+// (other_triangle_overwritten, USM off the CPU).
+TYPED_TEST(StandardEigen, OtherTriangleWrittenMeanwhileKeepsItsValues) {
+  using T = TypeParam;
+  using R = real_t<T>;
+  const long n = 100;
+  sycl::queue q = make_queue(device_kind::gpu);
+  const std::vector<T> input = hermitian<T>(n, n, 95);
+  enum class driver { qr, dc, expert_novectors, expert_vectors };
+  for (driver d : {driver::qr, driver::dc, driver::expert_novectors, driver::expert_vectors})
+    for (bool shared : {false, true})
+      for (uplo ul : {uplo::upper, uplo::lower}) {
+        SCOPED_TRACE("driver " + std::to_string(int(d)) + (shared ? " shared" : " device") +
+                     (ul == uplo::upper ? " upper" : " lower"));
+        qorv_test::device_array<R> w(q, n);
+        qorv_test::device_array<T> z(q, n * n);
+        qorv_test::device_array<long> m(q, 1);
+        const bool expert_driver = d == driver::expert_novectors || d == driver::expert_vectors;
+        const expert_call<T> c{d == driver::expert_vectors ? compz::vectors : compz::novectors, rangev::all, ul, n, n,
+                               0, 0, 0, 0, n};
+        const bool dc = d == driver::dc;
+        const long size = expert_driver ? expert_scratch<T>(q, c) : standard_scratch<T>(q, dc, false, ul, n, n);
+        qorv_test::device_array<T> pad(q, size);
+        const auto call = [&](T* a) {
+          if (expert_driver) {
+            if constexpr (is_complex_v<T>)
+              lapack::heevx(q, c.jobz, c.range, ul, n, a, n, R(0), R(0), 0, 0, R(0), m.get(), w.get(), z.get(), n,
+                            pad.get(), size).wait_and_throw();
+            else
+              lapack::syevx(q, c.jobz, c.range, ul, n, a, n, R(0), R(0), 0, 0, R(0), m.get(), w.get(), z.get(), n,
+                            pad.get(), size).wait_and_throw();
+          } else if constexpr (is_complex_v<T>) {
+            (dc ? lapack::heevd(q, job::novec, ul, n, a, n, w.get(), pad.get(), size)
+                : lapack::heev(q, compz::novectors, ul, n, a, n, w.get(), pad.get(), size))
+                .wait_and_throw();
+          } else {
+            (dc ? lapack::syevd(q, job::novec, ul, n, a, n, w.get(), pad.get(), size)
+                : lapack::syev(q, compz::novectors, ul, n, a, n, w.get(), pad.get(), size))
+                .wait_and_throw();
+          }
+        };
+        EXPECT_EQ(other_triangle_overwritten<T>(q, shared, ul, n, input, call), 0);
+      }
+}
+
 // ---- Scratchpad sizes ---------------------------------------------------------------------------
 
 // The scratchpad of the standard drivers: work, real work, integer work and the 8-byte info slot, in

@@ -134,6 +134,30 @@ TYPED_TEST(Tridiagonal, LeavesTheRowsPastTheMatrixToOtherCalls) {
   qorv_test::expect_rows_past_the_matrix_kept(q, hermitian<T>(lda, lda, 91), lda, big, call, "sytrd");
 }
 
+// The reduction reads and overwrites the uplo triangle alone: what the caller writes into the other triangle
+// while it runs must stay (other_triangle_overwritten, USM off the CPU).
+TYPED_TEST(Tridiagonal, OtherTriangleWrittenMeanwhileKeepsItsValues) {
+  using T = TypeParam;
+  using R = real_t<T>;
+  const long n = 100;
+  sycl::queue q = make_queue(device_kind::gpu);
+  const std::vector<T> input = hermitian<T>(n, n, 96);
+  for (bool shared : {false, true})
+    for (uplo ul : {uplo::upper, uplo::lower}) {
+      SCOPED_TRACE(std::string(shared ? "shared" : "device") + (ul == uplo::upper ? " upper" : " lower"));
+      const long size = tridiagonal_scratch<T>(q, ul, n, n);
+      qorv_test::device_array<R> d(q, n), e(q, n);
+      qorv_test::device_array<T> tau(q, n), pad(q, size);
+      const auto call = [&](T* a) {
+        if constexpr (is_complex_v<T>)
+          lapack::hetrd(q, ul, n, a, n, d.get(), e.get(), tau.get(), pad.get(), size).wait_and_throw();
+        else
+          lapack::sytrd(q, ul, n, a, n, d.get(), e.get(), tau.get(), pad.get(), size).wait_and_throw();
+      };
+      EXPECT_EQ(other_triangle_overwritten<T>(q, shared, ul, n, input, call), 0);
+    }
+}
+
 TYPED_TEST(Tridiagonal, QrIterationMatchesTheHostLapackForEachCompz) {
   using T = TypeParam;
   using R = real_t<T>;

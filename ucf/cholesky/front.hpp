@@ -55,19 +55,6 @@ std::int64_t potrf_host(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, int
                            [&](T* matrix) { return host_factor(uplo, n, matrix, lda); });
 }
 
-// The uplo triangle of the n x n block at src (leading dimension n) into dst (leading dimension ld): the other
-// strict triangle is the caller's, who may be writing it while the call runs.
-template <typename T>
-sycl::event copy_triangle_back(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, const T* src, T* dst,
-                               std::int64_t ld) {
-  const bool upper = uplo == qorv::uplo::upper;
-  return queue.parallel_for(internal::launch_2d(n, n), [=](sycl::nd_item<2> it) {
-    const std::int64_t j = it.get_global_id(0);
-    const std::int64_t i = it.get_global_id(1);
-    if (internal::below(i, n) && (upper ? i <= j : i >= j)) dst[i + j * ld] = src[i + j * n];
-  });
-}
-
 // Host-copy road (a small matrix on a GPU): the n x n block copied into pinned host memory at leading
 // dimension n, the host LAPACK on it, the factored triangle copied back; its info is the call's. A failed copy
 // in ends the call before anything is factored or written back. Buffers are read and written through a host
@@ -81,7 +68,9 @@ std::int64_t potrf_host_copied(sycl::queue& queue, qorv::uplo uplo, std::int64_t
     T* const matrix = a.base + a.offset;
     internal::usm::copy(queue, n, n, static_cast<const T*>(matrix), lda, host.get(), n, deps).wait_and_throw();
     const std::int64_t info = host_factor(uplo, n, host.get(), n);
-    copy_triangle_back(queue, uplo, n, static_cast<const T*>(host.get()), matrix, lda).wait_and_throw();
+    internal::usm::copy_triangle(queue, uplo == qorv::uplo::upper, n, static_cast<const T*>(host.get()), n, matrix,
+                                 lda, {})
+        .wait_and_throw();
     host.release();
     return info;
   } else {
