@@ -134,8 +134,8 @@ struct usm_reduction_ops {
   const T* B(at_ij<I> p) const { return b + p.i + p.j * ldb; }
 
   // A's and B's blocks through the scratchpad (one contiguous transfer each) to host_ws, the host
-  // routine on the calling thread, A's block back the same way; the whole square goes back, the
-  // triangle the routine does not write with the values it left with.
+  // routine on the calling thread, A's block back the same way; of it only the uplo triangle goes into
+  // A, the other being the caller's, who may be writing it meanwhile.
   void small(I itype, I k, I m) {
     const I mm2 = m * m;
     T* s = scratchpad;
@@ -147,7 +147,7 @@ struct usm_reduction_ops {
     eigen::host_reduction<T, I>(itype, uplo, m, host_ws, m, host_ws + mm2, m, h_info);
     sycl::event e7 = usm::coalesce(queue, {usm::copy(queue, static_cast<const T*>(host_ws), s, mm2, {}),
                                            usm::copy(queue, static_cast<const I*>(h_info), info, I(1), {})});
-    e = usm::copy(queue, m, m, static_cast<const T*>(s), m, A({k, k}), lda, {e7});
+    e = usm::copy_triangle(queue, upper(uplo), m, static_cast<const T*>(s), m, A({k, k}), lda, {e7});
   }
   void trsm(char side, char trans, I m, I n, at_ij<I> t, at_ij<I> x) {
     e = usm::trsm<T, I, R>(blas, queue, side, uplo, trans, 'N', m, n, T(1), B(t), ldb, A(x), lda, {e});

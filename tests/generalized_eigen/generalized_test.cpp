@@ -481,6 +481,56 @@ TYPED_TEST(Generalized, ExpertHostRoadWritesOnlyTheVectorsFound) {
     }
 }
 
+// The drivers read and write B's uplo triangle alone (its Cholesky factor) and A's alone, but for the
+// divide-and-conquer driver's vectors (the expert driver's go to z): what the caller writes into the other
+// triangle of either while they run must stay (other_triangle_overwritten, USM off the CPU; the matrix not
+// marked is restored before each call).
+TYPED_TEST(Generalized, OtherTriangleWrittenMeanwhileKeepsItsValues) {
+  using T = TypeParam;
+  using R = real_t<T>;
+  const long n = 100;
+  sycl::queue q = make_queue(device_kind::gpu);
+  const std::vector<T> a0 = hermitian<T>(n, n, 97), b0 = definite<T>(n, n, 98);
+  const struct {
+    long itype;
+    bool expert, vectors, on_b;
+  } cases[] = {{1, false, false, false}, {2, false, false, true}, {3, false, true, true},
+               {1, true, false, false},  {3, true, true, false},  {2, true, true, true}};
+  for (const auto& c : cases)
+    for (bool shared : {false, true})
+      for (uplo ul : {uplo::upper, uplo::lower}) {
+        SCOPED_TRACE(std::string(c.expert ? "expert" : "d&c") + " itype=" + std::to_string(c.itype) +
+                     (c.vectors ? " V" : " N") + (c.on_b ? " B" : " A") + (shared ? " shared" : " device") +
+                     (ul == uplo::upper ? " upper" : " lower"));
+        const problem p{c.itype, n, n, n, ul, c.vectors};
+        const selection<R> all{rangev::all, 0, 0, 1, n};
+        const long size = c.expert ? x_scratch<T>(q, p, all, n) : dc_scratch<T>(q, p);
+        qorv_test::device_array<T> other(q, c.on_b ? a0 : b0), kept(q, c.on_b ? a0 : b0), z(q, n * n), pad(q, size);
+        qorv_test::device_array<R> w(q, n);
+        qorv_test::device_array<long> m(q, 1);
+        const compz jx = c.vectors ? compz::vectors : compz::novectors;
+        const job jd = c.vectors ? job::vec : job::novec;
+        const auto call = [&](T* marked) {
+          q.memcpy(other.get(), kept.get(), n * n * sizeof(T)).wait();
+          T* const a = c.on_b ? other.get() : marked;
+          T* const b = c.on_b ? marked : other.get();
+          if (c.expert) {
+            if constexpr (is_complex_v<T>)
+              lapack::hegvx(q, c.itype, jx, rangev::all, ul, n, a, n, b, n, R(0), R(0), 0, 0, R(0), m.get(), w.get(),
+                            z.get(), n, pad.get(), size).wait_and_throw();
+            else
+              lapack::sygvx(q, c.itype, jx, rangev::all, ul, n, a, n, b, n, R(0), R(0), 0, 0, R(0), m.get(), w.get(),
+                            z.get(), n, pad.get(), size).wait_and_throw();
+          } else if constexpr (is_complex_v<T>) {
+            lapack::hegvd(q, c.itype, jd, ul, n, a, n, b, n, w.get(), pad.get(), size).wait_and_throw();
+          } else {
+            lapack::sygvd(q, c.itype, jd, ul, n, a, n, b, n, w.get(), pad.get(), size).wait_and_throw();
+          }
+        };
+        EXPECT_EQ(other_triangle_overwritten<T>(q, shared, ul, n, c.on_b ? b0 : a0, call), 0);
+      }
+}
+
 // B whose leading minor of order 3 is not positive: every road (a CPU device; n <= 1 anywhere; the
 // device's reference road) reports LAPACK's n + i from the routine, a value no solver failure takes.
 TYPED_TEST(Generalized, BNotPositiveDefiniteIsNPlusIOnEveryRoad) {
