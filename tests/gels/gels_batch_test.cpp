@@ -294,6 +294,31 @@ TYPED_TEST(GelsBatch, EmptyWideAndDeviceCases) {
                tavrin::qorv::unsupported_device);
 }
 
+// An A with no columns has the zero solution under a transposition: X_i (m x nrhs) of every problem is set
+// to 0, as the host routine sets it, and nothing between the problems changes.
+TYPED_TEST(GelsBatch, AnEmptyAHasTheZeroSolution) {
+  using T = TypeParam;
+  using tavrin::qorv::lapack::gels_batch;
+  sycl::queue q = make_queue(device_kind::gpu);
+  const long m = 6, n = 0, nrhs = 2, ldb = 7, stride_b = ldb * nrhs + 3, batch = 3;
+  const std::vector<T> guard(static_cast<std::size_t>(stride_b * batch), make_value<T>(7, -1));
+  for (transpose t : {transpose::trans, transpose::conjtrans})
+    for (memory_model mm : both_models) {
+      std::vector<T> x = guard;
+      run<T>(q, mm, {t, m, n, nrhs, m, ldb, batch}, std::vector<T>(1, T(1)), 0, x, stride_b);
+      for (long i = 0; i < batch; ++i)
+        for (long e = 0; e < stride_b; ++e) {
+          const bool in_x = e % ldb < m && e < ldb * nrhs;
+          const T& got = x[static_cast<std::size_t>(i * stride_b + e)];
+          if (in_x) {
+            EXPECT_EQ(got, T(0)) << name_of(mm) << " problem " << i << " element " << e;
+          } else {
+            EXPECT_TRUE(same_bits(got, guard[0])) << name_of(mm) << " problem " << i << " element " << e;
+          }
+        }
+    }
+}
+
 // A batch larger than one launch may hold is split into launches that each start after the one
 // before; every problem is solved once (a second solve of the same problem would change nothing, so
 // a missed problem is what shows).

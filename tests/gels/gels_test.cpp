@@ -270,6 +270,34 @@ TYPED_TEST(Gels, AnEmptyProblemTakesLdbZero) {
   }
 }
 
+// An A with no rows or no columns has the zero solution, as the host routine leaves it: op(A) X = B with
+// A m x 0 (any transposition, X m x nrhs) on both devices, and the wide nontrans 0 x n on the CPU device.
+TYPED_TEST(Gels, AnEmptyAHasTheZeroSolution) {
+  using T = TypeParam;
+  struct empty {
+    transpose t;
+    long m, n;
+  };
+  const empty cases[] = {{transpose::trans, 3, 0}, {transpose::conjtrans, 3, 0}, {transpose::nontrans, 0, 3}};
+  const long nrhs = 2, ldb = 4;
+  for (device_kind d : both_devices) {
+    sycl::queue q = make_queue(d);
+    for (memory_model mm : both_models)
+      for (const empty& c : cases) {
+        if (d == device_kind::gpu && c.m < c.n) continue;  // unimplemented there
+        SCOPED_TRACE(where(name_of(d), name_of(mm), c.t, c.m, c.n, nrhs));
+        const long lda = std::max(1L, c.m);
+        const std::vector<T> a(static_cast<std::size_t>(std::max(1L, lda * c.n)), T(1));
+        std::vector<T> xr(static_cast<std::size_t>(ldb * nrhs), T(5)), x = xr;
+        ASSERT_EQ(host_solve<T>(c.t, c.m, c.n, nrhs, a, lda, xr, ldb), 0);
+        run<T>(q, mm, c.t, c.m, c.n, nrhs, a, lda, x, ldb);
+        const long rows = c.t == transpose::nontrans ? c.n : c.m;
+        for (long j = 0; j < nrhs; ++j)
+          for (long i = 0; i < rows; ++i) EXPECT_EQ(x[i + j * ldb], xr[i + j * ldb]) << i << ", " << j;
+      }
+  }
+}
+
 // Extreme data end as on the host: the equilibration the host routine makes turns an infinite entry
 // into NaN among zeros, so that an infinity past the first column leaves a zero column before it (rank
 // deficiency at that column) and one in the first column spreads NaN; a zero A has the zero solution;
