@@ -468,7 +468,9 @@ TYPED_TEST(HostOnlyResults, RqQApplicationMatchesTheHost) {
   struct shape {
     long m, n, k, lda, ldc;
   };
-  const shape shapes[] = {{0, 0, 0, 1, 1}, {1, 1, 1, 1, 1}, {5, 3, 2, 3, 6}, {3, 7, 3, 4, 3}, {6, 6, 5, 5, 7}};
+  // An empty C with a wider other side ({0, 3}, {4, 0}): the host routine answers 1 there, below the nw it takes.
+  const shape shapes[] = {{0, 0, 0, 1, 1}, {1, 1, 1, 1, 1}, {5, 3, 2, 3, 6}, {3, 7, 3, 4, 3}, {6, 6, 5, 5, 7},
+                          {0, 3, 0, 1, 1}, {4, 0, 0, 1, 4}};
   for (const memory_model mm : both_models)
     for (const side sd : both_sides)
       for (const transpose tr : accepted_transposes<T>())

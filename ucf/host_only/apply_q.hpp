@@ -108,9 +108,10 @@ sycl::event apply_dispatch(const internal::host_only_plan& plan, sycl::queue& qu
     lwork = query_workspace<T>(r.host_name(), [&](T* work, std::int64_t length, std::int64_t& info) {
       r.host(nullptr, lda, nullptr, nullptr, ldc, work, length, info);
     });
-    // Both host routines take at least max(1, nw) elements; a smaller answer has wrapped.
-    const std::int64_t nw = r.left_right == side::left ? r.n : r.m;
-    lwork = utility::unwrapped_workspace(lwork, std::max<std::int64_t>(1, nw));
+    // Both host routines take at least max(1, nw) elements; a smaller answer has wrapped, but for an empty C,
+    // where the RQ routine answers 1 and still takes max(1, nw).
+    const std::int64_t nw = r.left_right == side::left ? r.n : r.m, least = std::max<std::int64_t>(1, nw);
+    lwork = r.m == 0 || r.n == 0 ? std::max(lwork, least) : utility::unwrapped_workspace(lwork, least);
     return {};
   }
   const std::int64_t length = lwork;
