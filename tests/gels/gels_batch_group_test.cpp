@@ -115,6 +115,18 @@ struct batch {
     expect_solution<T>(trans[g], m[g], n[g], nrhs[g], a[i], lda[g], b0[i], x(i), xr, ldb[g],
                        where + " problem " + std::to_string(i));
   }
+  // An A with no rows or no columns: the first max(m, n) rows of B are 0, as the host routine sets them.
+  void expect_zeroed(long i, const std::string& where) const {
+    const long g = group_of[i], rows = std::max(m[g], n[g]);
+    const std::vector<T> back = x(i);
+    for (std::size_t k = 0; k < back.size(); ++k) {
+      const long r = static_cast<long>(k) % ldb[g], c = static_cast<long>(k) / ldb[g];
+      if (r < rows && c < nrhs[g])
+        EXPECT_EQ(back[k], T(0)) << where << " problem " << i << " element " << k;
+      else
+        EXPECT_TRUE(same_bits(back[k], b0[i][k])) << where << " problem " << i << " element " << k;
+    }
+  }
   void expect_untouched(long i, const std::string& where) const {
     const std::vector<T> back = x(i);
     for (std::size_t k = 0; k < back.size(); ++k)
@@ -155,8 +167,10 @@ TYPED_TEST(GelsBatchGroup, SolvesEveryProblemOfEveryGroup) {
       bt.run(scratch.get(), size).wait();
       for (long i = 0; i < bt.problems(); ++i) {
         const long g = bt.group_of[i];
-        if (bt.n[g] == 0 || bt.nrhs[g] == 0) {
+        if (bt.nrhs[g] == 0) {
           bt.expect_untouched(i, where);
+        } else if (bt.n[g] == 0) {
+          bt.expect_zeroed(i, where);
         } else {
           bt.expect_solved(i, where);
         }

@@ -272,7 +272,16 @@ TYPED_TEST(GelsBatch, EmptyWideAndDeviceCases) {
         .wait();
     std::vector<T> back(64);
     b.read_into(back);
-    for (std::size_t i = 0; i < back.size(); ++i) EXPECT_TRUE(same_bits(back[i], guard[i])) << m << n << nrhs << i;
+    // The host routine's answer to an A with no rows or no columns: the first max(m, n) rows of each B are 0.
+    const long stride = ldb * std::max(1L, nrhs);
+    for (long i = 0; i < 64; ++i) {
+      const long e = i % stride;
+      const bool zero = i < 3 * stride && e % ldb < std::max(m, n) && e / ldb < nrhs;
+      if (zero)
+        EXPECT_EQ(back[i], T(0)) << m << n << nrhs << i;
+      else
+        EXPECT_TRUE(same_bits(back[i], guard[i])) << m << n << nrhs << i;
+    }
   }
   for (long m : {10L, 20L}) {
     const long n = 24;
@@ -294,8 +303,8 @@ TYPED_TEST(GelsBatch, EmptyWideAndDeviceCases) {
                tavrin::qorv::unsupported_device);
 }
 
-// An A with no columns has the zero solution under a transposition: X_i (m x nrhs) of every problem is set
-// to 0, as the host routine sets it, and nothing between the problems changes.
+// An A with no columns has the zero solution under a transposition too: X_i (m x nrhs) of every problem is
+// set to 0, as the host routine sets it, and nothing between the problems changes.
 TYPED_TEST(GelsBatch, AnEmptyAHasTheZeroSolution) {
   using T = TypeParam;
   using tavrin::qorv::lapack::gels_batch;

@@ -270,15 +270,17 @@ TYPED_TEST(Gels, AnEmptyProblemTakesLdbZero) {
   }
 }
 
-// An A with no rows or no columns has the zero solution, as the host routine leaves it: op(A) X = B with
-// A m x 0 (any transposition, X m x nrhs) on both devices, and the wide nontrans 0 x n on the CPU device.
+// An A with no rows or no columns has the zero solution, and B ends as the host routine leaves it: its first
+// max(m, n) rows 0. A 3 x 0 under every transposition on both devices, a 0 x 3 on the CPU device (a GPU does
+// not solve m < n).
 TYPED_TEST(Gels, AnEmptyAHasTheZeroSolution) {
   using T = TypeParam;
   struct empty {
     transpose t;
     long m, n;
   };
-  const empty cases[] = {{transpose::trans, 3, 0}, {transpose::conjtrans, 3, 0}, {transpose::nontrans, 0, 3}};
+  const empty cases[] = {{transpose::trans, 3, 0},    {transpose::conjtrans, 3, 0}, {transpose::nontrans, 0, 3},
+                         {transpose::nontrans, 3, 0}, {transpose::trans, 0, 3}};
   const long nrhs = 2, ldb = 4;
   for (device_kind d : both_devices) {
     sycl::queue q = make_queue(d);
@@ -291,9 +293,9 @@ TYPED_TEST(Gels, AnEmptyAHasTheZeroSolution) {
         std::vector<T> xr(static_cast<std::size_t>(ldb * nrhs), T(5)), x = xr;
         ASSERT_EQ(host_solve<T>(c.t, c.m, c.n, nrhs, a, lda, xr, ldb), 0);
         run<T>(q, mm, c.t, c.m, c.n, nrhs, a, lda, x, ldb);
-        const long rows = c.t == transpose::nontrans ? c.n : c.m;
+        // The host routine sets the first max(m, n) rows of B to 0, not only X's.
         for (long j = 0; j < nrhs; ++j)
-          for (long i = 0; i < rows; ++i) EXPECT_EQ(x[i + j * ldb], xr[i + j * ldb]) << i << ", " << j;
+          for (long i = 0; i < ldb; ++i) EXPECT_EQ(x[i + j * ldb], xr[i + j * ldb]) << i << ", " << j;
       }
   }
 }

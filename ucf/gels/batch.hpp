@@ -319,14 +319,14 @@ sycl::event gels_batch_strided_dispatch(const internal::gels_batch_plan& plan, s
     return sycl::event();
   }
   if (empty) {
-    // Under a transposition an A of m >= 1 rows and no columns has the zero solution, X_i = 0 (m x nrhs),
-    // as gels sets it; every other empty problem has no X (or is wide, which the GPU does not solve).
-    if (trans == transpose::nontrans || n > 0 || m == 0 || nrhs == 0 || batchsize == 0)
-      return utility::fold(queue, deps);
+    // An A with no rows or no columns has the zero solution: as the host routine does, the first max(m, n)
+    // rows of every problem's B are set to 0.
+    const std::int64_t rows = std::max(m, n);
+    if (rows == 0 || nrhs == 0 || batchsize == 0) return utility::fold(queue, deps);
     const auto ob = operand_of(b);
     std::vector<sycl::event> zeros;
     for (std::int64_t i = 0; i < batchsize; ++i)
-      zeros.push_back(internal::step::laset<T, std::int64_t, real_t<T>>(queue, 'A', m, nrhs, T(0), T(0),
+      zeros.push_back(internal::step::laset<T, std::int64_t, real_t<T>>(queue, 'A', rows, nrhs, T(0), T(0),
                                                                         ob + i * stride_b, ldb, deps));
     sycl::event::wait(zeros);
     return utility::fold(queue, zeros);

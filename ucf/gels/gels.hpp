@@ -232,8 +232,9 @@ sycl::event gels_dispatch(const internal::gels_plan& plan, sycl::queue& queue, t
     return sycl::event();
   }
   if (m == 0 || n == 0 || nrhs == 0) {
-    // An A with no rows or no columns has the zero solution, which the host routine writes too.
-    const std::int64_t rows = trans == transpose::nontrans ? n : m;
+    // An A with no rows or no columns has the zero solution: as the host routine does, the first max(m, n)
+    // rows of B are set to 0.
+    const std::int64_t rows = std::max(m, n);
     if (rows == 0 || nrhs == 0) return utility::fold(queue, deps);
     internal::step::laset<T, std::int64_t, real_t<T>>(queue, 'A', rows, nrhs, T(0), T(0), operand_of(b), ldb, deps)
         .wait();

@@ -33,7 +33,8 @@
 //   throws unimplemented ("m < n case not yet supported.") from the size query. A zero diagonal
 //   element i of R throws lapack::computation_error with info() = i on every device. Both forms
 //   return when X is in B (the USM event is complete). An A with no rows or no columns has the zero
-//   solution, set in X's rows of B; when X has no elements the call returns the join of deps.
+//   solution: as LAPACK's gels does, the first max(m, n) rows of B are set to 0 (of every problem's B
+//   in a batch); with nrhs = 0, or m = n = 0, the call returns the join of deps.
 //
 // gels_scratchpad_size<T>(queue, trans, m, n, nrhs, lda, ldb): elements of T. Checks trans 2, m 3,
 //   n 4, nrhs 5, lda 6, ldb 7 under the name "gels_scratchpad_size".
