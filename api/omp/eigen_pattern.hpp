@@ -98,8 +98,10 @@ sycl::event info_in_iwork(sycl::queue& queue, const char* name, dc_positions at,
     (e = usm::set<I>(queue, static_cast<I>(iwork_answer), iwork, deps)).wait();
     return e;
   }
-  if (lp64<I> || s.scratch) check_lwork(name, at.lwork, lwork, s.work);
-  if constexpr (lp64<I>) {
+  // A road that works on the device hands the caller's lengths to no host routine that would judge them:
+  // an ILP64 caller's are held to the answers there too.
+  if (lp64<I> || s.scratch) {
+    check_lwork(name, at.lwork, lwork, s.work);
     if (real_work) check_lwork(name, at.lrwork, lrwork, s.rwork);
     check_lwork(name, at.liwork, liwork, iwork_answer);
   }

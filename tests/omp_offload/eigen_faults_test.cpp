@@ -132,6 +132,46 @@ TEST_F(EigenFaults, ShortIlp64WorkOfTheTwoStageRoadIsRefused) {
   gpu_testing::clear_device_answers();
 }
 
+// An ILP64 iwork or rwork shorter than LAPACK's least (3 + 5n integers, 1 + 5n + 2n^2 reals with eigenvectors) is
+// refused at its position on every road, as the host LAPACK refuses it on a CPU device, and nothing is computed:
+// off a CPU device from n = 2 the generalized drivers hand these lengths to no host routine that would judge them.
+TEST_F(EigenFaults, ShortIlp64IntegerAndRealWorkOfTheGeneralizedDriversIsRefused) {
+  const long n = 6;
+  std::vector<std::complex<double>> c0;
+  for (double x : symmetric(n, n)) c0.emplace_back(x, 0);
+  usm<double> a(q, symmetric(n, n)), b(q, symmetric(n, n)), w(q, n), work(q, 1 << 14), rwork(q, 1 + 5 * n + 2 * n * n);
+  usm<std::complex<double>> ca(q, c0), cb(q, c0), cwork(q, 1 << 14);
+  usm<long> iwork(q, 3 + 5 * n), info(q, 1);
+  struct row {
+    const char* what;
+    std::function<void()> call;
+    long info;
+  };
+  const std::vector<row> table{
+      {"dsygvd liwork 1", [&] {
+         c_sygvd('d', 1, 1, 'V', 'L', n, a.get(), n, b.get(), n, w.get(), work.get(), 1 << 14, nullptr, 0, iwork.get(), 1, info.get(), io.get());
+       }, -13},
+      {"zhegvd liwork 1", [&] {
+         c_sygvd('z', 1, 1, 'V', 'L', n, ca.get(), n, cb.get(), n, w.get(), cwork.get(), 1 << 14, rwork.get(), 1 + 5 * n + 2 * n * n, iwork.get(), 1, info.get(), io.get());
+       }, -15},
+      {"zhegvd lrwork 1", [&] {
+         c_sygvd('z', 1, 1, 'V', 'L', n, ca.get(), n, cb.get(), n, w.get(), cwork.get(), 1 << 14, rwork.get(), 1, iwork.get(), 3 + 5 * n, info.get(), io.get());
+       }, -13},
+  };
+  for (const row& t : table) {
+    SCOPED_TRACE(t.what);
+    info.get()[0] = -9;
+    const auto a_before = a.values(), b_before = b.values();
+    const auto ca_before = ca.values(), cb_before = cb.values();
+    t.call();
+    EXPECT_EQ(info.values()[0], t.info);
+    EXPECT_TRUE(bit_equal(a.values(), a_before));
+    EXPECT_TRUE(bit_equal(b.values(), b_before));
+    EXPECT_TRUE(bit_equal(ca.values(), ca_before));
+    EXPECT_TRUE(bit_equal(cb.values(), cb_before));
+  }
+}
+
 // ILP64 lengths above the answers run as the answers do (the host block holds no more than them).
 TEST_F(EigenFaults, LongIlp64WorkGivesTheSameResult) {
   const long n = 9, extra = 5000;

@@ -12,8 +12,8 @@
  * drivers), iwork and info in iwork (the divide-and-conquer drivers); their answers are that much
  * larger than the ILP64 ones, and an LP64 array shorter than its answer is refused (-i), as is an LP64
  * call whose iwork answer an int cannot hold (at liwork's position, the query too). An ILP64 work array
- * shorter than its answer is refused too where the call works in it on the device (the generalized
- * drivers from n = 2 off a CPU device, the two-stage road of code 6). The expert drivers write ifail
+ * (and rwork, iwork) shorter than its answer is refused too where the call works on the device (the
+ * generalized drivers from n = 2 off a CPU device, the two-stage road of code 6). The expert drivers write ifail
  * only with eigenvectors. */
 #ifndef TAVRIN_QORV_LAPACK_OMP_OFFLOAD_EIGEN_H
 #define TAVRIN_QORV_LAPACK_OMP_OFFLOAD_EIGEN_H
