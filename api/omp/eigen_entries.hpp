@@ -28,7 +28,8 @@ void eigen_problem(const char* name, int at, char uplo, I n, const T* a, I lda) 
 template <typename I, typename R>
 void expert_bounds(const char* name, char range, I n, R vl, R vu, I il, I iu, int vl_at) {
   const char r = up(range);
-  if (r == 'V') require(n == 0 || vl < vu, name, vl_at + 1);
+  // LAPACK's test, vu <= vl: a NaN bound passes it.
+  if (r == 'V') require(n == 0 || !(vu <= vl), name, vl_at + 1);
   if (r == 'I') {
     require(il >= 1 && il <= std::max<I>(1, n), name, vl_at + 2);
     require(iu >= std::min(n, il) && iu <= n, name, vl_at + 3);

@@ -441,4 +441,56 @@ TEST_F(EigenFaults, HostileArgumentsAreRefusedWithTheirPosition) {
   }
 }
 
+// LAPACK refuses a value range only when vu <= vl, so a NaN bound passes its check (and the C++ interface's): the
+// entries run the call as the C++ interface does on the same queue, the same count found and no refusal.
+TEST_F(EigenFaults, ANanBoundOfTheValueRangeIsNoArgumentError) {
+  namespace q6 = tavrin::qorv;
+  const long n = 5;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    double vl, vu;
+  } bounds[] = {{nan, 1e9}, {-1e9, nan}};
+  for (const auto& r : bounds)
+    for (bool generalized : {false, true}) {
+      SCOPED_TRACE(std::string(generalized ? "sygvx" : "syevx") + (std::isnan(r.vl) ? " vl" : " vu") + " NaN");
+      usm<double> a(q, symmetric(n, n)), b(q, symmetric(n, n)), w(q, n), z(q, n * n);
+      usm<long> m(q, 1, -5);
+      const long size = generalized ? lapack::sygvx_scratchpad_size<double>(q, 1, q6::compz::vectors, q6::rangev::values,
+                                                                            q6::uplo::lower, n, n, n, r.vl, r.vu, 1, n, 0.0, n)
+                                    : lapack::syevx_scratchpad_size<double>(q, q6::compz::vectors, q6::rangev::values,
+                                                                            q6::uplo::lower, n, n, r.vl, r.vu, 1, n, 0.0, n);
+      usm<double> pad(q, size);
+      long want = 0;
+      try {
+        if (generalized)
+          lapack::sygvx(q, 1, q6::compz::vectors, q6::rangev::values, q6::uplo::lower, n, a.get(), n, b.get(), n, r.vl,
+                        r.vu, 1, n, 0.0, m.get(), w.get(), z.get(), n, pad.get(), size)
+              .wait();
+        else
+          lapack::syevx(q, q6::compz::vectors, q6::rangev::values, q6::uplo::lower, n, a.get(), n, r.vl, r.vu, 1, n, 0.0,
+                        m.get(), w.get(), z.get(), n, pad.get(), size)
+              .wait();
+      } catch (const lapack::computation_error& e) {
+        want = e.info();
+      }
+      const long want_m = m.values()[0];
+      for (int ilp64 : {0, 1}) {
+        SCOPED_TRACE(ilp64 ? "ILP64" : "LP64");
+        usm<double> a2(q, symmetric(n, n)), b2(q, symmetric(n, n)), work(q, 1 << 12);
+        usm<long> iwork(q, 5 * n + 1), ifail(q, n), m2(q, 1, -5), info(q, 1, -9);
+        if (generalized)
+          c_sygvx('d', ilp64, 1, 'V', 'V', 'L', n, a2.get(), n, b2.get(), n, r.vl, r.vu, 1, n, 0, m2.get(), w.get(),
+                  z.get(), n, work.get(), 1 << 12, nullptr, iwork.get(), ifail.get(), info.get(), io.get());
+        else
+          c_syevx('d', ilp64, 'V', 'V', 'L', n, a2.get(), n, r.vl, r.vu, 1, n, 0, m2.get(), w.get(), z.get(), n,
+                  work.get(), 1 << 12, nullptr, iwork.get(), ifail.get(), info.get(), io.get());
+        const auto narrow = [&](const usm<long>& x) {
+          return ilp64 ? x.values()[0] : long(reinterpret_cast<const int*>(x.get())[0]);
+        };
+        EXPECT_EQ(narrow(info), want);
+        EXPECT_EQ(narrow(m2), want_m);
+      }
+    }
+}
+
 }  // namespace
