@@ -462,8 +462,9 @@ sycl::event expert_reference(const generalized_driver_plan<T>& plan, const eigen
                              I iu, R abstol, I* m, R* w, T* z, I ldz, T* work, I lwork, R* rwork, I* iwork, I* ifail,
                              I* info, T* host_ws, const std::vector<sycl::event>& deps) {
   sycl::event e;
+  // A B that is not positive definite finds no eigenvalue: m is 0, as the host driver sets it first.
   if (!factor_and_reduce<T, I, R>(plan, queue, itype, uplo, n, a, lda, b, ldb, work, lwork, info, host_ws, deps, e))
-    return e;
+    return usm::set(queue, I(0), m, {e});
   const I lw =
       reduced_expert_sizes<T>(queue, reduced, {jobz, range, uplo, n, lda, vl, vu, il, iu, abstol, ldz}).sizes.lwork;
   if constexpr (is_complex_v<T>)
@@ -842,8 +843,10 @@ void expert_reference(const generalized_driver_plan<T>& plan, const eigen_plan<T
                       sycl::buffer<I, 1>& iwork, I iwork_off, sycl::buffer<I, 1>& ifail, I ifail_off,
                       sycl::buffer<I, 1>& info, I info_off) {
   if (!factor_and_reduce<T, I, R>(plan, queue, itype, uplo, n, a, a_off, lda, b, b_off, ldb, work, work_off, lwork,
-                                  info, info_off))
+                                  info, info_off)) {
+    buf::set(queue, I(0), m, m_off);  // no eigenvalue found, as on USM
     return;
+  }
   const I lw = reduced_expert_sizes<T>({jobz, range, uplo, n, lda, vl, vu, il, iu, abstol, ldz}).sizes.lwork;
   if constexpr (is_complex_v<T>)
     buf::heevx<T, I, R>(reduced, queue, jobz, range, uplo, n, a, a_off, lda, vl, vu, il, iu, abstol, m, m_off, w, w_off,

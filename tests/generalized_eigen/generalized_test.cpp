@@ -532,7 +532,8 @@ TYPED_TEST(Generalized, OtherTriangleWrittenMeanwhileKeepsItsValues) {
 }
 
 // B whose leading minor of order 3 is not positive: every road (a CPU device; n <= 1 anywhere; the
-// device's reference road) reports LAPACK's n + i from the routine, a value no solver failure takes.
+// device's reference road) reports LAPACK's n + i from the routine, a value no solver failure takes, and the
+// expert driver's m is 0, as LAPACK sets it before it factors B.
 TYPED_TEST(Generalized, BNotPositiveDefiniteIsNPlusIOnEveryRoad) {
   using T = TypeParam;
   using R = real_t<T>;
@@ -552,9 +553,9 @@ TYPED_TEST(Generalized, BNotPositiveDefiniteIsNPlusIOnEveryRoad) {
         const problem p{1, n, n, n, uplo::lower, true};
         long thrown = 0;
         std::string text;
+        std::vector<long> m(1, -1);
         try {
           if (expert) {
-            std::vector<long> m(1);
             std::vector<T> z(n * n), pad(x_scratch<T>(q, p, {rangev::all, 0, 0, 1, n}, n));
             x<T>(q, mm, p, {rangev::all, 0, 0, 1, n}, a, b, m, w, z, n, pad);
           } else {
@@ -566,6 +567,7 @@ TYPED_TEST(Generalized, BNotPositiveDefiniteIsNPlusIOnEveryRoad) {
           text = e.what();
         }
         EXPECT_EQ(thrown, road.info);
+        if (expert) EXPECT_EQ(m[0], 0);
         const std::string routine = (is_complex_v<T> ? "he" : "sy") + std::string(expert ? "gvx" : "gvd");
         EXPECT_NE(text.find("tavrin::qorv::lapack::" + routine), std::string::npos) << text;
       }
