@@ -567,7 +567,9 @@ TYPED_TEST(Generalized, BNotPositiveDefiniteIsNPlusIOnEveryRoad) {
           text = e.what();
         }
         EXPECT_EQ(thrown, road.info);
-        if (expert) EXPECT_EQ(m[0], 0);
+        if (expert) {
+          EXPECT_EQ(m[0], 0);
+        }
         const std::string routine = (is_complex_v<T> ? "he" : "sy") + std::string(expert ? "gvx" : "gvd");
         EXPECT_NE(text.find("tavrin::qorv::lapack::" + routine), std::string::npos) << text;
       }

@@ -8,7 +8,6 @@
 #include <qorv_core_test.h>
 #include <qorv_sycl_blas_testing.hpp>
 
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -21,6 +20,7 @@
 #include "../common/argument_errors.hpp"
 #include "../common/late_write.hpp"
 #include "../common/matrix_kinds.hpp"
+#include "../common/other_triangle.hpp"
 #include "cholesky_support.hpp"
 
 namespace lapack = tavrin::qorv::lapack;
@@ -213,43 +213,11 @@ TYPED_TEST(Potrf, OtherTriangleWrittenMeanwhileKeepsItsValues) {
   for (long n : {100L, 140L}) {
     for (uplo u : {uplo::upper, uplo::lower}) {
       SCOPED_TRACE(::testing::Message() << (u == uplo::upper ? "upper" : "lower") << " n=" << n);
-      const bool up = u == uplo::upper;
       const std::vector<T> input = make_spd<T>(n, n, u, 11);
-      T* pristine = sycl::malloc_device<T>(input.size(), q);
-      T* a = sycl::malloc_device<T>(input.size(), q);
       T* scratch = sycl::malloc_device<T>(1, q);
-      q.memcpy(pristine, input.data(), input.size() * sizeof(T)).wait();
-      q.memcpy(a, pristine, input.size() * sizeof(T)).wait();
-      std::atomic<bool> stop{false};
-      std::thread factoring([&] {
-        while (!stop.load()) {
-          q.parallel_for(sycl::range<2>(n, n), [=](sycl::item<2> it) {
-             const long r = it[1], c = it[0];
-             if (up ? r <= c : r >= c) a[r + c * n] = pristine[r + c * n];
-           }).wait();
-          lapack::potrf(q, u, n, a, n, scratch, 1);
-        }
-      });
-      std::vector<T> after(input.size());
-      long overwritten = 0;
-      for (int k = 1; k <= 40; ++k) {
-        const T mark = make_value<T>(-1000.0 - k, 0.5);
-        q.parallel_for(sycl::range<2>(n, n), [=](sycl::item<2> it) {
-           const long r = it[1], c = it[0];
-           if (up ? r > c : r < c) a[r + c * n] = mark;
-         }).wait();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        q.memcpy(after.data(), a, after.size() * sizeof(T)).wait();
-        for (long c = 0; c < n; ++c)
-          for (long r = 0; r < n; ++r)
-            if ((up ? r > c : r < c) && !same_bits(after[r + c * n], mark)) ++overwritten;
-      }
-      stop = true;
-      factoring.join();
-      q.wait();  // the last factorization may still run on the device road
-      EXPECT_EQ(overwritten, 0);
-      sycl::free(pristine, q);
-      sycl::free(a, q);
+      EXPECT_EQ(qorv_test::other_triangle_overwritten(q, false, u, n, input,
+                                                      [&](T* a) { lapack::potrf(q, u, n, a, n, scratch, 1); }),
+                0);
       sycl::free(scratch, q);
     }
   }
