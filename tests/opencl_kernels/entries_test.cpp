@@ -204,11 +204,13 @@ TYPED_TEST(ClEntries, Geqr2MatchesTheHostRoutine) {
     i64 m, n;
     R scale;
     i64 lda_past_m = 3;
+    bool zero_real_alpha = false;
   };
   // Tiny and huge columns: their norms are scaled as LAPACK scales them. A leading dimension below the rows: the
   // kernel refuses it; the host variant stores the host routine's info -4 and leaves A and tau as they were.
+  // A first alpha whose real part is exactly zero: LAPACK's beta then takes the negative sign.
   const case_t cases[] = {{40, 7, 1},     {7, 40, 1},     {1, 3, 1}, {300, 260, 1}, {20, 5, std::numeric_limits<R>::min() * 4},
-                          {20, 5, std::numeric_limits<R>::max() / 8}, {9, 4, 1, -1}, {9, 9, 1, -8}};
+                          {20, 5, std::numeric_limits<R>::max() / 8}, {9, 4, 1, -1}, {9, 9, 1, -8}, {6, 4, 1, 3, true}};
   const bool reverse = runs_reverse<T>("GEQR2");
   for (const case_t& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.m << "x" << c.n << " scale " << c.scale << " lda m" << std::showpos
@@ -216,6 +218,7 @@ TYPED_TEST(ClEntries, Geqr2MatchesTheHostRoutine) {
     const i64 lda = c.m + c.lda_past_m, k = std::min(c.m, c.n);
     auto a = random_vector<T>(static_cast<std::size_t>(lda * c.n), 8);
     for (T& x : a) x *= c.scale;
+    if (c.zero_real_alpha) a[0] = value<T>(0, 0.5);
     const std::vector<T> tau0 = random_vector<T>(static_cast<std::size_t>(k), 9);
     buffer<T> da(a), dtau(tau0), dwork(std::vector<T>(1));
     buffer<i64> dinfo(std::vector<i64>{-7});
