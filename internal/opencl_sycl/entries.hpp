@@ -167,8 +167,9 @@ void laswp_checks(sycl::queue& queue, const std::vector<sycl::event>& deps, sycl
                   array_t<T, Usm> a, std::int64_t a_off, std::int64_t lda, std::int64_t stride_a, std::int64_t k1,
                   std::int64_t k2, array_t<std::int64_t, Usm> ipiv, std::int64_t ipiv_off, std::int64_t stride_ipiv,
                   std::int64_t incx, std::int64_t batch) {
-  // As for the batch-range kernels, only batch is an extent; a negative n exchanges nothing.
-  const bool range = incx != 0 && k2 >= k1;
+  // As for the batch-range kernels, only batch is an extent; a negative n exchanges nothing. The SYCL kernel runs
+  // incx 0 backward, so it reads the pivots and rows of k1..k2 then as well.
+  const bool range = (Dvec || incx != 0) && k2 >= k1;
   checks c(routine<T>(Dvec ? "laswp_batch_strided_dvec" : "laswp_batch_strided"));
   c.extent(batch, "batch").require(!range || k1 >= 1, 9, "k1");
   c.ld(lda, range ? k2 : 0, 7, "lda").size(stride_a, 8, "stride_a");

@@ -867,6 +867,14 @@ TYPED_TEST(Launchers, BadInputIsRefusedBeforeAnythingRuns) {
     expect_throw<bad>([&] { L::geqr2(q, none, &untouched, 8, 9, a.arg(), 0, 8, b.arg(), 0, w.arg(), 0, piv.arg(), 0); }, "panel past the end");
   } else {
     expect_throw<bad>([&] { L::lacpy_all(q, none, &untouched, 2, 2, static_cast<T*>(nullptr), 0, 2, b.arg(), 0, 2); }, "null USM pointer");
+    // The SYCL kernel of code 6 runs incx 0 backward, so it reads the pivots and the rows then too.
+    expect_throw<bad>([&] { L::laswp_dvec(q, none, &untouched, 2, b.arg(), 0, 8, 16, 1, 2, static_cast<i64*>(nullptr), 0, 0, 0, 1); }, "null pivots, incx 0");
+    expect_throw<bad>([&] { L::laswp_dvec(q, none, &untouched, 2, b.arg(), 0, 8, 16, 0, 2, piv.arg(), 0, 0, 0, 1); }, "k1 below 1, incx 0");
+    if (q.get_device().is_gpu()) {  // a GPU of code 6 takes that kernel for the USM interchanges by default
+      tavrin::qorv::gpu::testing::set_architecture(6);
+      expect_throw<bad>([&] { L::laswp(q, none, &untouched, 2, b.arg(), 0, 8, 16, 1, 2, static_cast<i64*>(nullptr), 0, 0, 0, 1); }, "null pivots, incx 0, code 6");
+      tavrin::qorv::gpu::testing::clear_device_answers();
+    }
     // A pointer the runtime did not allocate cannot be handed to the OpenCL kernel.
     std::vector<T> plain(data0);
     try {
