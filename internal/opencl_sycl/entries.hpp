@@ -234,8 +234,9 @@ void laswp_batch_strided_dvec(sycl::queue& queue, const std::vector<sycl::event>
                              batch);
   // Four columns a work-item; a negative n has none to walk, as in the OpenCL kernels.
   const std::size_t groups = n > 0 ? (static_cast<std::size_t>(n) + 3) / 4 : 0;
-  T* const base = reinterpret_cast<T*>(reinterpret_cast<char*>(a) + a_off);
-  const i64* const pivots = reinterpret_cast<const i64*>(reinterpret_cast<const char*>(ipiv) + ipiv_off);
+  // The byte offsets round down to whole elements, as the OpenCL C kernels take them.
+  T* const base = a + a_off / es<T>;
+  const i64* const pivots = ipiv + ipiv_off / es<i64>;
   const std::uint64_t rows = lu_scalar::pivot_rows(lda);
   sycl::event e = queue.submit([&](sycl::handler& h) {
     h.depends_on(deps);

@@ -378,6 +378,26 @@ TYPED_TEST(Launchers, RowInterchangesOnEveryRoute) {
     tavrin::qorv::gpu::testing::clear_device_answers();
   }
   unsetenv(variable.c_str());
+  // A byte offset inside an element addresses that element, on the SYCL kernel as on the OpenCL C ones.
+  for (int arch : {0, 6}) {
+    SCOPED_TRACE("offsets inside an element, arch " + std::to_string(arch));
+    if (arch) tavrin::qorv::gpu::testing::set_architecture(arch);
+    const std::vector<T> a0 = random_vector<T>(static_cast<std::size_t>(a_off + batch * stride), 9);
+    std::vector<i64> ipiv;
+    for (i64 b = 0; b < batch; ++b) ipiv.insert(ipiv.end(), lu.begin(), lu.end());
+    operand<T, Usm> a(a0);
+    operand<i64, Usm> piv(ipiv);
+    L::laswp(q, none, nullptr, n, a.arg(), a_off * i64(sizeof(T)) + 1, lda, stride, 1, 20, piv.arg(), 5, 20, 1, batch);
+    std::vector<T> want = a0;
+    reference_laswp(want, a_off, lda, stride, n, 1, 20, ipiv, 0, 20, 1, batch);
+    EXPECT_EQ(a.read(), want);
+    if constexpr (Usm) {
+      L::laswp_dvec(q, none, nullptr, n, a.arg(), a_off * i64(sizeof(T)) + 1, lda, stride, 1, 20, piv.arg(), 5, 20, -1,
+                    batch);
+      EXPECT_EQ(a.read(), a0) << "the dvec kernel";  // the same interchanges backward undo them
+    }
+    tavrin::qorv::gpu::testing::clear_device_answers();
+  }
   // The variable is read on every call: the last request of the kernel service tells which text ran.
   if (!Usm) {
     std::vector<i64> ipiv(lu);
