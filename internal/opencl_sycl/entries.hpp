@@ -202,15 +202,17 @@ void laswp_batch_strided(sycl::queue& queue, const std::vector<sycl::event>& dep
                               batch);
   const laswp_batch_strided_plan<T> plan(queue, Usm ? memory::usm : memory::buf);
   enum class route { plain, optimized, dvec } r = route::plain;
+  // Whether the cache holds the range, in unsigned arithmetic: an empty range's k2 - k1 may pass 64 bits.
+  const bool cached = k2 < k1 || static_cast<std::uint64_t>(k2) - static_cast<std::uint64_t>(k1) < pivot_cache_rows;
   if constexpr (Usm) {
     if (plan.entry != nullptr) r = route::dvec;
   } else {
-    if (k2 - k1 < pivot_cache_rows && plan.cached_default) r = route::optimized;
+    if (cached && plan.cached_default) r = route::optimized;
   }
   const std::string value = variable_value(variable<T>("LASWP_BATCH_STRIDED"), {"cl_kernel", "cl_kernel_opt"});
   if (value == "cl_kernel") r = route::plain;
   if (value == "cl_kernel_opt") r = route::optimized;
-  if (r == route::optimized && k2 - k1 >= pivot_cache_rows) r = route::plain;
+  if (r == route::optimized && !cached) r = route::plain;
   if constexpr (Usm)
     if (r == route::dvec)
       return plan.entry->body.usm(queue, deps, out, n, a, a_off, lda, stride_a, k1, k2, ipiv, ipiv_off, stride_ipiv,

@@ -810,6 +810,17 @@ TYPED_TEST(Launchers, BadInputIsRefusedBeforeAnythingRuns) {
            L::laswp(q, none, &done, -9, b.arg(), 0, 8, 16, 1, 2, piv.arg(), 0, 0, 1, 2);
            unsetenv(laswp_variable.c_str());
          }},
+        // Empty ranges whose length k2 - k1 is past 64 bits: the route is chosen without forming it.
+        {"laswp_batch_strided k2 = INT64_MIN, sub-group kernel", "laswp_batch_strided_cl", [&] {
+           setenv(laswp_variable.c_str(), "cl_kernel_opt", 1);
+           L::laswp(q, none, &done, 2, b.arg(), 0, 8, 16, 1, INT64_MIN, piv.arg(), 0, 0, 1, 2);
+           unsetenv(laswp_variable.c_str());
+         }},
+        {"laswp_batch_strided incx=0, k1 = INT64_MIN, sub-group kernel", "laswp_batch_strided_cl", [&] {
+           setenv(laswp_variable.c_str(), "cl_kernel_opt", 1);
+           L::laswp(q, none, &done, 2, b.arg(), 0, 8, 16, INT64_MIN, INT64_MAX, piv.arg(), 0, 0, 0, 2);
+           unsetenv(laswp_variable.c_str());
+         }},
     };
     if constexpr (Usm) {
       empty.push_back({"laswp_batch_strided_dvec n=-1", "", [&] {
