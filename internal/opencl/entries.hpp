@@ -219,12 +219,14 @@ void set_identity_batch_strided_cl_kernel(cl_command_queue queue, cl_uint num_ev
                                           cl_event* event, int64_t n, cl_mem a, int64_t a_off, int64_t lda,
                                           int64_t stride_a, int64_t batch_size) {
   const frame f{queue, num_events, wait_list, event};
-  // a_off counts elements here.
+  // a_off counts elements here; its bytes are formed only once they are known to fit (the arguments are evaluated
+  // whether or not an earlier check failed).
+  const bool offset_fits = a_off >= 0 && a_off <= INT64_MAX / static_cast<i64>(es<T>);
   if (checks(f, routine<T>("set_identity_batch_strided").c_str())
           .require(n >= 0 && batch_size >= 0, "negative size")
           .range({8, batch_size})
-          .require(a_off >= 0 && a_off <= INT64_MAX / static_cast<i64>(es<T>), "a: offset out of range")
-          .matrix("a", a, a_off * static_cast<i64>(es<T>), n, n, lda, es<T>, batch_size, stride_a)
+          .require(offset_fits, "a: offset out of range")
+          .matrix("a", a, offset_fits ? a_off * static_cast<i64>(es<T>) : 0, n, n, lda, es<T>, batch_size, stride_a)
           .refused())
     return;
   if (n == 0) return marker(f);

@@ -557,6 +557,8 @@ TYPED_TEST(ClEntries, BadInputIsRefusedBeforeAnythingRuns) {
   refused(CL_INVALID_VALUE, "lda below m");
   E::trans(q, 0, nullptr, &e, 5, 4, da.mem(), -8, 5, db.mem(), db.off(), 5);
   refused(CL_INVALID_VALUE, "negative offset");
+  E::set_identity(q, 0, nullptr, &e, 2, db.mem(), INT64_MAX, 2, 4, 1);
+  refused(CL_INVALID_VALUE, "an element offset whose bytes pass 64 bits");
   E::laset(q, 0, nullptr, &e, QORV_UPPER, i64{1} << 40, 1, T(0), T(0), da.mem(), da.off(), i64{1} << 40);
   refused(CL_INVALID_GLOBAL_WORK_SIZE, "a tile range past 2^31 - 1");
   E::laxpy_trans(q, 0, nullptr, &e, INT64_MAX, 1, T(1), da.mem(), da.off(), 1, db.mem(), db.off(), INT64_MAX);
