@@ -357,6 +357,10 @@ TYPED_TEST(Potrs, GroupedBatchArgumentErrors) {
       {"negative group size", [](grouped_args& g) { g.sizes[1] = -1; }, 10, "potrs_batch", "group_sizes"},
       {"systems whose pointer arrays pass 64 bits, after a valid group",
        [](grouped_args& g) { g.sizes[1] = 1L << 62; }, 10, "potrs_batch", "group_sizes"},
+      {"A of group 1 past the addressable range, after a valid group",
+       [](grouped_args& g) { g.lda[1] = 1L << 61; }, 6, "potrs_batch", "lda"},
+      {"B of group 1 past the addressable range, after a valid group",
+       [](grouped_args& g) { g.ldb[1] = 1L << 61; }, 8, "potrs_batch", "ldb"},
       {"bad uplo in group 0 after negative nrhs in group 1",
        [](grouped_args& g) {
          g.u[0] = static_cast<uplo>(2);
@@ -440,7 +444,7 @@ TYPED_TEST(Potrs, ScratchpadQueries) {
   };
   const uplo up = uplo::upper, bad = static_cast<uplo>(2);
   const long n2[] = {2, 3}, nrhs2[] = {1, 5}, ld2[] = {2, 3}, short_ld[] = {1, 3}, sizes2[] = {4, 0};
-  const long huge2[] = {4, 1L << 62};
+  const long huge2[] = {4, 1L << 62}, huge_ld[] = {2, 1L << 61};
   const uplo u2[] = {uplo::lower, uplo::upper}, bad2[] = {uplo::lower, bad};
   auto single = [&](uplo u, long n, long nrhs, long lda, long ldb) {
     EXPECT_EQ(lapack::potrs_scratchpad_size<T>(q, u, n, nrhs, lda, ldb), 0);
@@ -484,6 +488,10 @@ TYPED_TEST(Potrs, ScratchpadQueries) {
       {"grouped uplo", [&] { grouped(bad2, n2, nrhs2, ld2, ld2, 2, sizes2); }, 2, "potrs_scratchpad_size", "uplo"},
       {"grouped systems whose pointer arrays pass 64 bits", [&] { grouped(u2, n2, nrhs2, ld2, ld2, 2, huge2); }, 8,
        "potrs_batch_scratchpad_size", "group_sizes"},
+      {"grouped A past the addressable range", [&] { grouped(u2, n2, nrhs2, huge_ld, ld2, 2, sizes2); }, 5,
+       "potrs_batch_scratchpad_size", "lda"},
+      {"grouped B past the addressable range", [&] { grouped(u2, n2, nrhs2, ld2, huge_ld, 2, sizes2); }, 6,
+       "potrs_batch_scratchpad_size", "ldb"},
   };
   for (const query_case& c : cases) {
     SCOPED_TRACE(c.what);

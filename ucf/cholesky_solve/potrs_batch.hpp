@@ -109,8 +109,10 @@ namespace detail {
 
 // Tests of a grouped batch's arrays and groups, reported as `name` with `query` positions (lda 5,
 // ldb 6, group_count 7, group_sizes 8) or the routine's (a_ptrs 5, lda 6, b_ptrs 7, ldb 8,
-// group_count 9, group_sizes 10).
-inline void check_groups(const char* name, bool query, host_uplos uplos, host_sizes n, host_sizes nrhs,
+// group_count 9, group_sizes 10). A leading dimension whose operand leaves the addressable range is
+// refused here, as the single solve would refuse it, before any group runs.
+template <typename T>
+void check_groups(const char* name, bool query, host_uplos uplos, host_sizes n, host_sizes nrhs,
                          const operands_present* arrays, host_sizes lda, host_sizes ldb, std::int64_t group_count,
                          host_sizes group_sizes) {
   const std::int64_t p_lda = query ? 5 : 6, p_ldb = query ? 6 : 8, p_count = query ? 7 : 9, p_sizes = query ? 8 : 10;
@@ -127,8 +129,13 @@ inline void check_groups(const char* name, bool query, host_uplos uplos, host_si
     const std::int64_t ng = n.addr()[g];
     if (ng < 0) utility::throw_invalid_argument(name, 3, "n");
     if (nrhs.addr()[g] < 0) utility::throw_invalid_argument(name, 4, "nrhs");
-    if (lda.addr()[g] < std::max<std::int64_t>(1, ng)) utility::throw_invalid_argument(name, p_lda, "lda");
-    if (ldb.addr()[g] < std::max<std::int64_t>(1, ng)) utility::throw_invalid_argument(name, p_ldb, "ldb");
+    const std::int64_t rg = nrhs.addr()[g];
+    if (lda.addr()[g] < std::max<std::int64_t>(1, ng) ||
+        !utility::addressable<T>(utility::footprint(rg > 0 ? ng : 0, ng, lda.addr()[g])))
+      utility::throw_invalid_argument(name, p_lda, "lda");
+    if (ldb.addr()[g] < std::max<std::int64_t>(1, ng) ||
+        !utility::addressable<T>(utility::footprint(ng, rg, ldb.addr()[g])))
+      utility::throw_invalid_argument(name, p_ldb, "ldb");
     if (group_sizes.addr()[g] < 0) utility::throw_invalid_argument(name, p_sizes, "group_sizes");
   }
   // A batch whose pointer arrays no memory holds is refused before any group runs.
@@ -156,7 +163,7 @@ std::int64_t potrs_batch_scratchpad_size(sycl::queue& queue, host_uplos uplos, h
                                          host_sizes lda, host_sizes ldb, std::int64_t group_count,
                                          host_sizes group_sizes, param_check mode) {
   check_in_mode(mode, "potrs_batch_scratchpad_size", "potrs_batch", [&](const char* name, bool query) {
-    detail::check_groups(name, query, uplos, n, nrhs, nullptr, lda, ldb, group_count, group_sizes);
+    detail::check_groups<T>(name, query, uplos, n, nrhs, nullptr, lda, ldb, group_count, group_sizes);
   });
   if (group_count < 1) return 0;
   return detail::groups_required<T>(queue, uplos, n, nrhs, lda, ldb, group_count);
@@ -170,7 +177,7 @@ sycl::event potrs_batch_group(sycl::queue& queue, host_uplos uplos, host_sizes n
                               const std::vector<sycl::event>& deps) {
   const char* name = "potrs_batch";
   const detail::operands_present arrays{a.ptr != nullptr, b.ptr != nullptr};
-  detail::check_groups(name, false, uplos, n, nrhs, &arrays, lda, ldb, group_count, group_sizes);
+  detail::check_groups<T>(name, false, uplos, n, nrhs, &arrays, lda, ldb, group_count, group_sizes);
   const std::int64_t required = detail::groups_required<T>(queue, uplos, n, nrhs, lda, ldb, group_count);
   if (scratchpad_size != 0 && scratchpad.base == nullptr) utility::throw_invalid_argument(name, 11, "scratchpad");
   if (scratchpad_size < required) utility::throw_invalid_argument(name, 12, "scratchpad_size");

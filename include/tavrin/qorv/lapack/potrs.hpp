@@ -66,9 +66,11 @@
 //   n                3  in      group_count orders; not null; each >= 0.
 //   nrhs             4  in      group_count right-hand side counts; not null; each >= 0.
 //   a                5  in      one factor pointer per system; not null.
-//   lda              6  in      group_count leading dimensions; not null; lda[g] >= max(1, n[g]).
+//   lda              6  in      group_count leading dimensions; not null; lda[g] >= max(1, n[g]),
+//                               with the bytes of an A (of a group with right-hand sides) within 64 bits.
 //   b                7  in/out  one right-hand side pointer per system; not null.
-//   ldb              8  in      group_count leading dimensions; not null; ldb[g] >= max(1, n[g]).
+//   ldb              8  in      group_count leading dimensions; not null; ldb[g] >= max(1, n[g]),
+//                               with the bytes of a B within 64 bits.
 //   group_count      9  in      group_count >= 0.
 //   group_sizes     10  in      group_count sizes; not null; each >= 0.
 //   scratchpad      11  work    not null while scratchpad_size != 0.
