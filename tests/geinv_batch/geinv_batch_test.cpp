@@ -99,7 +99,7 @@ TYPED_TEST(GeinvBatch, RefusesHostileArgumentsInOrder) {
   const long need = lapack::geinv_batch_scratchpad_size<T>(q, n, lda, 2, sizes);
   T* s = sycl::malloc_shared<T>(need, q);
   long bad_n[] = {3, -1}, bad_lda[] = {2, 3}, bad_sizes[] = {-1, 1}, zero[] = {0, 0};
-  long huge_n[] = {long(1) << 31, 1}, huge_lda[] = {long(1) << 31, 1};
+  long huge_n[] = {long(1) << 31, 1}, huge_lda[] = {long(1) << 31, 1}, far_lda[] = {3, long(1) << 61};
   struct row {
     const long *n;
     T** a;
@@ -122,6 +122,7 @@ TYPED_TEST(GeinvBatch, RefusesHostileArgumentsInOrder) {
       {n, a, bad_lda, 2, sizes, s, need, 4, "lda"},
       {zero, a, zero, 2, sizes, s, need, 4, "lda"},
       {huge_n, a, huge_lda, 2, sizes, s, need, 6, "group_sizes"},  // n^2 leaves any scratchpad's range
+      {n, a, far_lda, 2, sizes, s, need, 4, "lda"},  // group 1's matrix leaves the addressable range
       {n, a, lda, 2, sizes, nullptr, need, 7, "scratchpad"},
       {n, a, lda, 2, sizes, nullptr, -1, 7, "scratchpad"},
       {n, a, lda, 2, sizes, s, -1, 8, "scratchpad_size"},
@@ -134,6 +135,8 @@ TYPED_TEST(GeinvBatch, RefusesHostileArgumentsInOrder) {
                             "geinv_batch", r.position, r.name);
   }
   expect_illegal_argument([&] { lapack::geinv_batch_scratchpad_size<T>(q, n, bad_lda, 2, sizes); },
+                          "geinv_batch_scratchpad_size", 3, "lda");
+  expect_illegal_argument([&] { lapack::geinv_batch_scratchpad_size<T>(q, n, far_lda, 2, sizes); },
                           "geinv_batch_scratchpad_size", 3, "lda");
   expect_illegal_argument([&] { lapack::geinv_batch_scratchpad_size<T>(q, nullptr, lda, 0, sizes); },
                           "geinv_batch_scratchpad_size", 2, "n");

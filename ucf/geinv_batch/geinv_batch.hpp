@@ -91,6 +91,15 @@ inline void place(layout& l, host_ints n, I group_count, host_ints group_sizes) 
   }
 }
 
+// A matrix past the addressable range is refused at lda (position `at`), before the pivot table is
+// copied and the nested routines are entered.
+template <typename T>
+void check_reach(const char* name, host_ints n, host_ints lda, I group_count, I at) {
+  for (I g = 0; g < group_count; ++g)
+    if (!utility::addressable<T>(utility::footprint(n.addr()[g], n.addr()[g], lda.addr()[g])))
+      utility::throw_invalid_argument(name, at, "lda");
+}
+
 }  // namespace geinv_detail
 
 // Required scratchpad, elements of T; `mode` picks the checks (as the public query or as the
@@ -116,6 +125,9 @@ std::int64_t geinv_batch_scratchpad_size(sycl::queue& queue, geinv_detail::host_
   const geinv_detail::layout l = geinv_detail::plan<T>(queue, n, lda, group_count, group_sizes);
   if (!l.fits) utility::throw_invalid_argument(query ? "geinv_batch_scratchpad_size" : "geinv_batch",
                                                query ? 5 : 6, "group_sizes");
+  if (query || mode == param_check::routine)
+    geinv_detail::check_reach<T>(query ? "geinv_batch_scratchpad_size" : "geinv_batch", n, lda, group_count,
+                                 query ? 3 : 4);
   return l.size;
 }
 
@@ -175,6 +187,7 @@ sycl::event geinv_batch_group(sycl::queue& queue, geinv_detail::host_ints n, spt
     if (group_sizes.addr()[g] < 0) utility::throw_invalid_argument(name, 6, "group_sizes");
   }
   const I required = geinv_batch_scratchpad_size<T>(queue, n, lda, group_count, group_sizes, param_check::none);
+  geinv_detail::check_reach<T>(name, n, lda, group_count, 4);
   if (scratchpad_size != 0 && scratchpad.base == nullptr) utility::throw_invalid_argument(name, 7, "scratchpad");
   if (scratchpad_size < required) utility::throw_invalid_argument(name, 8, "scratchpad_size");
 

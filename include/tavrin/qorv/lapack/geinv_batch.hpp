@@ -14,7 +14,8 @@
 //   n                2  in      group_count orders; each >= 0 (host memory); not null.
 //   a_ptrs           3  in/out  one matrix pointer per matrix (USM); not null; each matrix is
 //                               overwritten by its inverse.
-//   lda              4  in      group_count leading dimensions; lda[g] >= max(1, n[g]); not null.
+//   lda              4  in      group_count leading dimensions; lda[g] >= max(1, n[g]), with the
+//                               bytes of a matrix within 64 bits; not null.
 //   group_count      5  in      group_count >= 0.
 //   group_sizes      6  in      group_count sizes; each >= 0; not null.
 //   scratchpad       7  work    not null while scratchpad_size != 0.
@@ -29,7 +30,8 @@
 // Singular matrices are not reported: their entries hold what the inversion makes of the singular
 //   factor. Errors: n 2, a_ptrs 3, lda 4, group_count 5, group_sizes 6, then per group n, lda,
 //   group_sizes in group order, then scratchpad 7, scratchpad_size 8; sizes whose products leave
-//   the 64-bit range as group_sizes 6. The nested routines' errors pass unchanged.
+//   the 64-bit range as group_sizes 6, then a matrix whose bytes leave it as lda 4 (before the
+//   scratchpad). The nested routines' errors pass unchanged.
 //
 // geinv_batch_scratchpad_size<T>(queue, n, lda, group_count, group_sizes): elements of T of the
 //   layout above ("geinv_batch_scratchpad_size": n 2, lda 3, group_count 4, group_sizes 5).
