@@ -89,6 +89,26 @@ TYPED_TEST(GeinvBatch, EmptyBatchReturnsAtOnce) {
   }
 }
 
+// Matrices of order 0 in a number no host bookkeeping holds (the sizes the checks accept): the call ends
+// in the library's host_bad_alloc, not in the standard library's exception.
+TYPED_TEST(GeinvBatch, BatchTooLargeForTheHostEndsInHostBadAlloc) {
+  using T = TypeParam;
+  sycl::queue q = make_queue(device_kind::gpu);
+  long n[] = {0}, lda[] = {1}, sizes[] = {long(1) << 50};
+  T* dummy = nullptr;
+  T* s = sycl::malloc_shared<T>(64, q);
+  const long need = lapack::geinv_batch_scratchpad_size<T>(q, n, lda, 1, sizes);
+  try {
+    lapack::geinv_batch(q, n, &dummy, lda, 1, sizes, s, need).wait();
+    ADD_FAILURE() << "no host_bad_alloc";
+  } catch (const tavrin::qorv::host_bad_alloc& e) {
+    EXPECT_NE(std::string(e.what()).find("geinv_batch"), std::string::npos) << e.what();
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << "not the library's exception: " << e.what();
+  }
+  sycl::free(s, q);
+}
+
 TYPED_TEST(GeinvBatch, RefusesHostileArgumentsInOrder) {
   using T = TypeParam;
   sycl::queue q = make_queue(device_kind::gpu);

@@ -10,6 +10,7 @@
 
 #include <sycl/sycl.hpp>
 
+#include <qorv/checks.hpp>
 #include <qorv/errors.hpp>
 #include <qorv/events.hpp>
 #include <qorv/frame.hpp>
@@ -80,14 +81,14 @@ layout plan(sycl::queue& queue, host_ints n, host_ints lda, I group_count, host_
   return l;
 }
 
-// The pivot offsets of every matrix (built only when the work runs).
+// The pivot offsets of every matrix (built only when the work runs); a count no host memory holds
+// ends in host_bad_alloc.
 inline void place(layout& l, host_ints n, I group_count, host_ints group_sizes) {
-  l.offsets.clear();
-  l.offsets.reserve(static_cast<std::size_t>(l.matrices));
-  I at = 0;
+  l.offsets = utility::host_slots<I>("geinv_batch", l.matrices);
+  I at = 0, k = 0;
   for (I g = 0; g < group_count; ++g) {
     const I p = (n.addr()[g] + 63) / 64 * 64;
-    for (I j = 0; j < group_sizes.addr()[g]; ++j, at += p) l.offsets.push_back(at);
+    for (I j = 0; j < group_sizes.addr()[g]; ++j, at += p) l.offsets[static_cast<std::size_t>(k++)] = at;
   }
 }
 
@@ -151,7 +152,7 @@ sycl::event geinv_batch_group_dispatch(const internal::geinv_batch_plan& plan, s
   I* pivots = reinterpret_cast<I*>(scratchpad.base == nullptr ? nullptr : scratchpad.base + scratchpad.offset);
   I** table = reinterpret_cast<I**>(pivots + l.pivot_entries);
   T* work = reinterpret_cast<T*>(pivots + l.pivot_entries + l.table_entries);
-  std::vector<I*> host_table(static_cast<std::size_t>(l.matrices));
+  std::vector<I*> host_table = utility::host_slots<I*>("geinv_batch", l.matrices);
   for (I k = 0; k < l.matrices; ++k) host_table[k] = pivots + l.offsets[k];
 
   const sycl::event copied = queue.memcpy(table, host_table.data(), sizeof(I*) * host_table.size(), deps);
