@@ -563,6 +563,30 @@ TYPED_TEST(TrtrsBatch, PointerArraysAreReadAfterDeps) {
   expect_solved(s, host_solution(s, a, 0, b, 0), db.read(3), 0);
 }
 
+// A group of more systems than the host can hold the pointers of, its pointer arrays in device memory (the
+// sizes the checks accept, systems of order 0): the call ends in the library's host_bad_alloc, not in the
+// standard library's exception.
+TYPED_TEST(TrtrsBatch, GroupTooLargeForTheHostEndsInHostBadAlloc) {
+  using T = TypeParam;
+  sycl::queue q = make_queue(device_kind::gpu);
+  const uplo u[] = {uplo::upper};
+  const transpose t[] = {transpose::nontrans};
+  const diag dg[] = {diag::unit};
+  const long ns[] = {0}, nrhss[] = {1}, lds[] = {1}, sizes[] = {long(1) << 50};
+  const T** pa = sycl::malloc_device<const T*>(1, q);
+  T** pb = sycl::malloc_device<T*>(1, q);
+  usm_copy<T> pad(q, std::vector<T>(slot<T>));
+  try {
+    lapack::trtrs_batch(q, u, t, dg, ns, nrhss, pa, lds, pb, lds, 1, sizes, pad.p, slot<T>).wait();
+    ADD_FAILURE() << "no host_bad_alloc";
+  } catch (const tavrin::qorv::host_bad_alloc& e) {
+    EXPECT_NE(std::string(e.what()).find("trtrs_batch"), std::string::npos) << e.what();
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << "not the library's exception: " << e.what();
+  }
+  sycl::free(pa, q), sycl::free(pb, q);
+}
+
 // One line of the batch's own after the single solves' lines, in modes 1 and 2; none on failure.
 TYPED_TEST(TrtrsBatch, VerboseLines) {
   using T = TypeParam;

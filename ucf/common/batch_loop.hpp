@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -99,6 +101,19 @@ sycl::event for_each_strided(sycl::queue& queue, std::int64_t batch_size, const 
   return utility::fold(queue, events);
 }
 
+// begin() of one group: its host copy of a device pointer array that no host memory holds ends in
+// host_bad_alloc under `name`, as the group's other bookkeeping does.
+template <typename Begin>
+auto prepare_group(const char* name, Begin&& begin) {
+  try {
+    return begin();
+  } catch (const std::bad_alloc&) {
+    throw host_bad_alloc("lapack", name);
+  } catch (const std::length_error&) {
+    throw host_bad_alloc("lapack", name);
+  }
+}
+
 // The problems of a grouped batch, group after group, after deps (which the caller's verbose start
 // has waited for; a group too large for the host's bookkeeping ends in host_bad_alloc under `name`).
 // `begin(g, first, size)` prepares group g, whose problems are numbered from
@@ -115,7 +130,7 @@ sycl::event for_each_problem(sycl::queue& queue, const char* name, const std::ve
   for (std::int64_t g = 0; g < group_count; ++g) {
     const std::int64_t size = group_sizes[g];
     const std::vector<sycl::event> group_deps{running};
-    auto submit = begin(g, first, size);
+    auto submit = prepare_group(name, [&] { return begin(g, first, size); });
     std::vector<sycl::event> events = utility::host_slots<sycl::event>(name, size);
     for (std::int64_t j = 0; j < size; ++j)
       run_problem(failures, first + j, events[j], [&] { return submit(j, group_deps); });
