@@ -146,6 +146,40 @@ TYPED_TEST(GetrsBatchGroup, EveryRoadSolves) {
   }
 }
 
+// The one-launch road keeps its group table in host USM: when that memory cannot be had the call ends in the
+// library's host_bad_alloc, not in the standard library's exception, with B untouched.
+TYPED_TEST(GetrsBatchGroup, FusedRoadWithoutHostMemoryEndsInHostBadAlloc) {
+  using T = TypeParam;
+  sycl::queue q = make_queue(device_kind::gpu);
+  const transpose trans[] = {transpose::nontrans, transpose::trans};
+  const long n[] = {3, 4}, nrhs[] = {1, 2}, ld[] = {4, 4}, sizes[] = {1, 1};
+  std::vector<T> lu = make_matrix<T>(4, 4, 4, matrix_kind::random, 3), b0 = make_matrix<T>(4, 2, 4, matrix_kind::random, 4);
+  for (long i = 0; i < 4; ++i) lu[i + 4 * i] += T(8);
+  T* a = sycl::malloc_shared<T>(16, q);
+  T* b = sycl::malloc_shared<T>(16, q);
+  long* p = sycl::malloc_shared<long>(4, q);
+  std::copy(lu.begin(), lu.end(), a), std::copy(b0.begin(), b0.end(), b), std::copy(b0.begin(), b0.end(), b + 8);
+  for (long i = 0; i < 4; ++i) p[i] = i + 1;
+  auto** ap = sycl::malloc_shared<const T*>(2, q);
+  auto** pp = sycl::malloc_shared<const long*>(2, q);
+  T** bp = sycl::malloc_shared<T*>(2, q);
+  ap[0] = ap[1] = a, pp[0] = pp[1] = p, bp[0] = b, bp[1] = b + 8;
+  const long size = lapack::getrs_batch_scratchpad_size<T>(q, trans, n, nrhs, ld, ld, 2, sizes);
+  T* scratch = sycl::malloc_device<T>(size, q);
+  sycl::ext::standin::fail_next_allocation(sycl::usm::alloc::host);
+  try {
+    lapack::getrs_batch(q, trans, n, nrhs, ap, ld, pp, bp, ld, 2, sizes, scratch, size).wait_and_throw();
+    ADD_FAILURE() << "no host_bad_alloc";
+  } catch (const tavrin::qorv::host_bad_alloc& e) {
+    EXPECT_NE(std::string(e.what()).find("getrs_batch"), std::string::npos) << e.what();
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << "not the library's exception: " << e.what();
+  }
+  EXPECT_TRUE(std::equal(b0.begin(), b0.end(), b) && std::equal(b0.begin(), b0.end(), b + 8));
+  sycl::free(a, q), sycl::free(b, q), sycl::free(p, q), sycl::free(ap, q), sycl::free(pp, q), sycl::free(bp, q);
+  sycl::free(scratch, q);
+}
+
 // On architecture code 6 the per-group road interchanges rows with the explicit-SIMD kernel, one
 // launch per group over blocks of 4 columns of every matrix (5 right-hand sides: 2 blocks), forward
 // before the solves and backward after them, 16 pivots at a time where there are 16.

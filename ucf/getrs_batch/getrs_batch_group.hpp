@@ -100,7 +100,7 @@ sycl::event fused_road(sycl::queue& queue, const groups& gs, const internal::get
   if (table == nullptr || (group_count > 1 && group_of == nullptr)) {
     sycl::free(table, queue);
     sycl::free(group_of, queue);
-    throw std::bad_alloc();
+    throw host_bad_alloc("lapack", "getrs_batch");
   }
   // Entry by entry, over the count the allocation was made for.
   for (I g = 0; g < group_count; ++g) table[g] = gs.values[static_cast<std::size_t>(g)];
