@@ -466,7 +466,7 @@ TYPED_TEST(Geqrf, FailedHostAllocationThrowsBeforeSubmitting) {
         run_geqrf(q, md, m, n, m, a, tau);
         ADD_FAILURE() << "no host_bad_alloc";
       } catch (const tavrin::qorv::host_bad_alloc& e) {
-        EXPECT_NE(std::string(e.what()).find("cannot allocate memory on host"), std::string::npos) << e.what();
+        EXPECT_EQ(std::string(e.what()), "tavrin::qorv::lapack::geqrf: cannot allocate memory on host");
       }
       qorv_core_test_set_verbose_mode(0);
       EXPECT_EQ(gpu_testing::verbose_depth(), 0);

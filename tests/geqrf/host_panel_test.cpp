@@ -162,11 +162,10 @@ TEST(HostBlock, FailedAllocationThrows) {
   sycl::queue q(sycl::gpu_selector_v);
   sycl::ext::standin::fail_next_allocation(sycl::usm::alloc::host);
   try {
-    sptr::host_block block(q, 1024, "tavrin::qorv::lapack::geqrf");
+    sptr::host_block block(q, 1024, "geqrf");
     ADD_FAILURE() << "no host_bad_alloc";
   } catch (const tavrin::qorv::host_bad_alloc& e) {
-    EXPECT_EQ(std::string(e.what()),
-              "tavrin::qorv::lapack::tavrin::qorv::lapack::geqrf: cannot allocate memory on host");
+    EXPECT_EQ(std::string(e.what()), "tavrin::qorv::lapack::geqrf: cannot allocate memory on host");
   }
   EXPECT_THROW(sptr::host_block(q, -1, "geqrf"), tavrin::qorv::host_bad_alloc);
 }

@@ -30,7 +30,7 @@ namespace tavrin::qorv::lapack::ucf {
 namespace qr {
 
 constexpr std::int64_t nb = internal::geqrf_panel_width;
-constexpr const char* alloc_name = "tavrin::qorv::lapack::geqrf";
+constexpr const char* alloc_name = "geqrf";
 // Sizes saturate at int_max instead of wrapping (checks.hpp).
 constexpr std::int64_t int_max = utility::impossible_size;
 using utility::checked_product;
