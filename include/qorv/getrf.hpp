@@ -69,9 +69,7 @@ namespace opt {
 template <typename T, typename I, typename R>
 sycl::event getrf(const getrf_plan<T>& plan, sycl::queue& queue, I m, I n, T* a, I lda, I* ipiv, T* scratchpad,
                   I scratchpad_size, I* info, T* host_work, I host_work_size, const std::vector<sycl::event>& deps);
-// Its panel width for `left` columns still to be factored over `rows` rows of a real or complex
-// matrix: 64 up to 256.
-QORV_EXPORT std::int64_t getrf_panel_width(std::int64_t left, std::int64_t rows, bool complex);
+// Its panel width: getrf_panel_width (qorv/plans/getrf.hpp).
 }  // namespace opt
 
 // ---- Unpivoted LU ---------------------------------------------------------------------------------

@@ -271,14 +271,15 @@ TEST(GetrfDispatch, OptimizedPanelWidths) {
 
 // On the optimized road a panel's host pivots follow its block on an 8-byte boundary: for float,
 // 257 x 257 stages its last panel (33 columns of 97 rows, 3201 elements) in half 1 with the pivots
-// one element late, as 64-bit values relative to the panel's first column.
+// one element late (each half the first panel, 96 columns, and its pivots), as 64-bit values relative to
+// the panel's first column.
 TEST(GetrfDispatch, OptimizedStagingKeepsFloatPivotsAligned) {
   tavrin::qorv::gpu::testing::set_architecture(6);
   sycl::queue q = make_queue(device_kind::gpu);
   const long n = 257, o = 224, t = 97, jb = 33;
   const std::vector<float> a0 = make_matrix<float>(n, n, n, matrix_kind::random, 91);
   const lu_outcome<float> got = run_lu(q, memory_model::usm, true, n, n, n, a0);
-  const long half = 256 * n + 2048 / 4, at = half + internal::int64_region<float>(t * jb);
+  const long half = 96 * n + 96 * 8 / 4, at = half + internal::int64_region<float>(t * jb);
   ASSERT_EQ(at - half, 3202);
   std::vector<long> staged(jb);
   std::memcpy(staged.data(), got.host_work.data() + at, 8 * jb);

@@ -116,14 +116,17 @@ TYPED_TEST(LuApi, ScratchpadQueries) {
   using T = TypeParam;
   sycl::queue q = make_queue(device_kind::gpu);
   const long s = slot<T>;
-  // A run where the emulated GPU answers code 6 throughout asks for the wide layout above n = 256: for
-  // m < 256 rows two halves of an m x m panel and its m pivots.
+  // A run where the emulated GPU answers code 6 throughout asks for the wide layout above n = 256: two
+  // halves of the first panel (m x w, w its columns: the panel width for n columns, or m when fewer) and
+  // its w pivots.
   const bool code6 = internal::device_arch(q) == 6;
-  const auto panels = [&](long m) { return code6 ? 2 * (m * m + 8 * m / static_cast<long>(sizeof(T))) : m * m; };
+  const auto panels = [&](long m, long w) {
+    return code6 ? 2 * (m * w + 8 * w / static_cast<long>(sizeof(T))) : m * m;
+  };
   EXPECT_EQ(lapack::getrf_scratchpad_size<T>(q, 300, 256, 300), s);
-  EXPECT_EQ(lapack::getrf_scratchpad_size<T>(q, 10, 257, 10), panels(10) + s);
-  EXPECT_EQ(lapack::getrf_scratchpad_size<T>(q, 10, 4097, 10), panels(10) + s);
-  EXPECT_EQ(lapack::getrf_scratchpad_size<T>(q, 200, 4097, 200), panels(200) + s);
+  EXPECT_EQ(lapack::getrf_scratchpad_size<T>(q, 10, 257, 10), panels(10, 10) + s);
+  EXPECT_EQ(lapack::getrf_scratchpad_size<T>(q, 10, 4097, 10), panels(10, 10) + s);
+  EXPECT_EQ(lapack::getrf_scratchpad_size<T>(q, 200, 4097, 200), panels(200, 160) + s);
   EXPECT_EQ(lapack::getrf_scratchpad_size<T>(q, 0, 300, 1), s);
   EXPECT_EQ(lapack::getrfnp_scratchpad_size<T>(q, 900, 512, 900), s);
   EXPECT_EQ(lapack::getrfnp_scratchpad_size<T>(q, 10, 600, 10), 10 * 10 + s);
@@ -137,11 +140,14 @@ TYPED_TEST(LuApi, ScratchpadQueries) {
   const long largest = std::numeric_limits<long>::max(), huge = 1L << 62;
   EXPECT_EQ(lapack::getrf_scratchpad_size<T>(q, huge, 600, huge), largest);
   EXPECT_EQ(lapack::getrf_scratchpad_size<T>(q, huge / 8, 5000, huge / 8), largest);
-  // Architecture 6 asks for the wider layout of its optimized road.
+  // Architecture 6 asks for the wider layout of its optimized road: two halves of its first panel (96
+  // columns of a real matrix of order 1000, 64 of a complex one) and that panel's pivots.
   tavrin::qorv::gpu::testing::set_architecture(6);
-  EXPECT_EQ(lapack::getrf_scratchpad_size<T>(q, 1000, 1000, 1024), 512 * 1000 + (sizeof(T) == 4 ? 1024 : sizeof(T) == 16 ? 256 : 512) + s);
+  const long w6 = std::is_floating_point_v<T> ? 96 : 64;
+  EXPECT_EQ(lapack::getrf_scratchpad_size<T>(q, 1000, 1000, 1024), 2 * (1000 * w6 + 8 * w6 / long(sizeof(T))) + s);
   EXPECT_EQ(lapack::getrf_scratchpad_size<T>(q, 10, 256, 10), s);
-  EXPECT_EQ(lapack::getrf_scratchpad_size<T>(q, huge / 256, 600, huge / 256), largest);
+  // A tall matrix of 600 columns takes panels of 64 columns, whose bytes pass 64 bits here.
+  EXPECT_EQ(lapack::getrf_scratchpad_size<T>(q, huge / 64, 600, huge / 64), largest);
   // The USM form needs the wide layout there; the buffer form keeps the narrow one.
   const long m = 6, n = 257, wide = lapack::getrf_scratchpad_size<T>(q, m, n, m);
   const std::vector<T> a0 = make_matrix<T>(m, n, m, matrix_kind::dominant, 9);
@@ -169,6 +175,34 @@ TYPED_TEST(LuApi, ScratchpadQueries) {
     EXPECT_EQ(lapack::getrf_scratchpad_size<T>(cpu, rows, cols, rows), s) << rows << " x " << cols;
     EXPECT_EQ(lapack::getrfnp_scratchpad_size<T>(cpu, rows, cols, rows), s) << rows << " x " << cols;
   }
+}
+
+// Code 6's getrf stages its panels in two halves of the scratchpad, each as wide as the widest panel the
+// matrix takes (the first: 96 columns of a real matrix and 64 of a complex one up to order 2048), so a
+// call on the queried size writes its whole work area: an answer sized for 256-column panels left most
+// of it, and of the pinned host block of the same size, untouched.
+TYPED_TEST(LuApi, OptimizedRoadWritesItsWholeWorkArea) {
+  using T = TypeParam;
+  sycl::queue q = make_queue(device_kind::gpu);
+  tavrin::qorv::gpu::testing::set_architecture(6);
+  for (auto [m, n] : {std::pair<long, long>{300, 300}, {1000, 700}}) {
+    SCOPED_TRACE(::testing::Message() << m << " x " << n);
+    const long size = lapack::getrf_scratchpad_size<T>(q, m, n, m), work = size - slot<T>;
+    const std::vector<T> a0 = make_matrix<T>(m, n, m, matrix_kind::dominant, 11);
+    guarded_usm<T> a(q, m * n, sycl::usm::alloc::device, guard_value<T>());
+    guarded_usm<T> scratch(q, size, sycl::usm::alloc::device, guard_value<T>());
+    guarded_usm<long> p(q, std::min(m, n), sycl::usm::alloc::device, guard_index);
+    a.write(a0);
+    lapack::getrf(q, m, n, a.data(), m, p.data(), scratch.data(), size);
+    const std::vector<long> pivots = p.read();
+    EXPECT_LT(lu_residual(m, n, a0, m, a.read(), &pivots), residual_threshold);
+    const std::vector<T> used = scratch.read();
+    const long untouched = std::count_if(used.begin(), used.begin() + work,
+                                         [](const T& v) { return same_bits(v, guard_value<T>()); });
+    EXPECT_EQ(untouched, 0) << "of " << work << " elements of work area";
+    EXPECT_EQ(scratch.guards_changed(guard_value<T>()), 0);
+  }
+  tavrin::qorv::gpu::testing::clear_device_answers();
 }
 
 // Results against the host LAPACK on clones of the same data, both devices, both memory models, on

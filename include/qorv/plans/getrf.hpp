@@ -12,10 +12,12 @@
 
 #include <qorv/checks.hpp>
 #include <qorv/compact_ld.hpp>
+#include <qorv/export.hpp>
 #include <qorv/plan.hpp>
 #include <qorv/plans/device_blas.hpp>
 #include <qorv/plans/laswp.hpp>
 #include <qorv/road_table.hpp>
+#include <qorv/types.hpp>
 
 namespace tavrin::qorv::lapack::internal {
 
@@ -88,12 +90,20 @@ inline std::int64_t getrf_panel_work(std::int64_t m, std::int64_t n) {
   return utility::checked_product(m, widest_panel(getrf_block_size(n), m < n ? m : n));
 }
 
+namespace usm::opt {
+// The panel width of code 6's look-ahead getrf for `left` columns still to be factored over `rows` rows
+// of a real or complex matrix: 64 up to 256. It never grows as the factorization goes on (fewer columns
+// are left, and a tall remainder stays tall), so the first panel is the widest.
+QORV_EXPORT std::int64_t getrf_panel_width(std::int64_t left, std::int64_t rows, bool complex);
+}  // namespace usm::opt
+
 // One of the two staging halves of the wide layout (code 6's look-ahead getrf, on the device and on the
-// host): its widest panel packed (m rows by at most 256 columns, fewer when the matrix has fewer
-// reflectors), then that panel's pivots as 64-bit integers on the next 8-byte boundary.
+// host): its widest panel packed (m rows by the first panel's columns, which the matrix's shape and
+// element type decide, and no more than the matrix has), then that panel's pivots as 64-bit integers on
+// the next 8-byte boundary.
 template <typename T>
 std::int64_t getrf_wide_half(std::int64_t m, std::int64_t n) {
-  const std::int64_t w = widest_panel(256, m < n ? m : n);
+  const std::int64_t w = widest_panel(usm::opt::getrf_panel_width(n, m, is_complex_v<T>), m < n ? m : n);
   return utility::checked_sum(int64_region<T>(utility::checked_product(m, w)), int64_elements<T>(w));
 }
 
