@@ -28,8 +28,7 @@ bool read(void* interop, int property, void*& out) {
 // The SYCL queue around an OpenCL or Kuvo interop's native handles and its record, from the caches, held (the
 // context's only while the queue is found: a queue built keeps a hold of its own); no queue when a property cannot be
 // read.
-gpu::cached_queue native_queue(void* interop, int fr_id) {
-  void* queue = nullptr;
+gpu::cached_queue native_queue(void* interop, int fr_id, void*& queue) {
   void* context = nullptr;
   if (fr_id == fr_kuvo) {
     void* device = nullptr;
@@ -103,12 +102,14 @@ int resolve(void* interop, interop_state& s) noexcept {
       s.callback = reinterpret_cast<callback_fn>(value);
     }
     if (s.fr_id != fr_kuvo && s.fr_id != fr_opencl) return INTEROP_ERROR_QUERY_FAILED;
-    gpu::cached_queue cached = native_queue(interop, s.fr_id);
+    void* native = nullptr;
+    gpu::cached_queue cached = native_queue(interop, s.fr_id, native);
     s.queue = cached.queue;
     s.errors = cached.errors;
     s.in_flight = cached.in_flight;
     s.hold = std::move(cached.hold);
     s.kuvo = s.fr_id == fr_kuvo;
+    if (s.fr_id == fr_opencl && s.queue != nullptr && s.queue->is_in_order()) s.cl_queue = native;
   } catch (...) {
     // Handles the runtime refuses to wrap (a destroyed object, another kind of handle) leave the
     // interop unresolved; nothing was cached for them.
@@ -116,6 +117,7 @@ int resolve(void* interop, interop_state& s) noexcept {
     s.errors = nullptr;
     s.in_flight = nullptr;
     s.hold = nullptr;
+    s.cl_queue = nullptr;
   }
   return s.queue != nullptr ? 0 : INTEROP_ERROR_QUERY_FAILED;
 }
@@ -203,6 +205,10 @@ int code_after_work(sycl::queue& queue, const call_watch& watch, int code) noexc
 
 bool opencl_svm(const interop_state& s) noexcept { return s.fr_id == fr_opencl && qorv_tgt_ocl_use_usm() == 0; }
 
+void follow_native_queue(const interop_state& s) noexcept {
+  if (s.cl_queue != nullptr && qorv_cl_load_lib() == 0) qorv_clFinish(static_cast<cl_command_queue>(s.cl_queue));
+}
+
 void call_back(const interop_state& s, void* interop) noexcept {
   if (s.callback == nullptr) return;
   try {
@@ -286,7 +292,11 @@ int complete(const interop_state& s, void* interop, const sycl::event& final, co
   }
   if (s.no_async_info == 0) return finish(s.queue, interop, final, watch, target);
   // No async information: the work may still run when the call returns, and the cache keeps the queue's entry (the
-  // SYCL queue whose in-order link orders the next calls after it) until it has completed.
+  // SYCL queue whose in-order link orders the next calls after it) until it has completed. A program on an OpenCL
+  // queue can only wait on that queue, which does not see the SYCL queue's work: there the call returns once its work
+  // is over (an OpenCL barrier to hold the program's later commands would need memory that the OpenCL runtime, failing
+  // to find it, ends the process for).
+  if (s.cl_queue != nullptr) sycl::event(final).wait();
   if (s.in_flight != nullptr) {
     try {
       s.in_flight->add(final);
@@ -345,6 +355,7 @@ int invoke_omp(void* interop, std::function<sycl::event()> body) {
     return INTEROP_ERROR_OPENCL_SVM;
   }
   const call_watch watch(s);
+  follow_native_queue(s);
   sycl::event final;
   try {
     final = body();

@@ -176,6 +176,9 @@ struct interop_state {
   // The hold on the cache's entry of a bridged queue: whoever keeps a copy of the state (a completion thread)
   // keeps queue, errors and in_flight valid.
   std::shared_ptr<const void> hold;
+  // An OpenCL interop's in-order native queue (else null): the SYCL queue built around it orders only what is
+  // submitted through it, so the call orders itself with the program's own commands on the native queue.
+  void* cl_queue = nullptr;
 };
 
 // Resolves `interop` into `s`: 0, or INTEROP_ERROR_QUERY_FAILED with `s` as far as it was read (a
@@ -186,6 +189,10 @@ QORV_EXPORT int resolve(void* interop, interop_state& s) noexcept;
 // Whether the OpenCL plug-in of the OpenMP runtime works in shared-virtual-memory mode for this
 // interop (OpenCL only; the variable is read on every call).
 QORV_EXPORT bool opencl_svm(const interop_state& s) noexcept;
+
+// Waits for the commands the program has enqueued on its in-order OpenCL queue (s.cl_queue) so far, so that the work
+// the call submits next reads what they wrote. Nothing for other queues. Throws nothing.
+QORV_EXPORT void follow_native_queue(const interop_state& s) noexcept;
 
 // Whether a host routine failed for want of the host library since construction (the host core counts such calls).
 // Inside a host task that failure reaches only the queue's asynchronous handler: on a program's own SYCL queue the
@@ -252,7 +259,8 @@ int code_after_work(sycl::queue& queue, const call_watch& watch, int code) noexc
 // needs (the queue's address and the hold on its entry, the watch, the target) waits, writes watch's
 // code into target if there is one, and then calls the callback; when no thread can be started, this thread does
 // the same. The callback is called exactly once. Else with async information: waits, and writes the code. Without
-// (no wait, no thread: the work may not have run yet) the final event joins the bridged queue's work in flight (or,
+// (no thread, and no wait but on an OpenCL queue, which is all such a program can wait on: the work may not have run
+// yet) the final event joins the bridged queue's work in flight (or,
 // with no room for it, is waited for), and the Kuvo back-end check of the event is made: nothing can be reported. Returns the code written where this thread waited, else 0. Throws what the Kuvo check throws ("Backends
 // mismatch").
 QORV_EXPORT int complete(const interop_state& s, void* interop, const sycl::event& final, const call_watch& watch,
@@ -333,6 +341,7 @@ void entry_road(void* interop, Body&& body, Lines&& lines, Target&& target) noex
   gpu::verbose_depth_inc();
   const double start = qorv_serv_dsecnd();
   const call_watch watch(s);
+  follow_native_queue(s);
   sycl::event final;
   try {
     final = body(queue);

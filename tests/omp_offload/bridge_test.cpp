@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
@@ -318,6 +319,29 @@ TEST_F(Bridge, TheCallbackRunsOnceOnAnotherThreadAfterTheWork) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(calls().size(), 1u);
   }
+}
+
+// A program whose OpenCL interop has no async information can only wait on its own queue, which does not see the
+// call's work: the call returns once that work is over, and so the program's wait on the queue follows it.
+TEST_F(Bridge, AnOpenClCallWithoutAsyncInformationIsOverWhenTheProgramsQueueIs) {
+  interop io(runtime::opencl);
+  io.fail(omptarget_standin_async);
+  sycl::queue* q = nullptr;
+  ASSERT_EQ(lapack::interop_query(io.get(), &q, nullptr, nullptr, nullptr), 0);
+  std::atomic<bool> done{false};
+  EXPECT_EQ(lapack::invoke_omp(io.get(),
+                               [&] {
+                                 return q->submit([&](sycl::handler& h) {
+                                   h.host_task([&] {
+                                     std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                                     done = true;
+                                   });
+                                 });
+                               }),
+            0);
+  EXPECT_EQ(clFinish(io.opencl_queue()), CL_SUCCESS);
+  EXPECT_TRUE(done);
+  q->wait();
 }
 
 TEST_F(Bridge, AKuvoQueueAtADestroyedQueuesAddressGetsANewEntry) {

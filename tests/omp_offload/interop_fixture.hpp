@@ -77,6 +77,7 @@ class interop {
   runtime kind() const { return rt_; }
   void* native_queue() const { return kv_list_ ? static_cast<void*>(kv_list_) : static_cast<void*>(kv_queue_); }
   cl_context opencl_context() const { return cl_context_; }
+  cl_command_queue opencl_queue() const { return cl_queue_; }
 
   // A completion callback, reached through the async flag.
   void set_callback(void (*callback)(void*) = omptarget_standin_record) {

@@ -7,7 +7,9 @@
 #include "../common/element_types.hpp"
 #include "../common/test_kit.hpp"
 
+#include <chrono>
 #include <random>
+#include <thread>
 
 namespace {
 
@@ -286,6 +288,57 @@ TYPED_TEST(LuEntries, EdgesOfTheWorkspace) {
   EXPECT_EQ(info32.values()[0], 0);
   EXPECT_EQ(inv32.values()[0], T(0.5));
   for (long i = answer; i < answer + 8; ++i) EXPECT_EQ(odd[i], T(-7));
+}
+
+// The program's own commands on the OpenCL queue of its interop object: a write of the matrix that completes late
+// (gated by an event the program sets from another thread) comes before the entry's reads, and the entry's results
+// are final once the program's wait on that queue (or the callback) says the entry is done: on each completion road.
+TEST(LuEntriesOnANativeQueue, OrderAfterTheProgramsEarlierCommandsAndBeforeItsLaterOnes) {
+  enum road { waits, callback, no_async_info };
+  for (road r : {waits, callback, no_async_info}) {
+    SCOPED_TRACE(r == waits ? "waits" : r == callback ? "callback" : "no async information");
+    interop io(runtime::opencl);
+    sycl::queue q = queue_of(io);
+    const long n = 40;
+    std::mt19937 gen(5);
+    const auto a0 = qorv_test::random_matrix<double>(n, n, n, gen, 4.0);
+    usm<double> ref(q, a0), a(q, a0.size(), 0.0);
+    usm<long> ref_ipiv(q, n), ipiv(q, n), info(q, 1, -9);
+    c_getrf('d', 1, n, n, ref.get(), n, ref_ipiv.get(), info.get(), io.get());
+    ASSERT_EQ(info.values()[0], 0);
+    info.get()[0] = -9;
+    if (r == callback) io.set_callback();
+    if (r == no_async_info) io.fail(omptarget_standin_async);
+    omptarget_standin_calls_clear();
+
+    const cl_command_queue cq = io.opencl_queue();
+    const std::size_t bytes = a0.size() * sizeof(double);
+    cl_int err = CL_SUCCESS;
+    const cl_event gate = clCreateUserEvent(io.opencl_context(), &err);
+    const cl_mem buffer = clCreateBuffer(io.opencl_context(), CL_MEM_USE_HOST_PTR, bytes, a.get(), &err);
+    ASSERT_EQ(err, CL_SUCCESS);
+    ASSERT_EQ(clEnqueueWriteBuffer(cq, buffer, CL_FALSE, 0, bytes, a0.data(), 1, &gate, nullptr), CL_SUCCESS);
+    void* mapped = clEnqueueMapBuffer(cq, buffer, CL_FALSE, CL_MAP_READ, 0, bytes, 0, nullptr, nullptr, &err);
+    ASSERT_EQ(clEnqueueUnmapMemObject(cq, buffer, mapped, 0, nullptr, nullptr), CL_SUCCESS);
+    std::thread late([gate] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      clSetUserEventStatus(gate, CL_COMPLETE);
+    });
+    c_getrf('d', 1, n, n, a.get(), n, ipiv.get(), info.get(), io.get());
+    if (r == callback) {
+      for (int i = 0; i < 500 && calls().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      EXPECT_EQ(calls().size(), 1u);
+    }
+    // What the program's OpenMP runtime does to wait for work on the interop's queue.
+    EXPECT_EQ(clFinish(cq), CL_SUCCESS);
+    late.join();
+    EXPECT_TRUE(bit_equal(a.values(), ref.values()));
+    EXPECT_EQ(ipiv.values(), ref_ipiv.values());
+    if (r != no_async_info) { EXPECT_EQ(info.values()[0], 0); }
+    EXPECT_EQ(clFinish(cq), CL_SUCCESS);
+    clReleaseMemObject(buffer);
+    clReleaseEvent(gate);
+  }
 }
 
 }  // namespace

@@ -14,7 +14,10 @@
  * The call runs on the queue behind the interop object (a SYCL, OpenCL or Kuvo foreign runtime).
  * Without a completion callback on the interop it returns when the results are final; with one
  * (an OpenCL or Kuvo interop whose async flag is set) it returns at once and the callback is called
- * once, with the interop object, on another thread after the results are final.
+ * once, with the interop object, on another thread after the results are final. On an OpenCL interop
+ * whose command queue is in order, the call first waits for the commands the program enqueued on
+ * that queue (its reads follow their writes), and without async information it returns once its
+ * work is over, since the program can only wait on that queue, which does not see the work.
  *
  * A failure of the work after it has been submitted (a kernel or copy the device cannot launch, a
  * device out of resources, a host routine failing inside a host task, the LP64 forms' narrowing of
@@ -42,8 +45,8 @@
  * value, the 0 the call zeroed it with, or the routine's own info) over results that may be
  * unfinished. What info cannot report either:
  *   - without async information (an OpenCL or Kuvo interop whose async property cannot be read) the
- *     call returns once its work is submitted, with no wait and no thread, and nothing reports a
- *     failure of that work: info and the results are what the work left (info may hold the 0 the
+ *     call returns once its work is submitted (on OpenCL, once it is over), with no thread, and
+ *     nothing reports a failure of that work: info and the results are what the work left (info may hold the 0 the
  *     call zeroed it with, or its earlier value, over results never computed); the library drops
  *     such errors when the next call on the same queue begins;
  *   - on a SYCL interop the program's own queue keeps its own asynchronous handler, which hears of a
