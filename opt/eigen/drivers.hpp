@@ -155,6 +155,7 @@ sycl::event expert_driver(const eigen_plan<T>& plan, sycl::queue& queue, char jo
   if (vectors) ev = usm::laset<T, long, double>(queue, 'A', s.p, s.p, T(0), T(1), work, s.p, {ev});
   double factor = 1;
   ev = reduce<T>(plan, queue, jobz, uplo, n, a, lda, work, w2, d, e, host_ws, host_ws_size, factor, {ev});
+  if (is_upper(uplo)) ev = restore_lower<T>(queue, n, a, lda, {ev});
   // The tridiagonal solver's kernels keep their accuracy at unit scale: its problem is the tridiagonal of
   // unit max-norm, and the window and an absolute tolerance follow both scalings from the caller's units
   // into the solver's (`to_solver`), the eigenvalues found back.

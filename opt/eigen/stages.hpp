@@ -55,7 +55,9 @@ inline cplx conj_of(cplx x) { return std::conj(x); }
 // The lower triangle of the n x n Hermitian matrix a, from its upper one when `upper`, and the largest
 // magnitude of each of its columns into maxima[0, n) (of the diagonal its real part, as the host
 // routines' max-norm reads it; a NaN wins): the one pass the drivers make over the matrix before they
-// reduce it. A work-item per column writes only below the diagonal and reads only above it.
+// reduce it. A work-item per column touches only its column below the diagonal and its row above it.
+// With `upper` the two strict triangles trade places: the caller's lower one waits in the upper one, which
+// the call may destroy and the reductions never read, for `restore_lower`.
 template <typename T>
 sycl::event lower_and_maxima(sycl::queue& queue, bool upper, long n, T* a, long lda, double* maxima,
                              const std::vector<sycl::event>& deps) {
@@ -66,10 +68,27 @@ sycl::event lower_and_maxima(sycl::queue& queue, bool upper, long n, T* a, long 
       if (!below(j, n)) return;
       double v = std::fabs(re(a[j + j * lda]));
       for (std::int64_t i = j + 1; i < n; ++i) {
-        if (upper) a[i + j * lda] = conj_of(a[j + i * lda]);
+        if (upper) {
+          const T kept = a[i + j * lda];
+          a[i + j * lda] = conj_of(a[j + i * lda]);
+          a[j + i * lda] = kept;
+        }
         v = safe_range::max_rule(v, static_cast<double>(std::abs(a[i + j * lda])));
       }
       maxima[j] = v;
+    });
+  });
+}
+
+// The caller's strict lower triangle of a back from the upper one, where lower_and_maxima left it: a driver
+// that does not overwrite a whole leaves that triangle as it found it.
+template <typename T>
+sycl::event restore_lower(sycl::queue& queue, long n, T* a, long lda, const std::vector<sycl::event>& deps) {
+  return queue.submit([&](sycl::handler& h) {
+    h.depends_on(deps);
+    h.parallel_for(launch_2d(n, n), [=](sycl::nd_item<2> it) {
+      const std::int64_t j = it.get_global_id(0), i = it.get_global_id(1);
+      if (below(i, n) && i > j) a[i + j * lda] = a[j + i * lda];
     });
   });
 }
