@@ -143,9 +143,10 @@ sycl::event expert_driver(const eigen_plan<T>& plan, sycl::queue& queue, char jo
     ev = usm::set_range<long, long>(queue, n, 0, 0, ifail, {ev});
     // The divide-and-conquer body of this table entry's pair: registered with it for the same code and
     // orders, it is the road syevd and heevd plan for this call, so it is entered directly, on this
-    // call's plan, rather than through a dispatcher.
-    ev = dc_driver<T>(plan, queue, jobz, uplo, n, a, lda, w, work, lwork, info, host_ws, host_ws_size, {ev});
-    return n > 0 ? usm::copy(queue, n, n, static_cast<const T*>(a), lda, z, ldz, {ev}) : usm::coalesce(queue, {ev});
+    // call's plan, rather than through a dispatcher. It runs on a copy of the uplo triangle in z, which it
+    // overwrites whole, since the other triangle of a is the caller's.
+    ev = usm::copy_triangle(queue, is_upper(uplo), n, static_cast<const T*>(a), lda, z, ldz, {ev});
+    return dc_driver<T>(plan, queue, jobz, uplo, n, z, ldz, w, work, lwork, info, host_ws, host_ws_size, {ev});
   }
   constexpr long f = is_complex_v<T> ? 2 : 1;  // doubles per element of T
   const two_stage_shape<T> s(n);

@@ -106,43 +106,59 @@ TYPED_TEST(TwoStageEigen, DivideAndConquerMatchesTheHostLapack) {
   }
 }
 
-// syevx / heevx on the two-stage road at n = 513, in either triangle, with and without vectors: as the host
-// LAPACK's expert drivers, they destroy the uplo triangle alone (the vectors go to z); the other strict
-// triangle, which may hold a second matrix of the caller's, keeps its values, and the eigenvalues found are
-// the host LAPACK's.
+// syevx / heevx on the two-stage road at n = 513, in either triangle, with and without vectors over an index
+// range, and range A with vectors (divide and conquer): as the host LAPACK's expert drivers, they destroy the
+// uplo triangle alone (the vectors go to z); the other strict triangle, which may hold a second matrix of the
+// caller's, keeps its values, and the eigenvalues found are the host LAPACK's.
 TYPED_TEST(TwoStageEigen, ExpertKeepsTheOtherTriangle) {
   using T = TypeParam;
   using R = real_t<T>;
-  const long n = 513, lda = 514, ldz = n, il = 3, iu = 5;
+  const long n = 513, lda = 514, ldz = n;
   const std::vector<T> a0 = hermitian<T>(n, lda, 47);
   const std::vector<R> all = host_eigenvalues<T>(n, a0, lda);
   const double anorm = norm1(n, n, a0, lda);
+  struct call {
+    compz jobz;
+    rangev range;
+    uplo ul;
+  };
+  std::vector<call> calls;
+  for (const uplo ul : {uplo::lower, uplo::upper})
+    for (const compz jobz : {compz::novectors, compz::vectors}) calls.push_back({jobz, rangev::indices, ul});
+  calls.push_back({compz::vectors, rangev::all, uplo::lower});
   sycl::queue q = make_queue(device_kind::gpu);
-  for (const compz jobz : {compz::novectors, compz::vectors})
-    for (const uplo ul : {uplo::lower, uplo::upper}) {
-      SCOPED_TRACE(std::string(jobz == compz::vectors ? "vectors " : "values ") +
-                   (ul == uplo::upper ? "upper" : "lower"));
-      const bool up = ul == uplo::upper;
-      const T mark = T(-77);
-      std::vector<T> a = a0, z(static_cast<std::size_t>(ldz * n));
-      for (long j = 0; j < n; ++j)
-        for (long i = 0; i < n; ++i)
-          if (up ? i > j : i < j) a[i + j * lda] = mark;
-      std::vector<long> m(1, -1);
-      std::vector<R> w(n);
-      EXPECT_GT(steps_of([&] {
-                  expert_call<T>(q, jobz, rangev::indices, ul, n, a, lda, R(0), R(0), il, iu, R(0), m, w, z, ldz);
-                }),
-                0u);
-      long overwritten = 0;
-      for (long j = 0; j < n; ++j)
-        for (long i = 0; i < n; ++i)
-          if ((up ? i > j : i < j) && a[i + j * lda] != mark) ++overwritten;
-      EXPECT_EQ(overwritten, 0);
-      ASSERT_EQ(m[0], iu - il + 1);
-      const std::vector<R> expected(all.begin() + il - 1, all.begin() + iu);
-      EXPECT_LT(eigenvalue_error<T>(n, iu - il + 1, w, expected, anorm), qorv_test::residual_threshold);
+  for (const call& c : calls) {
+    const compz jobz = c.jobz;
+    const uplo ul = c.ul;
+    const bool whole = c.range == rangev::all;
+    const long il = whole ? 1 : 3, iu = whole ? n : 5;
+    SCOPED_TRACE(std::string(jobz == compz::vectors ? "vectors " : "values ") + (whole ? "all " : "indices ") +
+                 (ul == uplo::upper ? "upper" : "lower"));
+    const bool up = ul == uplo::upper;
+    const T mark = T(-77);
+    std::vector<T> a = a0, z(static_cast<std::size_t>(ldz * n));
+    for (long j = 0; j < n; ++j)
+      for (long i = 0; i < n; ++i)
+        if (up ? i > j : i < j) a[i + j * lda] = mark;
+    std::vector<long> m(1, -1);
+    std::vector<R> w(n);
+    EXPECT_GT(steps_of([&] {
+                expert_call<T>(q, jobz, c.range, ul, n, a, lda, R(0), R(0), il, iu, R(0), m, w, z, ldz);
+              }),
+              0u);
+    long overwritten = 0;
+    for (long j = 0; j < n; ++j)
+      for (long i = 0; i < n; ++i)
+        if ((up ? i > j : i < j) && a[i + j * lda] != mark) ++overwritten;
+    EXPECT_EQ(overwritten, 0);
+    ASSERT_EQ(m[0], iu - il + 1);
+    const std::vector<R> expected(all.begin() + il - 1, all.begin() + iu);
+    EXPECT_LT(eigenvalue_error<T>(n, iu - il + 1, w, expected, anorm), qorv_test::residual_threshold);
+    if (jobz == compz::vectors) {
+      EXPECT_LT(eigen_residual<T>(n, iu - il + 1, a0, lda, z, ldz, w), qorv_test::residual_threshold);
+      EXPECT_LT(orthogonality<T>(n, iu - il + 1, z, ldz), qorv_test::residual_threshold);
     }
+  }
 }
 
 // ||A Q - Q B||_1 / (n ||A||_1 eps) for n x n matrices stored with leading dimension n.
