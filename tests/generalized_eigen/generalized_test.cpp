@@ -300,7 +300,7 @@ TYPED_TEST(Generalized, SmallProblemsAskForTheirOwnScratchpad) {
 // an A of large scale beside a B of unit scale, which the reduction must carry to the two-stage road's
 // scaling; the scales of that road itself, small ones among them, are eigen_two_stage's), a value window and
 // an index range (on the code-6 road a narrow window for the real type, the range for the complex one: the
-// simulator's time grows with the vectors found).
+// simulator's time grows with the vectors found), each leaving the strict lower triangle of a (uplo U) alone.
 TYPED_TEST(Generalized, TwoStageRoadOfTheReducedProblem) {
   using T = TypeParam;
   using R = real_t<T>;
@@ -338,6 +338,11 @@ TYPED_TEST(Generalized, TwoStageRoadOfTheReducedProblem) {
       std::vector<long> m(1, -1);
       std::vector<R> w(n);
       EXPECT_EQ(steps_of([&] { x<T>(q, memory_model::usm, p, r.s, a, b, m, w, z, ldz, pad); }) > 0, code6);
+      // As the host driver, the call leaves the strict lower triangle of a to the caller.
+      long changed = 0;
+      for (long j = 0; j < n; ++j)
+        for (long i = j + 1; i < n; ++i) changed += !(a[i + j * n] == a0[i + j * n]);
+      EXPECT_EQ(changed, 0);
       ASSERT_EQ(m[0], r.count);
       const std::vector<R> want(all.begin() + r.first, all.begin() + r.first + r.count);
       EXPECT_LT(eigenvalue_error<T>(n, r.count, w, want, anorm), qorv_test::residual_threshold);
