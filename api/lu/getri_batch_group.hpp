@@ -73,6 +73,12 @@ sycl::event get_ptr_array(sycl::queue& queue, const std::int64_t* n, T* work, T*
 inline void getri_group_check(const std::int64_t* n, const std::int64_t* lda, std::int64_t group_count,
                               const std::int64_t* group_sizes) {
   if (group_count < 0) utility::throw_invalid_argument("getri_batch", 6, "");
+  // A per-group array the groups need is refused at its position when it is null, in the order below.
+  if (group_count > 0) {
+    if (n == nullptr) utility::throw_invalid_argument("getri_batch", 2, "");
+    if (lda == nullptr) utility::throw_invalid_argument("getri_batch", 4, "");
+    if (group_sizes == nullptr) utility::throw_invalid_argument("getri_batch", 7, "");
+  }
   for (std::int64_t g = 0; g < group_count; ++g) {
     if (n[g] < 0) utility::throw_invalid_argument("getri_batch", 2, "");
     if (lda[g] < std::max<std::int64_t>(1, n[g])) utility::throw_invalid_argument("getri_batch", 4, "");

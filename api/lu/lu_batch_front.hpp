@@ -65,12 +65,18 @@ inline char trans_char(transpose t) { return t == transpose::nontrans ? 'N' : t 
 inline I check_groups(const char* name, const I* m, const I* n, const I* lda, I group_count, const I* group_sizes,
                       I pos_group_count, I pos_group_sizes) {
   if (group_count < 0) blame(name, pos_group_count);
+  // A per-group array the groups need is refused at its position when it is null.
+  const bool groups = group_count > 0;
+  if (groups && m == nullptr) blame(name, 2);
   for (I g = 0; g < group_count; ++g)
     if (m[g] < 0) blame(name, 2);
+  if (groups && n == nullptr) blame(name, 3);
   for (I g = 0; g < group_count; ++g)
     if (n[g] < 0) blame(name, 3);
+  if (groups && lda == nullptr) blame(name, 5);
   for (I g = 0; g < group_count; ++g)
     if (lda[g] < std::max<I>(1, m[g])) blame(name, 5);
+  if (groups && group_sizes == nullptr) blame(name, pos_group_sizes);
   for (I g = 0; g < group_count; ++g)
     if (group_sizes[g] < 0) blame(name, pos_group_sizes);
   return matrix_count(group_count, group_sizes);

@@ -90,6 +90,11 @@ TEST(LuBatchApiArguments, GroupedFactorizations) {
       {{2, 0}, {2, 2}, {2, 0}, {1, 1}, 2, 4, 5, 5},
       {{2, 2}, {2, 2}, {2, 2}, {1, -1}, 2, 4, 8, 7},
       {{2, 3}, {2, 3}, {2, 3}, {2, 3}, 2, 4, 9, 8},  // 5 doubles needed
+      // A null per-group array (an empty vector's data) of a group that exists.
+      {{}, {2}, {2}, {1}, 1, 4, 2, 2},
+      {{2}, {}, {2}, {1}, 1, 4, 3, 3},
+      {{2}, {2}, {}, {1}, 1, 4, 5, 5},
+      {{2}, {2}, {2}, {}, 1, 4, 8, 7},
   };
   for (const auto& c : cases) {
     expect_position([&] { lapack::getrf_batch(q, c.m.data(), c.n.data(), null_ptrs, c.lda.data(), nullptr,

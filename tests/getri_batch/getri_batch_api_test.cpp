@@ -376,7 +376,10 @@ TYPED_TEST(GetriBatchApi, GroupedScratchpadLayoutAndArgumentPositions) {
   };
   const bad cases[] = {{-1, {3}, {3}, {1}, 0, 6},        {2, {3, 5}, {3, 4}, {2, 1}, 0, 4},
                        {2, {3, -1}, {3, 5}, {2, 1}, 0, 2}, {2, {3, 5}, {3, 5}, {2, -1}, 0, 7},
-                       {2, {3, 5}, {3, 5}, {2, 1}, 1, 9}};
+                       {2, {3, 5}, {3, 5}, {2, 1}, 1, 9},
+                       // A null per-group array (an empty vector's data) of a group that exists.
+                       {1, {}, {3}, {1}, 0, 2},           {1, {3}, {}, {1}, 0, 4},
+                       {1, {3}, {3}, {}, 0, 7}};
   std::vector<T> pad(64);
   T* a[3] = {};
   const long* p[3] = {};
