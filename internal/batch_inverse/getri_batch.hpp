@@ -111,6 +111,28 @@ sycl::event getri_oop_strided_usm(const batch_inverse_plan& plan, sycl::queue& q
                               operand(ainv, 0), ldainv, stride_ainv, batch_size, operand(info, 0), deps);
 }
 
+// A singular member's work matrix := its factors, so that the copy back over the factors leaves them
+// as the host LAPACK does; the device solves wrote infinities there.
+template <typename T, typename SA, typename SI>
+sycl::event keep_singular(sycl::queue& queue, long n, operand<SA> a, long lda, long stride_a, operand<SA> work,
+                          long ld_work, long stride_work, long batch_size, operand<SI> info,
+                          const std::vector<sycl::event>& deps) {
+  const std::int64_t a_at = a.offset, w_at = work.offset, i_at = info.offset;
+  return queue.submit([&](sycl::handler& h) {
+    step::after(h, work, deps);
+    auto factors = step::read_handle(h, a);
+    auto out = step::write_handle(h, work);
+    auto slots = step::read_handle(h, info);
+    h.parallel_for(launch_1d(batch_size), [=](sycl::nd_item<1> it) {
+      const std::int64_t k = it.get_global_id(0);
+      if (k >= batch_size || slots[i_at + k] == 0) return;
+      for (std::int64_t j = 0; j < n; ++j)
+        for (std::int64_t i = 0; i < n; ++i)
+          out[w_at + k * stride_work + i + j * ld_work] = factors[a_at + k * stride_a + i + j * lda];
+    });
+  });
+}
+
 // In place: the inverses are built packed in work (stride n*n) and copied over the factors once both
 // solves have read them. The work's leading dimension and stride are max(1, n) and max(1, n*n): the
 // host LAPACK rejects 0 for either, which would report a failure for a batch of empty matrices.
@@ -121,8 +143,10 @@ sycl::event getri_strided(const batch_inverse_plan& plan, sycl::queue& queue, lo
   long square = 0;
   refuse_unless(!__builtin_mul_overflow(n, n, &square), queue, "getri_batch");
   const long ld_work = std::max(1L, n), stride_work = std::max(1L, square);
-  const sycl::event built = getri_oop_strided<T>(plan, queue, n, a, lda, stride_a, ipiv, stride_ipiv, work, ld_work,
-                                                 stride_work, batch_size, info, deps);
+  sycl::event built = getri_oop_strided<T>(plan, queue, n, a, lda, stride_a, ipiv, stride_ipiv, work, ld_work,
+                                           stride_work, batch_size, info, deps);
+  if (!plan.host_task)
+    built = keep_singular<T>(queue, n, a, lda, stride_a, work, ld_work, stride_work, batch_size, info, {built});
   return device_blas::omatcopy_batch(queue, device_blas::bit61_plan, transpose::nontrans, n, n, T(1), work, ld_work,
                                      stride_work, a, lda, stride_a, batch_size, std::vector<sycl::event>{built});
 }
@@ -238,8 +262,28 @@ sycl::event getri_group(const batch_inverse_group_plan& plan, sycl::queue& queue
                         const std::vector<sycl::event>& deps) {
   auto params = std::make_shared<group_params<T>>(group_count, n);
   // params (the copy's options and leading dimensions) stay alive until the copy has run.
-  const sycl::event built = getri_oop_group<T>(plan, queue, n, a, lda, ipiv, work, params->ld_work.data(), group_count,
-                                               group_sizes, info, deps);
+  sycl::event built = getri_oop_group<T>(plan, queue, n, a, lda, ipiv, work, params->ld_work.data(), group_count,
+                                         group_sizes, info, deps);
+  if (!plan.host_task) {
+    // As in the strided form, a singular member's work matrix takes its factors back.
+    std::vector<sycl::event> kept;
+    for (long g = 0, first = 0; g < group_count; first += group_sizes[g], ++g) {
+      if (group_sizes[g] <= 0 || n[g] == 0) continue;
+      const long order = n[g], ld = lda[g], ldw = params->ld_work[g], count = group_sizes[g], start = first;
+      kept.push_back(queue.submit([&](sycl::handler& h) {
+        h.depends_on(built);
+        h.parallel_for(launch_1d(count), [=](sycl::nd_item<1> it) {
+          const std::int64_t k = it.get_global_id(0);
+          if (k >= count || info[start + k] == 0) return;
+          const T* f = a[start + k];
+          T* w = work[start + k];
+          for (std::int64_t j = 0; j < order; ++j)
+            for (std::int64_t i = 0; i < order; ++i) w[i + j * ldw] = f[i + j * ld];
+        });
+      }));
+    }
+    if (!kept.empty()) built = usm::coalesce(queue, kept);
+  }
   const sycl::event copied =
       device_blas::omatcopy_batch_group(queue, params->notrans.data(), n, n, params->one.data(), work,
                                         params->ld_work.data(), a, lda, group_count, group_sizes, {built});

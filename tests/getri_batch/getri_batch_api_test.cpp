@@ -45,27 +45,31 @@ std::pair<std::vector<T>, std::vector<T>> run_getri_batch(sycl::queue& q, bool u
 TYPED_TEST(GetriBatchApi, MatchesTheHostLapackPerMatrix) {
   using T = TypeParam;
   struct shape {
-    long n, lda, stride_a, stride_ipiv, batch;
+    long n, lda, stride_a, stride_ipiv, batch, zero_column;
   };
-  const shape shapes[] = {{1, 1, 1, 1, 1}, {5, 7, 40, 6, 3}, {6, 6, 36, 6, 3}};
+  const shape shapes[] = {{1, 1, 1, 1, 1, 0}, {5, 7, 40, 6, 3, 0}, {6, 6, 36, 6, 3, 0}, {6, 7, 44, 6, 3, 3}};
   unsigned seed = 2300;
   for (const shape& s : shapes) {
     std::vector<T> a(s.stride_a * s.batch, T(0)), want;
     std::vector<long> ipiv(s.stride_ipiv * s.batch, 1);
     for (long k = 0; k < s.batch; ++k) {
-      // The middle member is singular: a zero first column gives U(1, 1) = 0.
-      const std::vector<long> zero = k == 1 ? std::vector<long>{0} : std::vector<long>{};
+      // The middle member is singular: a zero column gives an exact zero on U's diagonal there, the
+      // first column on the first shapes, a middle one on the last.
+      const std::vector<long> zero = k == 1 ? std::vector<long>{s.zero_column} : std::vector<long>{};
       const lu_result<T> lu =
           host_lu(s.n, s.n, make_matrix<T>(s.n, s.n, s.lda, matrix_kind::dominant, ++seed, zero), s.lda, true);
       std::copy(lu.a.begin(), lu.a.begin() + s.lda * s.n, a.begin() + k * s.stride_a);
       std::copy(lu.ipiv.begin(), lu.ipiv.end(), ipiv.begin() + k * s.stride_ipiv);
     }
     want = a;
+    std::vector<long> want_info(s.batch);
     for (long k = 0; k < s.batch; ++k) {
-      long n = s.n, lda = s.lda, lwork = std::max(1L, s.n * 4), info = 0;
+      long n = s.n, lda = s.lda, lwork = std::max(1L, s.n * 4);
       std::vector<T> work(lwork);
-      host_getri(&n, want.data() + k * s.stride_a, &lda, ipiv.data() + k * s.stride_ipiv, work.data(), &lwork, &info);
+      host_getri(&n, want.data() + k * s.stride_a, &lda, ipiv.data() + k * s.stride_ipiv, work.data(), &lwork,
+                 &want_info[k]);
     }
+    if (s.batch > 1) EXPECT_EQ(want_info[1], s.zero_column + 1);
     double scale = 0;
     for (const T& x : want) scale = std::max(scale, double(std::abs(x)));
     for (device_kind d : both_devices)
@@ -80,8 +84,13 @@ TYPED_TEST(GetriBatchApi, MatchesTheHostLapackPerMatrix) {
         for (long k = 0; k < s.batch; ++k) {
           long info = 0;
           std::memcpy(&info, reinterpret_cast<const char*>(pad.data()) + info_bytes + 8 * k, sizeof info);
-          EXPECT_EQ(info, k == 1 ? 1 : 0) << "matrix " << k;
-          if (k == 1) continue;  // a singular member's inverse is unspecified
+          EXPECT_EQ(info, want_info[k]) << "matrix " << k;
+          // A singular member keeps its factors, as the host LAPACK leaves them.
+          if (want_info[k] != 0) {
+            for (long i = k * s.stride_a; i < (k + 1) * s.stride_a; ++i)
+              ASSERT_EQ(got[i], want[i]) << "singular matrix " << k << " element " << i;
+            continue;
+          }
           for (long i = k * s.stride_a; i < (k + 1) * s.stride_a; ++i)
             ASSERT_LE(std::abs(got[i] - want[i]), tol) << "matrix " << k << " element " << i;
         }
@@ -260,7 +269,8 @@ TYPED_TEST(GetriBatchApi, OutOfPlaceRefusesShortNullAndImpossibleOperands) {
 }
 
 // Grouped form: one group (pointer array filled on the device off a CPU) and two groups (filled on
-// the host and copied in), each inverse against the host LAPACK.
+// the host and copied in), each inverse against the host LAPACK; with two groups the second matrix is
+// singular and keeps its factors, as the host LAPACK leaves them.
 TYPED_TEST(GetriBatchApi, GroupedInvertsEveryMatrixOfEveryGroup) {
   using T = TypeParam;
   struct grouping {
@@ -274,8 +284,9 @@ TYPED_TEST(GetriBatchApi, GroupedInvertsEveryMatrixOfEveryGroup) {
     for (std::size_t g = 0; g < gr.n.size(); ++g)
       for (long k = 0; k < gr.sizes[g]; ++k) {
         const long n = gr.n[g], lda = gr.lda[g];
+        const std::vector<long> zero = gr.n.size() == 2 && mats.size() == 1 ? std::vector<long>{1} : std::vector<long>{};
         const lu_result<T> lu =
-            host_lu(n, n, make_matrix<T>(n, n, lda, matrix_kind::dominant, ++seed, {}), lda, true);
+            host_lu(n, n, make_matrix<T>(n, n, lda, matrix_kind::dominant, ++seed, zero), lda, true);
         mats.emplace_back(lu.a.begin(), lu.a.begin() + lda * n);
         mats.back().resize(std::max(1L, lda * n));
         pivs.push_back(lu.ipiv);
@@ -283,6 +294,7 @@ TYPED_TEST(GetriBatchApi, GroupedInvertsEveryMatrixOfEveryGroup) {
         std::vector<T> inv = mats.back(), work(std::max(1L, 4 * n));
         long nn = n, ld = lda, lwork = std::max(1L, 4 * n), info = 0;
         host_getri(&nn, inv.data(), &ld, pivs.back().data(), work.data(), &lwork, &info);
+        EXPECT_EQ(info, zero.empty() ? 0 : 2);
         want.push_back(inv);
       }
     for (device_kind d : both_devices) {
