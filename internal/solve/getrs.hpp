@@ -29,7 +29,8 @@ sycl::event getrs(const getrs_plan<T>& plan, sycl::queue& queue, char trans, I n
       plan, queue, deps,
       [=] {
         std::vector<I> copy;
-        const I* pivots = host::pivots_naming_rows(ipiv, n, copy);
+        // Without right-hand sides the pivots are not read (the front accepts them null).
+        const I* pivots = host::pivots_naming_rows(ipiv, nrhs > 0 ? n : I(0), copy);
         host::getrs(&trans, &n, &nrhs, host::host_ptr(a), &lda, pivots, host::host_ptr(b), &ldb, info, 1);
       },
       [&] {
@@ -45,9 +46,12 @@ sycl::event getrs(const getrs_plan<T>& plan, sycl::queue& queue, char trans, I n
         I* w_ipiv = reinterpret_cast<I*>(host_workspace + at.pivots);
         T* w_b = host_workspace + at.b;
         I* w_info = reinterpret_cast<I*>(host_workspace + at.info);
+        // Without right-hand sides the factors and pivots are not read (the front accepts them null).
+        const I touched = nrhs > 0 ? n : 0;
         return solve::host_copy_result(
             queue,
-            {usm::copy(queue, n, n, a, lda, host_workspace, w_lda, deps), usm::copy(queue, ipiv, w_ipiv, n, deps),
+            {usm::copy(queue, touched, touched, a, lda, host_workspace, w_lda, deps),
+             usm::copy(queue, ipiv, w_ipiv, touched, deps),
              usm::copy(queue, n, nrhs, static_cast<const T*>(b), ldb, w_b, w_ldb, deps)},
             [&] {
               // An upload that failed leaves the copy as the block held it (a queue whose handler throws nothing lets

@@ -359,6 +359,30 @@ TYPED_TEST(LuApi, SolveMatchesHostLapack) {
   }
 }
 
+// Without right-hand sides getrs reads neither the factors nor the pivots, which the front accepts as null:
+// on every road (the host copy of a small system, the device road above it) the call completes with
+// info 0 and b as it was.
+TYPED_TEST(LuApi, GetrsWithoutRightHandSidesReadsNoFactors) {
+  using T = TypeParam;
+  for (device_kind d : both_devices) {
+    sycl::queue q = make_queue(d);
+    for (long n : {3L, 40L})
+      for (transpose trans : {transpose::nontrans, transpose::trans, transpose::conjtrans}) {
+        SCOPED_TRACE(::testing::Message() << name_of(d) << " n=" << n << " trans=" << static_cast<int>(trans));
+        const long size = lapack::getrs_scratchpad_size<T>(q, trans, n, 0, n, n);
+        guarded_usm<T> b(q, n, sycl::usm::alloc::device, guard_value<T>());
+        guarded_usm<T> scratch(q, size, sycl::usm::alloc::device, guard_value<T>());
+        EXPECT_NO_THROW(lapack::getrs(q, trans, n, 0, nullptr, n, nullptr, b.data(), n, scratch.data(), size).wait());
+        EXPECT_EQ(b.guards_changed(guard_value<T>()), 0);
+        for (const T& x : b.read()) EXPECT_TRUE(same_bits(x, guard_value<T>()));
+        long info = -1;
+        const std::vector<T> pad = scratch.read();
+        std::memcpy(&info, pad.data() + size - slot<T>, sizeof info);
+        EXPECT_EQ(info, 0);
+      }
+  }
+}
+
 // LAPACK's matrix kinds through getrf and getrs on both devices and memory models, on both sides of the
 // device threshold. Backward errors, not forward ones, are bounded, so the ill-conditioned and scaled
 // kinds meet the same factor as the well-conditioned: ||P A - L U||_1 / (n ||A||_1 eps) and
