@@ -54,8 +54,9 @@ sycl::event getrs_strided(const batch_inverse_plan& plan, sycl::queue& queue, ch
           h.host_task([=] {
             long pivot_stride = stride_ipiv;
             std::vector<long> copy;
-            const long* pivots =
-                host::pivots_naming_rows(step::host_address(ipiv_h) + p_at, n, &pivot_stride, batch_size, copy);
+            // Without right-hand sides the pivots are not read (the fronts accept them null).
+            const long* pivots = host::pivots_naming_rows(step::host_address(ipiv_h) + p_at, nrhs > 0 ? n : 0L,
+                                                          &pivot_stride, batch_size, copy);
             host::getrs_batch_strided(&trans, &n, &nrhs, host::host_ptr(step::host_address(a_h) + a_at), &lda,
                                       &stride_a, pivots, &pivot_stride,
                                       host::host_ptr(step::host_address(b_h) + b_at), &ldb, &stride_b, &batch_size,

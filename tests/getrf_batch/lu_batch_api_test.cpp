@@ -164,6 +164,33 @@ struct grouped_operands {
 // The grouped factorizations refuse what no memory holds before anything runs: a matrix count whose info run
 // passes 64 bits (blamed on the scratchpad), a matrix whose footprint does, and, once the pointer arrays
 // are final, a null matrix or pivot pointer of a matrix the call factors. Nothing is written.
+// Without right-hand sides the strided solves read neither the factors nor the pivots, which the fronts
+// accept as null: the call completes on both devices with every info slot 0 and b as it was.
+TEST(LuBatchApiArguments, StridedSolvesWithoutRightHandSidesReadNoFactors) {
+  for (device_kind d : qorv_test::both_devices) {
+    sycl::queue q = qorv_test::make_queue(d);
+    const I n = 3, batch = 2;
+    double* b = sycl::malloc_shared<double>(n * batch, q);
+    double* scratch = sycl::malloc_shared<double>(batch, q);
+    for (bool pivoted : {true, false}) {
+      SCOPED_TRACE(std::string(d == device_kind::cpu ? "cpu " : "gpu ") + (pivoted ? "getrs_batch" : "getrsnp_batch"));
+      std::fill(b, b + n * batch, 5.0);
+      std::fill(scratch, scratch + batch, 7.0);
+      EXPECT_NO_THROW({
+        if (pivoted)
+          lapack::getrs_batch(q, transpose::nontrans, n, 0, null_a, n, n * n, nullptr, n, b, n, n, batch, scratch, batch)
+              .wait();
+        else
+          lapack::getrsnp_batch(q, transpose::nontrans, n, 0, null_a, n, n * n, b, n, n, batch, scratch, batch).wait();
+      });
+      for (I k = 0; k < batch; ++k) EXPECT_EQ(reinterpret_cast<const I*>(scratch)[k], 0) << "matrix " << k;
+      for (I i = 0; i < n * batch; ++i) EXPECT_EQ(b[i], 5.0);
+    }
+    sycl::free(b, q);
+    sycl::free(scratch, q);
+  }
+}
+
 TEST(LuBatchApiArguments, GroupedOperands) {
   for (device_kind d : qorv_test::both_devices) {
     SCOPED_TRACE(qorv_test::name_of(d));
