@@ -104,14 +104,15 @@ run_suites "$build" "shuffle mode" "" SYCL_STANDIN_SHUFFLE=1 SYCL_STANDIN_SHUFFL
 # The sanitized run: AddressSanitizer and UndefinedBehaviorSanitizer over the library, the hostile-input suites
 # (which also run every routine to completion on both devices and memory models; on the emulated GPU their small
 # sizes take every family's host-copy road), the suites of Q application and of the SVD, whose own layer tests have
-# met the sanitizers before, the codes and hostile arguments of the OpenMP solver entries, every OpenMP entry of both
+# met the sanitizers before, the LU's API suite (a read past a short pivot buffer that only they show), the codes and
+# hostile arguments of the OpenMP solver entries, every OpenMP entry of both
 # widths run to completion on both devices, the raw-OpenCL entries with a failed allocation at every step (the OpenCL
 # runtime's own allocations are not reported: tests/lsan.supp), and the SYCL stand-in's own suites (a store past any
 # allocation's end is reported; failed allocations leak nothing). Only these are built, at -O0 (as cheap as an
 # uninstrumented compile; small calls run as fast), in a folder of their own, and run once in shuffle mode: a command
 # that reads memory its caller has already released then runs late enough to be caught. A build that is itself
 # sanitized has run every suite so already.
-sanitized_suites=(hostile hostile_families odd_scratchpad orthogonal_apply svd_api omp_solver_codes omp_eigen_faults
+sanitized_suites=(hostile hostile_families odd_scratchpad orthogonal_apply svd_api lu_api omp_solver_codes omp_eigen_faults
                   omp_every_entry opencl_kernels platform_sycl_core platform_sycl_oom)
 if [ "${QORV_SANITIZED_RUN:-1}" != 0 ] && ! grep -q '^QORV_SANITIZE:STRING=address$' "$build/CMakeCache.txt"; then
   sanitized=${build}-sanitized

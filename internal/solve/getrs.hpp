@@ -83,7 +83,8 @@ void getrs_ro(sycl::queue& queue, char trans, I n, I nrhs, const sycl::buffer<T,
       queue,
       [=](const T* pa, const I* pipiv, T* pb, I* pinfo) {
         std::vector<I> copy;
-        const I* pivots = host::pivots_naming_rows(pipiv, n, copy);
+        // Without right-hand sides the pivots are not read (the front accepts a buffer shorter than n).
+        const I* pivots = host::pivots_naming_rows(pipiv, nrhs > 0 ? n : I(0), copy);
         host::getrs(&trans, &n, &nrhs, host::host_ptr(pa), &lda, pivots, host::host_ptr(pb), &ldb, pinfo, 1);
       },
       host_at(a, a_offset), host_at(ipiv, ipiv_offset), host_at(b, b_offset), host_at(info, info_offset));

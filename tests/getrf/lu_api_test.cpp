@@ -383,6 +383,28 @@ TYPED_TEST(LuApi, GetrsWithoutRightHandSidesReadsNoFactors) {
   }
 }
 
+// The same on buffers, whose checks then accept factors and pivots of one element: nothing past them is read
+// (the sanitized build shows a read of n pivots).
+TYPED_TEST(LuApi, GetrsWithoutRightHandSidesOnBuffersReadsNoPivots) {
+  using T = TypeParam;
+  for (device_kind d : both_devices) {
+    sycl::queue q = make_queue(d);
+    for (long n : {3L, 40L}) {
+      SCOPED_TRACE(::testing::Message() << name_of(d) << " n=" << n);
+      const long size = lapack::getrs_scratchpad_size<T>(q, transpose::nontrans, n, 0, n, n);
+      std::vector<T> ha(1, T(1)), hb(static_cast<std::size_t>(n), guard_value<T>());
+      std::vector<std::int64_t> hp(1, 1);
+      {
+        sycl::buffer<T> a(ha.data(), sycl::range<1>(1)), b(hb.data(), sycl::range<1>(hb.size())),
+            scratch{sycl::range<1>(static_cast<std::size_t>(size))};
+        sycl::buffer<std::int64_t> p(hp.data(), sycl::range<1>(1));
+        EXPECT_NO_THROW(lapack::getrs(q, transpose::nontrans, n, 0, a, n, p, b, n, scratch, size));
+      }
+      for (const T& x : hb) EXPECT_TRUE(same_bits(x, guard_value<T>()));
+    }
+  }
+}
+
 // LAPACK's matrix kinds through getrf and getrs on both devices and memory models, on both sides of the
 // device threshold. Backward errors, not forward ones, are bounded, so the ill-conditioned and scaled
 // kinds meet the same factor as the well-conditioned: ||P A - L U||_1 / (n ||A||_1 eps) and
