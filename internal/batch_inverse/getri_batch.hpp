@@ -111,6 +111,14 @@ sycl::event getri_oop_strided_usm(const batch_inverse_plan& plan, sycl::queue& q
                               operand(ainv, 0), ldainv, stride_ainv, batch_size, operand(info, 0), deps);
 }
 
+// The n x n factors at f[fo..] (leading dimension ld) into w[wo..] (ldw); f and w are pointers or accessors.
+template <typename F, typename W>
+void copy_factors(const F& f, std::int64_t fo, std::int64_t ld, const W& w, std::int64_t wo, std::int64_t ldw,
+                  std::int64_t n) {
+  for (std::int64_t j = 0; j < n; ++j)
+    for (std::int64_t i = 0; i < n; ++i) w[wo + i + j * ldw] = f[fo + i + j * ld];
+}
+
 // A singular member's work matrix := its factors, so that the copy back over the factors leaves them
 // as the host LAPACK does; the device solves wrote infinities there.
 template <typename T, typename SA, typename SI>
@@ -126,9 +134,7 @@ sycl::event keep_singular(sycl::queue& queue, long n, operand<SA> a, long lda, l
     h.parallel_for(launch_1d(batch_size), [=](sycl::nd_item<1> it) {
       const std::int64_t k = it.get_global_id(0);
       if (k >= batch_size || slots[i_at + k] == 0) return;
-      for (std::int64_t j = 0; j < n; ++j)
-        for (std::int64_t i = 0; i < n; ++i)
-          out[w_at + k * stride_work + i + j * ld_work] = factors[a_at + k * stride_a + i + j * lda];
+      copy_factors(factors, a_at + k * stride_a, lda, out, w_at + k * stride_work, ld_work, n);
     });
   });
 }
@@ -275,10 +281,7 @@ sycl::event getri_group(const batch_inverse_group_plan& plan, sycl::queue& queue
         h.parallel_for(launch_1d(count), [=](sycl::nd_item<1> it) {
           const std::int64_t k = it.get_global_id(0);
           if (k >= count || info[start + k] == 0) return;
-          const T* f = a[start + k];
-          T* w = work[start + k];
-          for (std::int64_t j = 0; j < order; ++j)
-            for (std::int64_t i = 0; i < order; ++i) w[i + j * ldw] = f[i + j * ld];
+          copy_factors(a[start + k], 0, ld, work[start + k], 0, ldw, order);
         });
       }));
     }

@@ -113,8 +113,8 @@ namespace detail {
 // refused here, as the single solve would refuse it, before any group runs.
 template <typename T>
 void check_groups(const char* name, bool query, host_uplos uplos, host_sizes n, host_sizes nrhs,
-                         const operands_present* arrays, host_sizes lda, host_sizes ldb, std::int64_t group_count,
-                         host_sizes group_sizes) {
+                  const operands_present* arrays, host_sizes lda, host_sizes ldb, std::int64_t group_count,
+                  host_sizes group_sizes) {
   const std::int64_t p_lda = query ? 5 : 6, p_ldb = query ? 6 : 8, p_count = query ? 7 : 9, p_sizes = query ? 8 : 10;
   if (uplos.ptr == nullptr) utility::throw_invalid_argument(name, 2, "uplo");
   if (n.ptr == nullptr) utility::throw_invalid_argument(name, 3, "n");
