@@ -69,7 +69,9 @@ TYPED_TEST(GetriBatchApi, MatchesTheHostLapackPerMatrix) {
       host_getri(&n, want.data() + k * s.stride_a, &lda, ipiv.data() + k * s.stride_ipiv, work.data(), &lwork,
                  &want_info[k]);
     }
-    if (s.batch > 1) EXPECT_EQ(want_info[1], s.zero_column + 1);
+    if (s.batch > 1) {
+      EXPECT_EQ(want_info[1], s.zero_column + 1);
+    }
     double scale = 0;
     for (const T& x : want) scale = std::max(scale, double(std::abs(x)));
     for (device_kind d : both_devices)
