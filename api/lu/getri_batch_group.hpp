@@ -170,6 +170,10 @@ namespace tavrin::qorv::lapack {
 template <typename T, typename>
 std::int64_t getri_batch_scratchpad_size(sycl::queue&, std::int64_t* n, std::int64_t*, std::int64_t group_count,
                                          std::int64_t* group_sizes) {
+  // The sizing reads every group's order and size: a null array of groups that exist is refused, not followed.
+  if (group_count > 0 && n == nullptr) utility::throw_invalid_argument("getri_batch_scratchpad_size", 2, "n");
+  if (group_count > 0 && group_sizes == nullptr)
+    utility::throw_invalid_argument("getri_batch_scratchpad_size", 5, "group_sizes");
   return internal::getri_group_scratchpad<T>(n, group_count, group_sizes).size;
 }
 

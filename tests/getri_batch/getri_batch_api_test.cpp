@@ -383,6 +383,15 @@ TYPED_TEST(GetriBatchApi, GroupedScratchpadLayoutAndArgumentPositions) {
   // 43 work elements for 3 matrices: then 3 pointers and 3 info slots, each 8 bytes.
   const long want = sizeof(T) == 4 ? 56 : sizeof(T) == 16 ? 43 + 2 * 2 : 49;
   EXPECT_EQ(lapack::getri_batch_scratchpad_size<T>(q, n.data(), lda.data(), 2, sizes.data()), want);
+  // The query reads every group's order and size: a null array of groups that exist is refused, not followed
+  // (it ended the process); with no groups nothing is read.
+  qorv_test::expect_illegal_argument(
+      [&] { lapack::getri_batch_scratchpad_size<T>(q, nullptr, lda.data(), 2, sizes.data()); },
+      "getri_batch_scratchpad_size", 2, "n");
+  qorv_test::expect_illegal_argument(
+      [&] { lapack::getri_batch_scratchpad_size<T>(q, n.data(), lda.data(), 2, nullptr); },
+      "getri_batch_scratchpad_size", 5, "group_sizes");
+  EXPECT_EQ(lapack::getri_batch_scratchpad_size<T>(q, nullptr, nullptr, 0, nullptr), 0);
   struct bad {
     long group_count;
     std::vector<long> n, lda, sizes;

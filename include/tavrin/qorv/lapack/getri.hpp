@@ -91,7 +91,8 @@
 // getri_batch_scratchpad_size<T>(queue, n, lda, stride_a, stride_ipiv, ldainv, stride_ainv,
 //   batch_size): out of place;
 // getri_batch_scratchpad_size<T>(queue, n, lda, group_count, group_sizes): grouped.
-//   Elements of T of the layouts above (0 for an empty batch). None checks its arguments.
+//   Elements of T of the layouts above (0 for an empty batch). None checks its arguments, but the
+//   grouped query refuses a null n (2) or group_sizes (5) while group_count > 0, whose entries it reads.
 #pragma once
 
 #include <complex>
