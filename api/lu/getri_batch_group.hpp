@@ -56,11 +56,11 @@ getri_group_layout getri_group_scratchpad(const std::int64_t* n, std::int64_t gr
 template <typename T>
 sycl::event get_ptr_array(sycl::queue& queue, const std::int64_t* n, T* work, T** ptrs, std::int64_t group_count,
                           const std::int64_t* group_sizes, std::int64_t count, const std::vector<sycl::event>& deps) {
-  auto host = std::make_shared<std::vector<T*>>();
-  host->reserve(static_cast<std::size_t>(count));
-  std::int64_t offset = 0;
+  // A count no host memory holds ends in the library's host_bad_alloc.
+  auto host = std::make_shared<std::vector<T*>>(utility::host_slots<T*>("getri_batch", count));
+  std::int64_t offset = 0, k = 0;
   for (std::int64_t g = 0; g < group_count; ++g)
-    for (std::int64_t k = 0; k < group_sizes[g]; ++k, offset += n[g] * n[g]) host->push_back(work + offset);
+    for (std::int64_t j = 0; j < group_sizes[g]; ++j, offset += n[g] * n[g]) (*host)[k++] = work + offset;
   sycl::event copied = queue.memcpy(ptrs, host->data(), host->size() * sizeof(T*), deps);
   queue.submit([&](sycl::handler& h) {
     h.depends_on(copied);
@@ -104,10 +104,11 @@ void getri_group_operands(sycl::queue& queue, const std::int64_t* n, T* const* a
   if (required > 0 && scratchpad == nullptr) utility::throw_invalid_argument(name, 8, "");
   if (count == 0 || !utility::host_readable_now(queue, a, deps) || !utility::host_readable_now(queue, ipiv, deps))
     return;
-  for (std::int64_t g = 0, i = 0; g < group_count; ++g)
-    for (std::int64_t j = 0; j < group_sizes[g]; ++j, ++i) {
-      if (n[g] > 0 && a[i] == nullptr) utility::throw_invalid_argument(name, 3, "");
-      if (n[g] > 0 && ipiv[i] == nullptr) utility::throw_invalid_argument(name, 5, "");
+  // A group of empty matrices reads no pointer: it is stepped over whole, whatever its size.
+  for (std::int64_t g = 0, first = 0; g < group_count; first += group_sizes[g], ++g)
+    for (std::int64_t i = first; n[g] > 0 && i < first + group_sizes[g]; ++i) {
+      if (a[i] == nullptr) utility::throw_invalid_argument(name, 3, "");
+      if (ipiv[i] == nullptr) utility::throw_invalid_argument(name, 5, "");
     }
 }
 

@@ -451,5 +451,28 @@ TYPED_TEST(GetriBatchApi, GroupedScratchpadLayoutAndArgumentPositions) {
   for (const T& x : m0) EXPECT_EQ(x, T(0));
 }
 
+// Matrices of order 0 in a number no host bookkeeping holds (sizes the checks accept): the call ends at
+// once in the library's host_bad_alloc, where its pointer checks stepped through every empty matrix (a hang).
+TEST(GetriBatchGrouped, BatchTooLargeForTheHostEndsInHostBadAlloc) {
+  for (device_kind d : both_devices) {
+    SCOPED_TRACE(name_of(d));
+    sycl::queue q = make_queue(d);
+    long n[] = {0}, lda[] = {1}, sizes[] = {long(1) << 50};
+    double* none = nullptr;
+    const long* no_pivots = nullptr;
+    double* s = sycl::malloc_shared<double>(64, q);
+    const long need = lapack::getri_batch_scratchpad_size<double>(q, n, lda, 1, sizes);
+    try {
+      lapack::getri_batch(q, n, &none, lda, &no_pivots, 1, sizes, s, need).wait();
+      ADD_FAILURE() << "no host_bad_alloc";
+    } catch (const tavrin::qorv::host_bad_alloc& e) {
+      EXPECT_NE(std::string(e.what()).find("getri_batch"), std::string::npos) << e.what();
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << "not the library's exception: " << e.what();
+    }
+    sycl::free(s, q);
+  }
+}
+
 }  // namespace
 }  // namespace lu_test
