@@ -29,7 +29,8 @@ namespace tavrin::qorv::lapack::internal {
 // neither a nor ipiv.
 template <typename T>
 std::int64_t getri_lwork(const solve_plan& plan, std::int64_t n) {
-  if (runs_on_device(plan.way)) return n * n;
+  // Saturates for an order no memory holds, so that the query never answers a wrapped size.
+  if (runs_on_device(plan.way)) return utility::checked_product(n, n);
   std::int64_t qn = std::max<std::int64_t>(0, n), lda = std::max<std::int64_t>(1, qn), lwork = -1, info = 0, ipiv = 0;
   T a{}, work{};
   host::getri(&qn, host::host_ptr(&a), &lda, &ipiv, host::host_ptr(&work), &lwork, &info);
@@ -44,7 +45,7 @@ std::int64_t getri_info_slot(std::int64_t lwork) {
 }
 template <typename T>
 std::int64_t getri_min_scratchpad(std::int64_t lwork) {
-  return getri_info_slot<T>(lwork) + int64_elements<T>(1);
+  return utility::checked_sum(getri_info_slot<T>(lwork), int64_elements<T>(1));
 }
 
 // Checks of n (position 2) and lda (position 4), in that order.

@@ -166,6 +166,10 @@ TYPED_TEST(GetriApi, ScratchpadQueryFollowsTheRoad) {
   // Above the host-copy limit the work area is the n x n work matrix, then the 8-byte info slot.
   const long slot = sizeof(T) == 4 ? 2 : 1;
   EXPECT_EQ(lapack::getri_scratchpad_size<T>(gpu, 33, 33), 33 * 33 + slot + (sizeof(T) == 4 ? 1 : 0));
+  // A work matrix no memory holds is answered with the saturated size, never a wrapped one (n * n of 2^32 wrapped
+  // to 0, and the info slot behind a saturated work area to a negative size).
+  for (const long order : {1L << 31, 1L << 32, 1L << 40})
+    EXPECT_EQ(lapack::getri_scratchpad_size<T>(gpu, order, order), std::numeric_limits<std::int64_t>::max()) << order;
   // A buffer scratchpad longer than the stated size cannot be viewed as the stated size.
   const long n = 33, scratch = lapack::getri_scratchpad_size<T>(gpu, n, n);
   std::vector<T> a(n * n, T(1)), pad(scratch + 2);
