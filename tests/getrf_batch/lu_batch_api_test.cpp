@@ -20,6 +20,7 @@
 #include <qorv/types.hpp>
 #include <qorv_core_test.h>
 
+#include "../common/argument_errors.hpp"
 #include "../common/callable.hpp"
 #include "../common/test_values.hpp"
 #include "../common/late_write.hpp"
@@ -330,6 +331,34 @@ TYPED_TEST(LuBatchApi, ScratchpadQueriesMatchWhatIsAccepted) {
   EXPECT_EQ((lapack::getrs_batch_scratchpad_size<T>(q, transpose::nontrans, 2, 1, 2, 4, 2, 2, 2, k)), expected);
   EXPECT_EQ((lapack::getrsnp_batch_scratchpad_size<T>(q, transpose::nontrans, 2, 1, 2, 4, 2, 2, k)), expected);
   EXPECT_EQ((lapack::getrf_batch_scratchpad_size<T>(q, 2, 2, 2, 4, 2, 0)), 0);
+  // The grouped queries read group_sizes alone: a null one while groups exist is refused, not followed (it
+  // ended the process); the shapes are never read, and with no groups nothing is.
+  using grouped_query = I (*)(sycl::queue&, const I*, const I*, const I*, I, const I*);
+  const struct {
+    const char* name;
+    grouped_query size;
+  } queries[] = {{"getrf_batch_scratchpad_size", &lapack::getrf_batch_scratchpad_size<T>},
+                 {"getrfnp_batch_scratchpad_size", &lapack::getrfnp_batch_scratchpad_size<T>}};
+  const struct {
+    const I *m, *n, *lda;
+    I group_count;
+    const I* sizes;
+    I position, answer;  // position 0: answered
+  } nulls[] = {
+      {m, m, lda, 2, nullptr, 6, 0},
+      {nullptr, nullptr, nullptr, 2, sizes, 0, expected},
+      {nullptr, nullptr, nullptr, 0, nullptr, 0, 0},
+      {m, m, lda, -1, nullptr, 0, 0},
+  };
+  for (const auto& query : queries)
+    for (const auto& c : nulls) {
+      if (c.position == 0) {
+        EXPECT_EQ(query.size(q, c.m, c.n, c.lda, c.group_count, c.sizes), c.answer) << query.name;
+      } else {
+        qorv_test::expect_illegal_argument([&] { query.size(q, c.m, c.n, c.lda, c.group_count, c.sizes); },
+                                           query.name, c.position, "group_sizes");
+      }
+    }
 
   const I n = 2;
   T* a = sycl::malloc_shared<T>(n * n * k, q);

@@ -8,8 +8,14 @@ using lu_batch_front::I;
 
 using lu_batch_front::info_run_length;
 
+// The sizing reads every group's size: a null group_sizes (6) of groups that exist is refused, not followed.
+inline void check_group_sizes(const char* name, I group_count, const I* group_sizes) {
+  if (group_count > 0 && group_sizes == nullptr) utility::throw_invalid_argument(name, 6, "group_sizes");
+}
+
 template <typename T, typename>
 I getrf_batch_scratchpad_size(sycl::queue&, const I*, const I*, const I*, I group_count, const I* group_sizes) {
+  check_group_sizes("getrf_batch_scratchpad_size", group_count, group_sizes);
   return info_run_length<T>(group_count, group_sizes);
 }
 template <typename T, typename>
@@ -18,6 +24,7 @@ I getrf_batch_scratchpad_size(sycl::queue&, I, I, I, I, I, I batch_size) {
 }
 template <typename T, typename>
 I getrfnp_batch_scratchpad_size(sycl::queue&, const I*, const I*, const I*, I group_count, const I* group_sizes) {
+  check_group_sizes("getrfnp_batch_scratchpad_size", group_count, group_sizes);
   return info_run_length<T>(group_count, group_sizes);
 }
 template <typename T, typename>

@@ -80,7 +80,8 @@
 // getrf_batch_scratchpad_size<T>(queue, m, n, lda, group_count, group_sizes): elements of T of the
 //   grouped form: ceil(8 * k / sizeof(T)) for the k matrices of the groups, 0 when group_count <= 0.
 // getrf_batch_scratchpad_size<T>(queue, m, n, lda, stride_a, stride_ipiv, batch_size): the same for
-//   batch_size matrices (both strided forms). Neither checks its arguments.
+//   batch_size matrices (both strided forms). Neither checks its arguments, but the grouped query
+//   refuses a null group_sizes (6) while group_count > 0, whose entries it reads.
 #pragma once
 
 #include <complex>

@@ -63,7 +63,8 @@
 //
 // getrfnp_batch_scratchpad_size<T>(queue, m, n, lda, group_count, group_sizes) and
 // getrfnp_batch_scratchpad_size<T>(queue, m, n, lda, stride_a, batch_size): ceil(8 * k / sizeof(T))
-//   for the k matrices of the batch (0 without matrices). Neither checks its arguments.
+//   for the k matrices of the batch (0 without matrices). Neither checks its arguments, but the
+//   grouped query refuses a null group_sizes (6) while group_count > 0, whose entries it reads.
 #pragma once
 
 #include <complex>
