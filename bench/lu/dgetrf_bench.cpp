@@ -52,7 +52,7 @@ void dgetrf_host(benchmark::State& state) {
 void dgetrf_internal(benchmark::State& state, sycl::queue queue) {
   const long n = state.range(0);
   const std::vector<double> original = random_matrix(n);
-  const long scratch_size = n * internal::getrf_block_size(n);
+  const long scratch_size = n * internal::getrf_block_size<double>(n);
   const long host_size = internal::getrf_panel_host_size<double>(n, n);
   double* a = sycl::malloc_device<double>(original.size(), queue);
   long* ipiv = sycl::malloc_device<long>(static_cast<std::size_t>(n), queue);

@@ -139,7 +139,7 @@ sycl::event blocked(const Plan& plan, sycl::queue& queue, I m, I n, operand<SA> 
   sycl::event e = step::set(queue, I(0), info, deps);
   const I k = std::min(m, n);
   if (k < 1) return e;
-  const I nb = pivoting ? getrf_block_size(n) : getrfnp_block_size(k);
+  const I nb = pivoting ? getrf_block_size<T>(n) : getrfnp_block_size(k);
   I first_failure = 0;
   [[maybe_unused]] I read_back = 0;
   [[maybe_unused]] I* landing = host_work_size > 0 ? reinterpret_cast<I*>(host_work) : &read_back;

@@ -39,8 +39,13 @@ constexpr bool getrf_blocked(std::int64_t m, std::int64_t n) {
   return n > getrf_host_limit && !(n <= getrf_narrow_limit && m / 2 >= n);
 }
 
-// Panel width of the blocked getrf: 128, or 256 from n = 4097 on (only n decides).
-constexpr std::int64_t getrf_block_size(std::int64_t n) { return n > 4096 ? 256 : 128; }
+// Panel width of the blocked getrf: 128, or 256 from n = 4097 on. Complex panels below n = 2048 are 96
+// wide: the host factors each panel on one thread, and with complex elements that outlasts the device's
+// update of the rest in most of the steps at those orders, which a narrower panel shortens.
+template <typename T>
+constexpr std::int64_t getrf_block_size(std::int64_t n) {
+  return n > 4096 ? 256 : is_complex_v<T> && n < 2048 ? 96 : 128;
+}
 
 // Block width of the blocked getrfnp, chosen from k = min(m, n): 96 below 4096, then 128, 256
 // (from 6144), 384 (from 8192), 512 (from 16384) and 640 (from 21504).
@@ -86,8 +91,9 @@ std::int64_t getrf_host_copy_size(std::int64_t m, std::int64_t n, std::int64_t l
 }
 
 // Device work of the blocked getrf reference: its first panel, m rows by the widest panel's columns.
-inline std::int64_t getrf_panel_work(std::int64_t m, std::int64_t n) {
-  return utility::checked_product(m, widest_panel(getrf_block_size(n), m < n ? m : n));
+template <typename T>
+std::int64_t getrf_panel_work(std::int64_t m, std::int64_t n) {
+  return utility::checked_product(m, widest_panel(getrf_block_size<T>(n), m < n ? m : n));
 }
 
 namespace usm::opt {
@@ -111,7 +117,7 @@ std::int64_t getrf_wide_half(std::int64_t m, std::int64_t n) {
 // leading dimension m), then w pivots and the panel's info value as 64-bit integers.
 template <typename T>
 std::int64_t getrf_panel_host_size(std::int64_t m, std::int64_t n) {
-  const std::int64_t w = widest_panel(getrf_block_size(n), m < n ? m : n);
+  const std::int64_t w = widest_panel(getrf_block_size<T>(n), m < n ? m : n);
   const std::int64_t pivots = int64_region<T>(utility::checked_product(m, w));
   const std::int64_t info = int64_region<T>(utility::checked_sum(pivots, int64_elements<T>(w)));
   return utility::checked_sum(info, int64_elements<T>(1));
@@ -154,7 +160,7 @@ struct getrf_roads {
 // uses neither (its scratchpad is the info slot alone).
 //   USM: a CPU device takes a host task; n <= 256, or a narrow matrix (getrf_blocked), the host copy
 //        (the matrix's m x n elements, its pivots and info); else the blocked reference with one panel
-//        (m x min(getrf_block_size(n), m, n)) of device work and one panel of host workspace, or the
+//        (m x min(getrf_block_size<T>(n), m, n)) of device work and one panel of host workspace, or the
 //        body the road table holds for the device's architecture code (code 6: opt::getrf, with
 //        look-ahead, and its wide layout of two staging halves, getrf_wide_half, on the device and on
 //        the host). Only a blocked road asks the architecture.
@@ -188,13 +194,13 @@ struct getrf_plan {
     const bool blocked = getrf_blocked(m, n);
     if (model == memory::buf) {
       way = cpu || !blocked ? road::host_task : road::reference;
-      work = runs_on_device(way) ? getrf_panel_work(m, n) : 0;
+      work = runs_on_device(way) ? getrf_panel_work<T>(m, n) : 0;
       return;
     }
     if (cpu) return;  // the host task
     if (blocked) entry = find_road<getrf_roads, T>(arch, {m, n, lda});
     const bool wide = entry != nullptr && entry->body.wide;
-    work = !blocked ? 0 : wide ? utility::checked_product(2, getrf_wide_half<T>(m, n)) : getrf_panel_work(m, n);
+    work = !blocked ? 0 : wide ? utility::checked_product(2, getrf_wide_half<T>(m, n)) : getrf_panel_work<T>(m, n);
     // The wide layout's host block is a superset of the panel's.
     const std::int64_t panel = getrf_panel_host_size<T>(m, n);
     host_len = !blocked ? getrf_host_copy_size<T>(m, n, lda) : (wide && work > panel ? work : panel);
