@@ -310,7 +310,8 @@ void steqr_omp_offload_iface(const char* name, const char* compz, const I* n, R*
         const I order = value(n, name, 2), ldx = value(ldz, name, 6);
         const bool vectors = up(job) != 'N';
         require(letter_of(job, "NnVvIi"), name, 1);
-        require(order >= 0, name, 2);
+        // Without vectors no matrix bounds n, so d's n reals must be addressable on their own.
+        require(order >= 0 && utility::addressable<R>(order), name, 2);
         require(d != nullptr || order == 0, name, 3);
         require(e != nullptr || order <= 1, name, 4);
         require(ldx >= 1 && (!vectors || ldx >= order), name, 6);

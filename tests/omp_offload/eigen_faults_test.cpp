@@ -416,6 +416,8 @@ TEST_F(EigenFaults, HostileArgumentsAreRefusedWithTheirPosition) {
       {"sytrd uplo", [&] { c_sytrd('d', 0, 'X', 2, x, 2, y, y, y, y, 64, in, io.get()); }, -1},
       {"steqr compz", [&] { c_steqr('d', 0, 'X', 2, y, y, x, 2, y, in, io.get()); }, -1},
       {"steqr ldz < n", [&] { c_steqr('d', 0, 'V', 3, y, y, x, 2, y, in, io.get()); }, -6},
+      // Eigenvalues alone check no matrix: n reals that no memory can hold are refused by n itself.
+      {"steqr huge n ILP64", [&] { c_steqr('d', 1, 'N', LONG_MAX / 2, y, y, x, 1, y, info64.get(), io.get()); }, -2},
       {"orgqr n > m", [&] { c_orgqr('d', 0, 2, 3, 1, x, 2, y, y, 64, in, io.get()); }, -2},
       {"orgqr k > n", [&] { c_orgqr('d', 0, 3, 2, 3, x, 3, y, y, 64, in, io.get()); }, -3},
       {"ormqr side", [&] { c_ormqr('d', 0, 'X', 'N', 2, 2, 1, x, 2, y, y, 2, y, 64, in, io.get()); }, -1},
