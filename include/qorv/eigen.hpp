@@ -140,9 +140,11 @@ tridiagonal_host_layout tridiagonal_host_copy_layout(std::int64_t n, std::int64_
 
 // Whether steqr's compz ('N', 'V' or 'I', either case) asks for eigenvectors.
 constexpr bool steqr_vectors(char compz) { return (compz & 0xDF) != 'N'; }
-// steqr's real work: 2n - 2 reals with eigenvectors, none without (and none for n <= 1).
-constexpr std::int64_t steqr_rwork(char compz, std::int64_t n) {
-  return steqr_vectors(compz) ? std::max<std::int64_t>(0, 2 * n - 2) : 0;
+// steqr's real work: 2n - 2 reals with eigenvectors, none without (and none for n <= 1); an order whose
+// work cannot be formed answers impossible_size rather than wrapping.
+inline std::int64_t steqr_rwork(char compz, std::int64_t n) {
+  if (!steqr_vectors(compz) || n <= 1) return 0;
+  return utility::checked_sum(utility::checked_product(2, n), -2);
 }
 
 // Host workspace of the steqr host-copy road (n >= 1): d (n reals), e (n - 1 reals), z (n columns at

@@ -247,5 +247,17 @@ TYPED_TEST(Tridiagonal, EmptyProblemsLeaveInfoZero) {
     }
 }
 
+// The query's 2n - 2 reals of work with eigenvectors: for an order past half the 64-bit range it wrapped
+// to a few elements instead of an answer no memory holds.
+TYPED_TEST(Tridiagonal, QueryOfAnImpossibleOrderIsNotWrapped) {
+  using T = TypeParam;
+  sycl::queue q = make_queue(device_kind::gpu);
+  const long huge = std::numeric_limits<long>::max();
+  for (long n : {huge / 2 + 1, huge})
+    for (compz cz : {compz::vectors, compz::initvectors})
+      EXPECT_GE(lapack::steqr_scratchpad_size<T>(q, cz, n, n), n) << n;
+}
+
 }  // namespace
 }  // namespace eigen_test
+
