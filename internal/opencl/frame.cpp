@@ -143,9 +143,17 @@ struct opencl_way {
     if (err == CL_SUCCESS)
       err = qorv_clEnqueueMarkerWithWaitList(f.queue, static_cast<cl_uint>(writes.size()),
                                              writes.empty() ? nullptr : writes.data(), f.event);
-    settle_all(writes);
-    if (err != CL_SUCCESS)
-      refuse(f, err, std::string(routine) + ": " + (why.empty() ? std::string("the copies back failed") : why));
+    const bool marked = err == CL_SUCCESS;
+    const cl_int waited = settle_all(writes);
+    if (err == CL_SUCCESS) err = waited;
+    if (err == CL_SUCCESS) return;
+    const std::string text = std::string(routine) + ": " + (why.empty() ? std::string("the copies back failed") : why);
+    // A copy back that failed once enqueued: the caller's event is already the marker after the copies, which
+    // reports their failure to whoever waits for it.
+    if (marked)
+      set_status(err, text);
+    else
+      refuse(f, err, text);
   }
   // Nothing here throws: each step's own failure ends the call through refuse.
   void settle() {}

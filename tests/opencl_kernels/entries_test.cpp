@@ -774,6 +774,50 @@ TEST(ClEntriesFrame, NoExceptionLeavesAnEntry) {
   }
 }
 
+// The host variants copy their operands to the host and back with non-blocking copies. A copy that the runtime
+// accepted but that then failed ends the call as a failure with its code, never as a success; the event still
+// completes. The waits are the frame's own: for the copies to the host, then (when they succeeded) for those back.
+decltype(qorv_fp_clWaitForEvents) real_wait = nullptr;
+int waits = 0, failing_wait = 0;
+cl_int CL_API_CALL counted_wait(cl_uint n, const cl_event* list) {
+  const cl_int err = real_wait(n, list);
+  return ++waits == failing_wait ? CL_EXEC_STATUS_ERROR_FOR_EVENTS_IN_WAIT_LIST : err;
+}
+
+TEST(ClEntriesFrame, ACopyThatFailsAfterItWasEnqueuedIsReported) {
+  using T = double;
+  if (!runs_reverse<T>("GEMM")) GTEST_SKIP() << "gemm runs on the device in this variant";
+  auto q = shared_context().queue();
+  const i64 n = 6;
+  const auto a = random_vector<T>(static_cast<std::size_t>(n * n), 41);
+  const auto run = [&] {
+    buffer<T> da(a), dc(a);
+    cl_event e = nullptr;
+    entries<T>::gemm(q, 0, nullptr, &e, QORV_NOTRANS, QORV_NOTRANS, n, n, n, T(1), da.mem(), da.off(), n, da.mem(),
+                     da.off(), n, T(0), dc.mem(), dc.off(), n);
+    finish(e);
+  };
+  run();  // loads the OpenCL library, whose functions the frame calls through the pointers swapped below
+  ASSERT_EQ(last_status().code, CL_SUCCESS) << last_status().text;
+  const struct {
+    int wait;
+    const char* text;
+  } cases[] = {{1, "gemm: the copies to the host failed"}, {2, "gemm: the copies back failed"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    real_wait = qorv_fp_clWaitForEvents;
+    qorv_fp_clWaitForEvents = counted_wait;
+    waits = 0;
+    failing_wait = c.wait;
+    run();
+    qorv_fp_clWaitForEvents = real_wait;
+    EXPECT_EQ(waits, c.wait);
+    const status s = last_status();
+    EXPECT_EQ(s.code, CL_EXEC_STATUS_ERROR_FOR_EVENTS_IN_WAIT_LIST);
+    EXPECT_EQ(s.text, c.text);
+  }
+}
+
 TYPED_TEST(ClEntries, EmptyOperandsCompleteAtOnce) {
   using T = TypeParam;
   using E = entries<T>;
