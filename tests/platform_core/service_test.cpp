@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -211,6 +212,52 @@ TEST(CoreService, TeamsLeaveASharedPoolItsBusyCores) {
   }
   qorv_serv_share_cores(nullptr, nullptr);
   EXPECT_EQ(qorv_core_test_cores_for(1e10), budget);
+}
+
+// getrf beside the shared pool's work (a hybrid LU's panel while the device's workers update the rest) forms no
+// team at all, since the device's next tiles take the cores it finds free; on the pool's own thread (a CPU device's
+// host task), with no other thread of it busy, it still takes the machine. Its factors are the same either way.
+TEST(CoreService, GetrfBesideASharedPoolAtWorkKeepsToItsThread) {
+  if (qorv_core_test_team_symbol("dgetrf_") == nullptr) GTEST_SKIP() << "no threaded copy in this build";
+  const char* setting = std::getenv("QORV_CORE_THREADS");
+  const int budget = setting != nullptr ? std::atoi(setting) : allowed_processors();
+  if (budget < 4) GTEST_SKIP() << "needs a budget of four cores";
+  // Order 256 on a team of four at most: work for a team, none in the one-thread LU's own products.
+  const int previous = qorv_core_test_whole_machine(1), previous_most = qorv_core_test_own_lu_most_threads(4);
+  const QORV_INT n = 256;
+  std::vector<double> a0(n * n);
+  for (QORV_INT i = 0; i < n * n; ++i) a0[i] = double((i * 37) % 101) / 50.0 - 1.0 + (i % (n + 1) == 0 ? 4.0 : 0.0);
+  std::vector<double> want = a0;
+  std::vector<QORV_INT> want_ipiv(n);
+  QORV_INT info = -1;
+  qorv_lapack_dgetrf(&n, &n, want.data(), &n, want_ipiv.data(), &info);
+  ASSERT_EQ(info, 0);
+  qorv_serv_share_cores(&shared_pool::busy_threads, &shared_pool::on_pool_thread);
+  const struct {
+    int busy;
+    bool on_pool;
+    bool team;
+  } cases[] = {{1, false, false}, {3, true, false}, {1, true, true}, {0, false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("busy " + std::to_string(c.busy) + (c.on_pool ? ", on the pool" : ""));
+    shared_pool::busy = c.busy;
+    shared_pool::on_pool = c.on_pool;
+    std::vector<double> a = a0;
+    std::vector<QORV_INT> ipiv(n);
+    const uint64_t teams = qorv_core_test_team_calls();
+    qorv_lapack_dgetrf(&n, &n, a.data(), &n, ipiv.data(), &info);
+    EXPECT_EQ(info, 0);
+    EXPECT_EQ(qorv_core_test_team_calls() > teams, c.team);
+    EXPECT_EQ(ipiv, want_ipiv);
+    double diff = 0;
+    for (QORV_INT i = 0; i < n * n; ++i) diff = std::max(diff, std::abs(a[i] - want[i]));
+    EXPECT_LT(diff, 1e-10);
+  }
+  qorv_serv_share_cores(nullptr, nullptr);
+  shared_pool::busy = 0;
+  shared_pool::on_pool = false;
+  qorv_core_test_own_lu_most_threads(previous_most);
+  qorv_core_test_whole_machine(previous);
 }
 
 // A host routine made outside the shared pool claims its processor for its length: a forwarded routine and getrf

@@ -539,6 +539,8 @@ void core_lease::leave_processors_to_batch() const {
 
 const cpu_set_t* processors_before_hold() { return held_from; }
 
+bool shared_pool_at_work() { return shared_pool_busy(on_shared_pool()) > 0; }
+
 spread_lease::spread_lease(int most) {
   budget& b = the_budget();
   if (on_shared_pool()) {

@@ -134,6 +134,9 @@ int cores_for(double work);
 // when the thread is not held.
 const cpu_set_t* processors_before_hold();
 
+// Whether threads of the shared pool (qorv_serv_share_cores) other than the calling thread run work now.
+bool shared_pool_at_work();
+
 }  // namespace qorv_core
 
 #endif

@@ -102,10 +102,10 @@ using laswp_routine = void (*)(const QORV_INT*, T*, const QORV_INT*, const QORV_
 // Helpers left to the scheduler ran far slower beside the reference's helpers waiting for its next call: woken on
 // processors that were busy, two of them could share one processor for the whole call, and every column's meeting
 // waited for the one that was not running. So a lease that does not hold its caller (a team smaller than the
-// caller's processors: a budget, a quota, a thread's cap, other processes or the emulated GPU's busy workers) keeps
-// the threaded getrf, and the threaded copy's idle helpers, placed on the same processors as the batch helpers,
-// yield them to tall_lu as the system yields (leave_processors_to_batch): after a call of the copy they waited there
-// in short pauses, which slowed tall_lu's next calls.
+// caller's processors: a budget, a quota, a thread's cap, other processes) keeps the threaded getrf, and the
+// threaded copy's idle helpers, placed on the same processors as the batch helpers, yield them to tall_lu as the
+// system yields (leave_processors_to_batch): after a call of the copy they waited there in short pauses, which
+// slowed tall_lu's next calls.
 constexpr QORV_INT tall_lu_ratio = 8;
 // The teams of tall_lu and square_lu (below): all the lease's cores, or at most own_lu_most_threads, a setting for
 // tests (qorv_core_test_own_lu_most_threads).
@@ -193,6 +193,11 @@ bool team_getrf(QORV_INT m, QORV_INT n, T* a, QORV_INT lda, QORV_INT* ipiv, QORV
       (m / tall_lu_ratio >= n ||
        std::min(budget_cores(), own_lu_most_threads.load(std::memory_order_relaxed)) > small_lu_most_cores))
     return false;
+  // Beside the shared pool's work (the emulated GPU's update of the rest while its hybrid LU factors the next panel
+  // on the host) getrf keeps to its thread. The device spreads every update over all its workers, so the cores a
+  // lease finds free as an update starts are its workers' a moment later, and a team that shares them waits for its
+  // slowest thread: such panels took several times their one-thread time.
+  if (shared_pool_at_work()) return false;
   bool below_safe_minimum = false;
   {
     const core_lease lease(work, true);
