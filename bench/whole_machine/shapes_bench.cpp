@@ -1,7 +1,8 @@
 // The shapes the square double rows of the whole-machine run leave out, each in turn with the reference OpenBLAS
 // (time_in_turn: the row's `ratio` counter is the reference's median over the road's):
 //   - getrf at odd orders (1001 to 3000), tall 8192 x 512 and wide 512 x 8192, a padded leading dimension (2049,
-//     2112 at n = 2048), the four element types at 1024 and 2048, and at 256 and 4096;
+//     2112 at n = 2048), the four element types at 1024 and 2048, and at 256, 4096 and 5000 (past 4096 the blocked
+//     LU's panels are twice as wide);
 //   - potrf at 256, odd orders, a padded leading dimension and the four types;
 //   - the fixed cost of a small call: getrs and potrs with one right-hand side, getrf, potrf, geqrf and gesvd of
 //     singular values alone, at orders 64 to 256; each also as `pairs_` rows (time_pairs), as a caller meets it.
@@ -442,7 +443,7 @@ void run_shape(benchmark::State& state, const shape& s, where w, bool pairs) {
 std::vector<shape> shapes() {
   std::vector<shape> rows;
   const auto square = [&](op o, char type, std::int64_t n, std::int64_t ld) { rows.push_back({o, type, n, n, ld}); };
-  for (std::int64_t n : {256, 1001, 1500, 2047, 2049, 3000, 4096}) square(op::getrf, 'd', n, n);
+  for (std::int64_t n : {256, 1001, 1500, 2047, 2049, 3000, 4096, 5000}) square(op::getrf, 'd', n, n);
   rows.push_back({op::getrf, 'd', 8192, 512, 8192});
   rows.push_back({op::getrf, 'd', 512, 8192, 512});
   for (std::int64_t ld : {2049, 2112}) square(op::getrf, 'd', 2048, ld);
