@@ -32,24 +32,25 @@ inline void note_unknown_variant(const std::string& variable, const char* value,
 }
 
 // The variant of slot, chosen on the first call from the variable: the first of variants is the
-// default. The default is stored before the variable is read, so that a concurrent first call runs
-// it; every thread ends with the same choice.
+// default. Only a whole choice is stored: a concurrent first call makes the same one from the same
+// variable, and a choice that fails for want of memory stores nothing, so that the next call chooses
+// again (a variant may serve what the default refuses).
 template <typename Fn>
 Fn* chosen(std::atomic<Fn*>& slot, const std::string& variable,
            std::initializer_list<std::pair<const char*, Fn*>> variants) {
   if (Fn* fn = slot.load(std::memory_order_acquire)) return fn;
   Fn* choice = variants.begin()->second;
-  slot.store(choice, std::memory_order_release);
   char value[64];
-  if (::qorv_serv_getenv(variable.c_str(), value, sizeof value) > 0) {
-    std::vector<const char*> names;
+  const bool set = ::qorv_serv_getenv(variable.c_str(), value, sizeof value) > 0;
+  std::vector<const char*> names;
+  if (set) {
     for (const auto& [name, fn] : variants) {
       if (std::strcmp(value, name) == 0) choice = fn;
       names.push_back(name);
     }
-    note_unknown_variant(variable, value, names);
   }
   slot.store(choice, std::memory_order_release);
+  if (set) note_unknown_variant(variable, value, names);
   return choice;
 }
 
