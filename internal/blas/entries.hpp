@@ -87,26 +87,26 @@ struct same_type {
   using type = Fn;
 };
 
-// The variant of an entry: on the first call, the driver is stored at once (so that a concurrent
-// first call runs it), then QORV_LAPACK_<P><OPERATION>_VARIANT is read and "reverse" stores the
-// reverse variant where there is one. Every other value, or none, keeps the driver (verbose mode names
-// a value that is neither). The pointer is only ever read and written whole.
+// The variant of an entry: on the first call QORV_LAPACK_<P><OPERATION>_VARIANT is read, and "reverse"
+// chooses the reverse variant where there is one; every other value, or none, the driver (verbose mode
+// names a value that is neither). Only a whole choice is stored: a concurrent first call makes the same
+// one, and a choice that fails for want of memory stores nothing, so that the next call chooses again.
+// The pointer is only ever read and written whole.
 template <typename Fn>
 Fn* chosen_variant(std::atomic<Fn*>& slot, char letter, const char* operation, typename same_type<Fn>::type* driver,
                    typename same_type<Fn>::type* reverse) {
   if (Fn* chosen = slot.load(std::memory_order_relaxed)) return chosen;
-  slot.store(driver, std::memory_order_relaxed);
   const std::string variable = std::string("QORV_LAPACK_") +
                                static_cast<char>(std::toupper(static_cast<unsigned char>(letter))) + operation +
                                "_VARIANT";
   char value[64];
   Fn* chosen = driver;
-  if (::qorv_serv_getenv(variable.c_str(), value, sizeof value) > 0) {
-    if (reverse != nullptr && std::strcmp(value, "reverse") == 0) chosen = reverse;
+  const bool set = ::qorv_serv_getenv(variable.c_str(), value, sizeof value) > 0;
+  if (set && reverse != nullptr && std::strcmp(value, "reverse") == 0) chosen = reverse;
+  slot.store(chosen, std::memory_order_relaxed);
+  if (set)
     note_unknown_variant(variable, value, reverse != nullptr ? std::vector<const char*>{"driver", "reverse"}
                                                              : std::vector<const char*>{"driver"});
-  }
-  slot.store(chosen, std::memory_order_relaxed);
   return chosen;
 }
 

@@ -1,20 +1,27 @@
 // The first call of an entry chooses its variant from QORV_LAPACK_<P><FAMILY>_VARIANT for the process. Run with
-// QORV_LAPACK_DLARFT_VARIANT=reverse, whose variant serves rowwise reflectors that the kernel variant refuses: a call
-// that runs while the first call is still choosing, and a call after a first call that failed for want of memory
-// while choosing, must run the variant the variable names, not the default.
+// QORV_LAPACK_DLARFT_VARIANT=reverse, whose variant serves rowwise reflectors that the kernel variant refuses, and
+// QORV_LAPACK_DGEMM_VARIANT=reverse, whose variant computes on host memory of its own and reports host_bad_alloc
+// without it where the driver needs none: a call that runs while the first call is still choosing, and a call after
+// a first call that failed for want of memory while choosing, must run the variant the variable names.
 //
 // The program's own qorv_serv_getenv (which the library imports from the host service library) holds the first
 // reader of that variable until another thread's call is over, or fails the reader's next allocation.
 #include <qorv_core_service.h>
+#include <qorv_core_test.h>
+#include <tavrin/qorv/exceptions.hpp>
+#include <tavrin/qorv/lapack/internal_blas.hpp>
 #include <tavrin/qorv/lapack/internal_cl.h>
 
 #include <gtest/gtest.h>
+
+#include <sycl/sycl.hpp>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <new>
 #include <string>
@@ -25,7 +32,8 @@
 
 namespace {
 
-const char* const watched = "QORV_LAPACK_DLARFT_VARIANT";
+// The variable whose first reader is held or failed.
+std::atomic<const char*> watched{"QORV_LAPACK_DLARFT_VARIANT"};
 
 enum class on_read { nothing, hold_first_reader, fail_next_allocation };
 std::atomic<on_read> mode{on_read::nothing};
@@ -58,7 +66,7 @@ void* operator new(std::size_t bytes) {
 
 extern "C" int qorv_serv_getenv(const char* name, char* buffer, int size) {
   if (name == nullptr || buffer == nullptr || size < 1) return -1;
-  if (std::strcmp(name, watched) == 0 && !first_reader_seen.exchange(true)) {
+  if (std::strcmp(name, watched.load()) == 0 && !first_reader_seen.exchange(true)) {
     if (mode.load() == on_read::hold_first_reader) hold();
     if (mode.load() == on_read::fail_next_allocation) fail_next_new = true;
   }
@@ -106,34 +114,86 @@ struct rowwise_larft {
   }
 };
 
-TEST(VariantChoice, ACallWhileTheFirstIsChoosingRunsTheNamedVariant) {
-  ASSERT_STREQ(std::getenv(watched), "reverse");
+// A 2 x 2 dgemm on USM of its own: "success", "host_bad_alloc" or another exception's text. With `no_host_memory`
+// the next host allocation of the library fails, which the reverse variant needs and the driver does not.
+struct usm_gemm {
+  sycl::queue q;
+  double* a = sycl::malloc_shared<double>(12, q);
+  usm_gemm() { std::fill(a, a + 12, 1.0); }
+  ~usm_gemm() { sycl::free(a, q); }
+  std::string run(bool no_host_memory) {
+    std::string status = "success";
+    sycl::event out;
+    if (no_host_memory) qorv_core_test_fail_next_mallocs(1);
+    try {
+      tavrin::qorv::lapack::internal::qorv_blas_dgemm(q, {}, &out, QORV_NOTRANS, QORV_NOTRANS, 2, 2, 2, 1.0, a, 0, 2,
+                                                      a, 32, 2, 0.0, a, 64, 2);
+      out.wait();
+    } catch (const tavrin::qorv::host_bad_alloc&) {
+      status = "host_bad_alloc";
+    } catch (const std::exception& e) {
+      status = e.what();
+    }
+    qorv_core_test_fail_next_mallocs(0);
+    return status;
+  }
+};
+
+// `first` runs the first call, held while it reads the variable, while `second` runs another call: both must run
+// the variant the variable names.
+void while_choosing(const std::function<void()>& first, const std::function<void()>& second) {
   mode.store(on_read::hold_first_reader);
-  rowwise_larft first, second;
-  std::string first_status, second_status;
-  std::thread chooser([&] { first_status = first.run(); });
+  std::thread chooser(first);
   {
     std::unique_lock<std::mutex> lock(m);
     cv.wait(lock, [] { return reader_waiting; });
   }
-  second_status = second.run();
+  second();
   {
     std::lock_guard<std::mutex> lock(m);
     other_call_over = true;
   }
   cv.notify_all();
   chooser.join();
+}
+
+TEST(VariantChoice, ACallWhileTheFirstIsChoosingRunsTheNamedVariant) {
+  ASSERT_STREQ(std::getenv(watched.load()), "reverse");
+  rowwise_larft first, second;
+  std::string first_status, second_status;
+  while_choosing([&] { first_status = first.run(); }, [&] { second_status = second.run(); });
   EXPECT_EQ(first_status, "success");
   EXPECT_EQ(second_status, "success");
 }
 
+TEST(VariantChoice, AGemmWhileTheFirstIsChoosingRunsTheNamedVariant) {
+  watched.store("QORV_LAPACK_DGEMM_VARIANT");
+  ASSERT_STREQ(std::getenv(watched.load()), "reverse");
+  usm_gemm first, second;
+  std::string first_status, second_status;
+  while_choosing([&] { first_status = first.run(false); }, [&] { second_status = second.run(true); });
+  EXPECT_EQ(first_status, "success");
+  EXPECT_EQ(second_status, "host_bad_alloc");
+}
+
 TEST(VariantChoice, AChoiceThatRanOutOfMemoryIsMadeAgain) {
-  ASSERT_STREQ(std::getenv(watched), "reverse");
+  ASSERT_STREQ(std::getenv(watched.load()), "reverse");
   mode.store(on_read::fail_next_allocation);
   rowwise_larft call;
   EXPECT_EQ(call.run(), std::to_string(CL_OUT_OF_HOST_MEMORY) + ": out of host memory");
   mode.store(on_read::nothing);
   EXPECT_EQ(call.run(), "success");
+}
+
+TEST(VariantChoice, AGemmChoiceThatRanOutOfMemoryIsMadeAgain) {
+  watched.store("QORV_LAPACK_DGEMM_VARIANT");
+  ASSERT_STREQ(std::getenv(watched.load()), "reverse");
+  mode.store(on_read::fail_next_allocation);
+  usm_gemm call;
+  EXPECT_EQ(call.run(false), "std::bad_alloc");
+  mode.store(on_read::nothing);
+  EXPECT_EQ(call.run(true), "host_bad_alloc");
+  EXPECT_EQ(call.run(false), "success");
 }
 
 }  // namespace
