@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -193,9 +194,18 @@ TEST(ConcurrentCalls, RawOpenClEntriesOnAContextPerCall) {
   for (int t = 0; t < threads; ++t) EXPECT_EQ(failures[t], "") << "thread " << t;
 }
 
+// Completion callbacks counted per thread: slot t counts those of the interop object in called[t].
+std::atomic<void*> called[threads];
+std::atomic<int> callbacks[threads];
+void count_callback(void* interop) {
+  for (int t = 0; t < threads; ++t)
+    if (called[t].load() == interop) callbacks[t].fetch_add(1);
+}
+
 // The OpenMP getrf and getrs from several threads at once, through OpenCL and Kuvo interop objects: one object all
-// threads share, and a new object over new native handles per call, which the caches of SYCL objects around native
-// handles build, hold and let go while the other threads' calls run.
+// threads share (the calls wait), and a new object over new native handles per call with a completion callback (a
+// thread of its own holds the call's queue entry until it has called back), which the caches of SYCL objects around
+// native handles build, hold and let go while the other threads' calls run.
 TEST(ConcurrentCalls, OpenMpEntriesOnSharedAndNewInteropObjects) {
   using qorv_test::omp::interop;
   using qorv_test::omp::runtime;
@@ -214,16 +224,25 @@ TEST(ConcurrentCalls, OpenMpEntriesOnSharedAndNewInteropObjects) {
         long* info = sycl::malloc_shared<long>(1, q);
         for (int r = 0; r < rounds; ++r) {
           std::unique_ptr<interop> own;
-          if (per_call) own = std::make_unique<interop>(rt);
+          if (per_call) {
+            own = std::make_unique<interop>(rt);
+            own->set_callback(count_callback);
+            called[t].store(own->get());
+          }
           void* io = own ? own->get() : shared.get();
+          // A call on its own object returns before its work is over: its callback says when it is.
+          const auto call = [&](const char* what, const std::function<void()>& entry) {
+            info[0] = -1;
+            const int before = callbacks[t].load();
+            entry();
+            if (own)
+              while (callbacks[t].load() == before) std::this_thread::yield();
+            if (info[0] != 0) failures[t] += std::string(" ") + what + " info " + std::to_string(info[0]);
+          };
           std::copy(s.general.begin(), s.general.end(), a);
           std::copy(s.b_general.begin(), s.b_general.end(), b);
-          info[0] = -1;
-          c_getrf('d', 1, n, n, a, n, ipiv, info, io);
-          if (info[0] != 0) failures[t] += " getrf info " + std::to_string(info[0]);
-          info[0] = -1;
-          c_getrs('d', 1, 'N', n, 1, a, n, ipiv, b, n, info, io);
-          if (info[0] != 0) failures[t] += " getrs info " + std::to_string(info[0]);
+          call("getrf", [&] { c_getrf('d', 1, n, n, a, n, ipiv, info, io); });
+          call("getrs", [&] { c_getrs('d', 1, 'N', n, 1, a, n, ipiv, b, n, info, io); });
           if (error(b, s.x) > 1e-9) failures[t] += " getrs: " + std::to_string(error(b, s.x));
         }
         sycl::free(a, q), sycl::free(b, q), sycl::free(ipiv, q), sycl::free(info, q);
