@@ -144,10 +144,12 @@ struct usm_gemm {
 void while_choosing(const std::function<void()>& first, const std::function<void()>& second) {
   mode.store(on_read::hold_first_reader);
   std::thread chooser(first);
+  bool held = false;
   {
     std::unique_lock<std::mutex> lock(m);
-    cv.wait(lock, [] { return reader_waiting; });
+    held = cv.wait_for(lock, std::chrono::minutes(1), [] { return reader_waiting; });
   }
+  EXPECT_TRUE(held) << "the first call never read the variable";
   second();
   {
     std::lock_guard<std::mutex> lock(m);
