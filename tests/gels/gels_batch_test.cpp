@@ -443,6 +443,38 @@ TYPED_TEST(GelsBatch, ColumnsOfSmallNormOnTheKernels) {
       }
 }
 
+// Columns of opposite extremes, A = [h e0, (e1 + e2) / h] with h large but A's largest entry within
+// the range the host routine leaves unscaled, and b = A (1, 1), on both kernel bodies: the solution is
+// (1, 1), as the host routine finds it, with no error. Taking the whole problem toward 1 first pushed the
+// small column below the normal range (a false rank deficiency, or inf and NaN reported as success).
+TYPED_TEST(GelsBatch, ColumnsOfOppositeExtremesOnTheKernels) {
+  using T = TypeParam;
+  using R = real_t<T>;
+  sycl::queue q = make_queue(device_kind::gpu);
+  const std::vector<double> heads =
+      std::is_same_v<R, float> ? std::vector<double>{1e20, 1e30} : std::vector<double>{1e160, 1e250};
+  for (const double head : heads)
+    for (const long m : {3L, 20L})
+      for (memory_model mm : both_models) {
+        const batch_shape s{transpose::nontrans, m, 2, 1, m, m, 1};
+        const T h = T(R(head)), c = qorv_test::make_value<T>(0.6 / head, 0.8 / head);
+        std::vector<T> a(static_cast<std::size_t>(2 * m), T(0)), x(static_cast<std::size_t>(m), T(0));
+        a[0] = h;
+        a[m + 1] = a[m + 2] = c;
+        x[0] = h;
+        x[1] = x[2] = c;
+        std::vector<T> xr = x;
+        ASSERT_EQ(host_solve<T>(s.t, m, 2, 1, a, m, xr, m), 0);
+        const std::string at = "head " + std::to_string(std::log10(head)) + " " + where("gpu", name_of(mm), s.t, m,
+                                                                                       2, 1);
+        EXPECT_NO_THROW(run<T>(q, mm, s, a, 2 * m, x, m)) << at;
+        for (long r = 0; r < 2; ++r) {
+          EXPECT_LE(std::abs(xr[r] - T(1)), 8 * lapack_eps<T>()) << at << " host, row " << r;
+          EXPECT_LE(std::abs(x[r] - T(1)), 8 * lapack_eps<T>()) << at << " row " << r;
+        }
+      }
+}
+
 TYPED_TEST(GelsBatch, RefusesHostileArguments) {
   using T = TypeParam;
   using tavrin::qorv::lapack::gels_batch;

@@ -5,9 +5,8 @@
 // to entry i of `info`, and a problem with a non-zero status keeps its B.
 //
 // Two shapes, each a work-group that is exactly one sub-group:
-// - small_size (m <= 16): 16 lanes, p = 16 / m problems side by side, one lane per row. Once every
-//   lane has read its whole problem for the range steps (see range_steps), a lane reads and writes
-//   only its own row of A, B and the working copy; rows meet only through shuffles.
+// - small_size (m <= 16): 16 lanes, p = 16 / m problems side by side, one lane per row. A lane reads
+//   and writes only its own row of A, B and the working copy; rows meet only through shuffles.
 // - regular_size (m >= 17): 32 lanes per problem, lane l owning rows l, l + 32, ... counted from the
 //   current step's first row, so the owner of a row changes from step to step; the reflector lives
 //   in local memory. Sub-group barriers separate one lane's stores from another lane's loads.
@@ -69,21 +68,14 @@ auto* first_element(const Acc& acc) {
   return &acc[0];
 }
 
-// Range steps: the norms below are sums of squares, so a problem whose entries lie far from 1 (LAPACK's
-// small and large numbers) would underflow to a false zero on R's diagonal or overflow to inf. Such
-// a problem is brought nearer 1 by whole steps of 2^(E/4), E the largest binary exponent of R, before
-// it is factored, and its solution is stepped back as it is stored. Each Householder step does the same
-// for its column (rows from the diagonal down), whose norm may lie far below A's largest entry: the
-// reflector is formed from the stepped column, which changes nothing else, since a reflector does not
-// depend on the scale of its vector, and its diagonal entry is stepped back. Powers of two scale exactly,
-// and a problem or column whose largest entry already lies in [2^-(E/4), 2^(E/4)] takes no step.
-template <typename R>
-constexpr R range_step() {
-  R step(1);
-  for (int e = 0; e < std::numeric_limits<R>::max_exponent / 4; ++e) step *= R(2);
-  return step;
-}
-
+// Column scaling: the norms below are sums of squares, and the products v^H y grow with the reflector's
+// vector, so each Householder step forms its reflector from its column (rows from the diagonal down) taken
+// to a largest part in [1, 2) by an exact power of two, and scales its diagonal entry back. A reflector does
+// not depend on the scale of its vector, so nothing else changes, and the products keep the scale of the
+// columns they transform, as the host routine's reflectors (leading entry 1) keep them. The problem itself
+// is not scaled: its largest magnitudes lie within [smlnum, bignum] (the front hands the others to the host
+// routine), where the host routine does not scale either, and scaling the whole problem toward 1 pushed
+// the entries of a column far below its largest one out of the normal range.
 // The larger of the parts of x (its modulus within a factor sqrt(2)).
 template <typename T>
 real_t<T> largest_part(T x) {
@@ -94,26 +86,21 @@ real_t<T> largest_part(T x) {
   }
 }
 
-// Steps that bring `largest` into [2^-(E/4), 2^(E/4)]: positive up, negative down; none for 0, inf
-// and NaN.
+// The exponent e for which largest 2^e lies in [1, 2) (near it where log2 rounds across a power of two):
+// 0 for 0, inf and NaN.
 template <typename R>
-int range_steps(R largest) {
-  constexpr R up = range_step<R>(), down = R(1) / up;
-  int k = 0;
+int column_exponent(R largest) {
   if (!(largest > R(0) && largest <= std::numeric_limits<R>::max())) return 0;
-  for (; largest < down; ++k) largest *= up;
-  for (; largest > up; --k) largest *= down;
-  return k;
+  return -static_cast<int>(sycl::floor(sycl::log2(largest)));
 }
 
-// x taken k range steps (up for k > 0).
+// x 2^e, in two powers of two that are each representable (a subnormal's e passes the largest exponent).
 template <typename T>
-T stepped(T x, int k) {
+T scaled_by(T x, int e) {
   using R = real_t<T>;
-  constexpr R up = range_step<R>(), down = R(1) / up;
-  for (; k > 0; --k) x *= up;
-  for (; k < 0; ++k) x *= down;
-  return x;
+  if (e == 0) return x;
+  const int half = e / 2;
+  return x * sycl::exp2(R(half)) * sycl::exp2(R(e - half));
 }
 
 // The reflector of one step, from the column's squared norm sigma and leading entry alpha: beta
@@ -228,24 +215,8 @@ void small_body(const sycl::nd_item<1>& it, int lanes_per_problem, int problems_
   T* Y = b_local + (active ? w * slot_stride : 0);
   auto a_at = [&](I row, I col) -> T& { return A[row + col * lda]; };
 
-  // The problem's range steps (A's ka, B's kb): every lane of a slot reads the whole problem, and
-  // only once all have read it does a lane step its own row of A and its copy of B's.
-  int ka = 0, kb = 0;
-  if (active) {
-    R a_largest(0), b_largest(0);
-    for (I c = 0; c < n; ++c)
-      for (I row = 0; row < m; ++row) a_largest = sycl::fmax(a_largest, largest_part(a_at(row, c)));
-    for (I c = 0; c < nrhs; ++c)
-      for (I row = 0; row < m; ++row) b_largest = sycl::fmax(b_largest, largest_part(B[row + c * ldb]));
-    ka = range_steps(a_largest);
-    kb = range_steps(b_largest);
-  }
-  sycl::group_barrier(sg);
-  if (active) {
-    if (ka != 0)
-      for (I c = 0; c < n; ++c) a_at(r, c) = stepped(a_at(r, c), ka);
-    for (I c = 0; c < nrhs; ++c) Y[r + c * m] = stepped(B[r + c * ldb], kb);
-  }
+  if (active)
+    for (I c = 0; c < nrhs; ++c) Y[r + c * m] = B[r + c * ldb];
 
   std::int32_t status = 0;
   const I k = m > n ? n : m - 1;
@@ -253,12 +224,12 @@ void small_body(const sycl::nd_item<1>& it, int lanes_per_problem, int problems_
     const bool part = r >= j;
     R largest = part ? largest_part(a_at(r, j)) : R(0);
     const R column_largest = sub_sub_group_reduce(sg, largest, s, j, static_cast<int>(m), sycl::maximum<R>());
-    const int kc = range_steps(share(column_largest, j));
-    const T alpha_r = part ? stepped(a_at(r, j), kc) : T(0);
+    const int kc = column_exponent(share(column_largest, j));
+    const T alpha_r = part ? scaled_by(a_at(r, j), kc) : T(0);
     R sq = part ? squared_modulus(alpha_r) : R(0);
     const R sigma = sub_sub_group_sum(sg, sq, s, j, static_cast<int>(m));
     const reflector<T> f(sigma, alpha_r);  // meaningful on row j's lane only
-    if (r == j) a_at(j, j) = stepped(f.beta, -kc);
+    if (r == j) a_at(j, j) = scaled_by(f.beta, -kc);
     const R nu = share(f.nu, j), tau = share(f.tau, j);
     const T cphase = is_complex_v<T> ? share(f.cphase, j) : T(1);  // 1 on every lane for the real types
     if (nu == R(0) && status == 0) status = j + 1;
@@ -290,14 +261,14 @@ void small_body(const sycl::nd_item<1>& it, int lanes_per_problem, int problems_
       if (solve && r == t) {
         x = divide(Y[t + c * m], eta);
         Y[t + c * m] = x;
-        B[t + c * ldb] = stepped(x, ka - kb);
+        B[t + c * ldb] = x;
       }
       x = share(x, t);
       if (solve && r < t) Y[r + c * m] -= eta * x;
     }
   }
   if (solve && r == 0)
-    for (I c = 0; c < nrhs; ++c) B[c * ldb] = stepped(divide(Y[c * m], a_at(0, 0)), ka - kb);
+    for (I c = 0; c < nrhs; ++c) B[c * ldb] = divide(Y[c * m], a_at(0, 0));
 }
 
 // The regular-size body for the work-item `it` of a 32-lane sub-group that serves one problem.
@@ -313,19 +284,9 @@ void regular_body(const sycl::nd_item<1>& it, I batch_size, T* a, I stride_a, T*
   T* B = b + i * stride_b;
   auto a_at = [&](I row, I col) -> T& { return A[row + col * lda]; };
 
-  // The problem's range steps (A's ka, B's kb; see range_steps), each lane on its own rows.
-  R a_largest(0), b_largest(0);
-  for (I c = 0; c < n; ++c)
-    for (I r = l; r < m; r += 32) a_largest = sycl::fmax(a_largest, largest_part(a_at(r, c)));
-  for (I c = 0; c < nrhs; ++c)
-    for (I r = l; r < m; r += 32) b_largest = sycl::fmax(b_largest, largest_part(B[r + c * ldb]));
-  const int ka = range_steps(sycl::reduce_over_group(sg, a_largest, sycl::maximum<R>()));
-  const int kb = range_steps(sycl::reduce_over_group(sg, b_largest, sycl::maximum<R>()));
-  if (ka != 0)
-    for (I c = 0; c < n; ++c)
-      for (I r = l; r < m; r += 32) a_at(r, c) = stepped(a_at(r, c), ka);
+  // The working copy of B, each lane on its own rows.
   for (I r = l; r < m; r += 32)
-    for (I c = 0; c < nrhs; ++c) b_local[r + c * m] = stepped(B[r + c * ldb], kb);
+    for (I c = 0; c < nrhs; ++c) b_local[r + c * m] = B[r + c * ldb];
   // From here on rows are dealt out from the step's first row: other lanes read these.
   sycl::group_barrier(sg);
 
@@ -334,9 +295,9 @@ void regular_body(const sycl::nd_item<1>& it, I batch_size, T* a, I stride_a, T*
   for (I j = 0; j < k; ++j) {
     R largest = R(0), sq = R(0);
     for (I r = j + l; r < m; r += 32) largest = sycl::fmax(largest, largest_part(a_at(r, j)));
-    const int kc = range_steps(sycl::reduce_over_group(sg, largest, sycl::maximum<R>()));
+    const int kc = column_exponent(sycl::reduce_over_group(sg, largest, sycl::maximum<R>()));
     for (I r = j + l; r < m; r += 32) {
-      const T x = stepped(a_at(r, j), kc);
+      const T x = scaled_by(a_at(r, j), kc);
       v_local[r] = x;
       sq += squared_modulus(x);
     }
@@ -346,7 +307,7 @@ void regular_body(const sycl::nd_item<1>& it, I batch_size, T* a, I stride_a, T*
     if (f.nu == R(0) && status == 0) status = static_cast<std::int32_t>(j + 1);
     // Row j belongs to lane 0 in this step's deal, and only lane 0 uses its reflector entry, which
     // therefore stays in a register: v_local[j] keeps alpha for the lanes still reading it.
-    if (l == 0) a_at(j, j) = stepped(f.beta, -kc);
+    if (l == 0) a_at(j, j) = scaled_by(f.beta, -kc);
     if (f.q != R(0)) {
       auto transform = [&](auto&& y) {
         T dot = T(0);
@@ -372,14 +333,14 @@ void regular_body(const sycl::nd_item<1>& it, I batch_size, T* a, I stride_a, T*
       if (l == t) {
         x = divide(b_local[t + c * m], eta);
         b_local[t + c * m] = x;
-        B[t + c * ldb] = stepped(x, ka - kb);
+        B[t + c * ldb] = x;
       }
       x = sycl::select_from_group(sg, x, static_cast<std::uint32_t>(t));
       if (l < t) b_local[l + c * m] -= eta * x;
     }
   }
   if (l == 0)
-    for (I c = 0; c < nrhs; ++c) B[c * ldb] = stepped(divide(b_local[c * m], a_at(0, 0)), ka - kb);
+    for (I c = 0; c < nrhs; ++c) B[c * ldb] = divide(b_local[c * m], a_at(0, 0));
 }
 
 // The kernel objects, fields in argument order: the fields every kind of one size has, then those
