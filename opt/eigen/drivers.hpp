@@ -159,13 +159,15 @@ sycl::event expert_driver(const eigen_plan<T>& plan, sycl::queue& queue, char jo
   if (is_upper(uplo)) ev = restore_lower<T>(queue, n, a, lda, {ev});
   // The tridiagonal solver's kernels keep their accuracy at unit scale: its problem is the tridiagonal of
   // unit max-norm, and the window and an absolute tolerance follow both scalings from the caller's units
-  // into the solver's (`to_solver`), the eigenvalues found back.
-  const double to_solver = factor / unit_scale(n, d, e);
-  if (to_solver != 1) {
-    if (abstol > 0) abstol *= to_solver;
+  // into the solver's, the eigenvalues found back. The two are applied one after the other: their quotient
+  // passes the largest double for a matrix whose entries all lie below the normal range.
+  const double unit = unit_scale(n, d, e);
+  const auto to_solver = [&](double x) { return x * factor / unit; };
+  if (factor != 1 || unit != 1) {
+    if (abstol > 0) abstol = to_solver(abstol);
     if ((range & 0xDF) == 'V') {
-      vl *= to_solver;
-      vu *= to_solver;
+      vl = to_solver(vl);
+      vu = to_solver(vu);
     }
   }
   // The tridiagonal to the device, behind Zp: d, then e n elements of T further on.
@@ -178,7 +180,8 @@ sycl::event expert_driver(const eigen_plan<T>& plan, sycl::queue& queue, char jo
   ev = stevx(plan.data_centre, queue, jobz, range, n, dd, de, vl, vu, il, iu, abstol, m, w, Zt, n,
              reinterpret_cast<double*>(work + solver_at), f * (lwork - solver_at), ifail, info,
              reinterpret_cast<double*>(host_ws), {ev});
-  if (to_solver != 1) ev = scale_found(queue, n, m, w, 1 / to_solver, {ev});
+  if (unit != 1) ev = scale_found(queue, n, m, w, unit, {ev});
+  if (factor != 1) ev = scale_found(queue, n, m, w, 1 / factor, {ev});
   if (!vectors) return ev;
   // Only the columns found are transformed back: their number comes to the host first.
   long found = 0;

@@ -459,8 +459,9 @@ TYPED_TEST(TwoStageEigen, ExpertReportsANaN) {
 
 // s A for a unit-scale A at n = 520, on the two-stage road (the unit scale is the tests above): scales at
 // which the merges' deflation would take couplings for negligible unless the tridiagonal is brought to unit
-// scale (1e-8), at which squares leave the range unless the matrix is scaled into it (1e-160, 1e300), and
-// an input that is already tridiagonal. syevd / heevd, and the expert road over a window of values with an
+// scale (1e-8), at which squares leave the range unless the matrix is scaled into it (1e-160, 1e300), one
+// whose entries all lie below the normal range (1e-310: the scaling into range and the tridiagonal's to unit
+// scale, taken together as one factor, passed the largest double), and an input that is already tridiagonal. syevd / heevd, and the expert road over a window of values with an
 // absolute tolerance, both of which must follow the matrix into the safe range. The eigenvalues are the
 // host LAPACK's on the same input, the vectors pass the residual and orthogonality ratios.
 TYPED_TEST(TwoStageEigen, EveryScaleOfTheMatrix) {
@@ -469,7 +470,7 @@ TYPED_TEST(TwoStageEigen, EveryScaleOfTheMatrix) {
   const long n = 520, lda = 523, ldz = 521;
   const uplo ul = is_complex_v<T> ? uplo::upper : uplo::lower;
   const std::vector<double> scales =
-      is_complex_v<T> ? std::vector<double>{1e-8, 1e300} : std::vector<double>{1e-8, 1e-160, 1e300};
+      is_complex_v<T> ? std::vector<double>{1e-8, 1e300, 1e-310} : std::vector<double>{1e-8, 1e-160, 1e300, 1e-310};
   const std::vector<T> dense = hermitian<T>(n, lda, 41);
   std::vector<T> tridiagonal(dense.size(), T(0));
   for (long j = 0; j < n; ++j)
