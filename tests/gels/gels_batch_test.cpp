@@ -475,6 +475,36 @@ TYPED_TEST(GelsBatch, ColumnsOfOppositeExtremesOnTheKernels) {
       }
 }
 
+// A leading entry far below its column's largest, A = [l e0 + e1, e2] with |l| = s, and b = A (1, 1), on
+// both kernel bodies: the squared modulus of l lies below the normal range, where its few digits made the
+// complex reflector's unit phase l / |l| miss modulus 1 (a residual some 1e9 times the host routine's). The
+// solution is (1, 1), as the host routine finds it.
+TYPED_TEST(GelsBatch, LeadingEntriesFarBelowTheirColumnOnTheKernels) {
+  using T = TypeParam;
+  using R = real_t<T>;
+  sycl::queue q = make_queue(device_kind::gpu);
+  const double small = std::is_same_v<R, float> ? 1e-21 : 1e-160;
+  for (const long m : {3L, 20L})
+    for (memory_model mm : both_models) {
+      const batch_shape s{transpose::nontrans, m, 2, 1, m, m, 1};
+      const T l = qorv_test::make_value<T>(0.6 * small, 0.8 * small);
+      std::vector<T> a(static_cast<std::size_t>(2 * m), T(0)), x(static_cast<std::size_t>(m), T(0));
+      a[0] = l;
+      a[1] = T(1);
+      a[m + 2] = T(1);
+      x[0] = l;
+      x[1] = x[2] = T(1);
+      std::vector<T> xr = x;
+      ASSERT_EQ(host_solve<T>(s.t, m, 2, 1, a, m, xr, m), 0);
+      const std::string at = where("gpu", name_of(mm), s.t, m, 2, 1);
+      EXPECT_NO_THROW(run<T>(q, mm, s, a, 2 * m, x, m)) << at;
+      for (long r = 0; r < 2; ++r) {
+        EXPECT_LE(std::abs(xr[r] - T(1)), 8 * lapack_eps<T>()) << at << " host, row " << r;
+        EXPECT_LE(std::abs(x[r] - T(1)), 8 * lapack_eps<T>()) << at << " row " << r;
+      }
+    }
+}
+
 TYPED_TEST(GelsBatch, RefusesHostileArguments) {
   using T = TypeParam;
   using tavrin::qorv::lapack::gels_batch;

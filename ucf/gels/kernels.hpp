@@ -117,7 +117,9 @@ struct reflector {
     const R rho = sigma - squared_modulus(alpha);
     nu = sycl::sqrt(sigma);
     if constexpr (is_complex_v<T>) {
-      const R mag = sycl::sqrt(squared_modulus(alpha));
+      // Not the root of the squared modulus, which falls below the normal range long before alpha does and
+      // leaves the phase short of modulus 1.
+      const R mag = sycl::hypot(alpha.real(), alpha.imag());
       const T phase = mag == R(0) ? T(1) : T(-alpha.real() / mag, -alpha.imag() / mag);
       beta = T(nu);
       vj = alpha - nu * phase;
