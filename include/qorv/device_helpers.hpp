@@ -4,6 +4,8 @@
 // not provide one.
 #pragma once
 
+#include <limits>
+
 #include <sycl/sycl.hpp>
 
 #include <qorv/types.hpp>
@@ -28,7 +30,8 @@ reqd_sub_group_kernel<N, Kernel> reqd_sub_group(Kernel kernel) {
 #define SYCL_REQD_SUB_GROUP_SIZE_KERNEL(N, ...) ::tavrin::qorv::lapack::internal::reqd_sub_group<N>(__VA_ARGS__)
 #endif
 
-// y / d: real types multiply by the reciprocal, complex types divide (scaled, Smith's way).
+// y / d: real types multiply by the reciprocal (divide below the safe minimum, where it overflows,
+// as the host's triangular solves do), complex types divide (scaled, Smith's way).
 template <typename T>
 T divide(T y, T d) {
   if constexpr (is_complex_v<T>) {
@@ -41,6 +44,7 @@ T divide(T y, T d) {
     const R r = dr / di, t = r * dr + di;
     return T((r * y.real() + y.imag()) / t, (r * y.imag() - y.real()) / t);
   } else {
+    if (sycl::fabs(d) < std::numeric_limits<T>::min()) return y / d;
     return y * (T(1) / d);
   }
 }

@@ -146,6 +146,68 @@ TYPED_TEST(GetrsBatchGroup, EveryRoadSolves) {
   }
 }
 
+// Factors whose first row of U lies below the normal range (1e-310 in double, 1e-40 in float), B's
+// first row with it: the host LAPACK divides by U's first diagonal element and gives finite solutions
+// of order 1; so must the fused kernels (16 and 32 lanes). The host's complex quotient and its
+// transposed solves do not reach that range (they give NaN), so those have nothing to match.
+TYPED_TEST(GetrsBatchGroup, SubnormalDiagonalMatchesHostLapack) {
+  using T = TypeParam;
+  using R = real_t<T>;
+  if constexpr (is_complex_v<T>) GTEST_SKIP() << "the host LAPACK gives NaN at this scale";
+  const R tiny = std::is_same_v<R, float> ? R(1e-40f) : R(1e-310);
+  const auto N = transpose::nontrans;
+  struct case_t {
+    transpose trans;
+    long n;
+  };
+  const case_t cases[] = {{N, 3}, {N, 16}, {N, 20}, {N, 32}};
+  {
+    sycl::queue q = make_queue(device_kind::gpu);
+    for (const case_t& c : cases) {
+      SCOPED_TRACE(::testing::Message() << "n=" << c.n);
+      const long n = c.n, nrhs = 2, ld = n + 1, size = 1;
+      std::vector<T> lu(static_cast<std::size_t>(ld * n), T(0)), b(static_cast<std::size_t>(ld * nrhs), T(0));
+      for (long j = 0; j < n; ++j)
+        for (long i = 0; i < n; ++i)
+          lu[i + j * ld] = i == j ? make_value<T>(n + 1.0, 0.5) : make_value<T>(0.5 / (1 + i + j), 0.25 * (i < j));
+      for (long j = 0; j < n; ++j) lu[j * ld] *= tiny;
+      for (long j = 0; j < nrhs; ++j)
+        for (long i = 0; i < n; ++i) b[i + j * ld] = make_value<T>(1.0 + i + j, 0.5 * j) * (i == 0 ? tiny : R(1));
+      std::vector<long> ipiv(static_cast<std::size_t>(n));
+      for (long i = 0; i < n; ++i) ipiv[i] = i + 1;
+      ipiv[1] = n;  // an interchange that leaves row 0 in place
+      std::vector<T> want = b;
+      {
+        const char t = 'N';
+        long n_ = n, nrhs_ = nrhs, lda_ = ld, ldb_ = ld, info = -1;
+        qorv_test::host_getrs(&t, &n_, &nrhs_, lu.data(), &lda_, ipiv.data(), want.data(), &ldb_, &info, 1);
+        ASSERT_EQ(info, 0);
+      }
+      T* da = sycl::malloc_shared<T>(lu.size(), q);
+      T* db = sycl::malloc_shared<T>(b.size(), q);
+      long* dp = sycl::malloc_shared<long>(ipiv.size(), q);
+      std::copy(lu.begin(), lu.end(), da), std::copy(b.begin(), b.end(), db);
+      std::copy(ipiv.begin(), ipiv.end(), dp);
+      auto** ap = sycl::malloc_shared<const T*>(1, q);
+      auto** pp = sycl::malloc_shared<const long*>(1, q);
+      T** bp = sycl::malloc_shared<T*>(1, q);
+      ap[0] = da, pp[0] = dp, bp[0] = db;
+      const long sc = lapack::getrs_batch_scratchpad_size<T>(q, &c.trans, &n, &nrhs, &ld, &ld, 1, &size);
+      T* scratch = sycl::malloc_device<T>(std::max<long>(sc, 1), q);
+      lapack::getrs_batch(q, &c.trans, &n, &nrhs, ap, &ld, pp, bp, &ld, 1, &size, scratch, sc).wait_and_throw();
+      for (long j = 0; j < nrhs; ++j)
+        for (long i = 0; i < n; ++i) {
+          const T got = db[i + j * ld], w = want[i + j * ld];
+          ASSERT_TRUE(std::isfinite(std::abs(got))) << "x(" << i << ", " << j << ") = " << got;
+          EXPECT_LE(std::abs(got - w), 64 * n * lapack_eps<T>() * std::max(R(1), std::abs(w)))
+              << "x(" << i << ", " << j << ") = " << got << " against " << w;
+        }
+      sycl::free(da, q), sycl::free(db, q), sycl::free(dp, q), sycl::free(ap, q), sycl::free(pp, q);
+      sycl::free(bp, q), sycl::free(scratch, q);
+    }
+  }
+}
+
 // The one-launch road keeps its group table in host USM: when that memory cannot be had the call ends in the
 // library's host_bad_alloc, not in the standard library's exception, with B untouched.
 TYPED_TEST(GetrsBatchGroup, FusedRoadWithoutHostMemoryEndsInHostBadAlloc) {
