@@ -53,6 +53,46 @@ TYPED_TEST(Solve, GetrsEveryTransSolvesWithSmallResidual) {
   }
 }
 
+// Factors whose first row of U lies below the normal range (1e-310 in double, 1e-40 in float), B's
+// first row with it, on the one-kernel road (orders above the host-copy limit up to 128): the host
+// LAPACK divides by U's first diagonal element and gives finite solutions of order 1, and so must the
+// kernel. The host's complex quotient and its transposed solves give NaN there: nothing to match.
+TYPED_TEST(Solve, GetrsSubnormalDiagonalMatchesHostLapack) {
+  using T = TypeParam;
+  using R = real_t<T>;
+  if constexpr (is_complex_v<T>) GTEST_SKIP() << "the host LAPACK gives NaN at this scale";
+  const R tiny = std::is_same_v<R, float> ? R(1e-40f) : R(1e-310);
+  sycl::queue q = make_queue(device_kind::gpu);
+  for (long n : {33L, 64L, 128L}) {
+    const long nrhs = 2, ld = n + 1;
+    std::vector<T> lu(static_cast<std::size_t>(ld * n), T(0)), b(static_cast<std::size_t>(ld * nrhs), T(0));
+    for (long j = 0; j < n; ++j)
+      for (long i = 0; i < n; ++i) lu[i + j * ld] = i == j ? T(n + 1.0) : T(0.5 / (1 + i + j));
+    for (long j = 0; j < n; ++j) lu[j * ld] *= tiny;
+    for (long j = 0; j < nrhs; ++j)
+      for (long i = 0; i < n; ++i) b[i + j * ld] = T(1.0 + i + j) * (i == 0 ? tiny : R(1));
+    std::vector<long> ipiv(static_cast<std::size_t>(n));
+    for (long i = 0; i < n; ++i) ipiv[i] = i + 1;
+    ipiv[1] = n;  // an interchange that leaves row 0 in place
+    std::vector<T> want = b;
+    long n_ = n, nrhs_ = nrhs, lda_ = ld, ldb_ = ld, info = -1;
+    qorv_test::host_getrs("N", &n_, &nrhs_, lu.data(), &lda_, ipiv.data(), want.data(), &ldb_, &info, 1);
+    ASSERT_EQ(info, 0);
+    for (memory_model mm : both_models) {
+      SCOPED_TRACE(std::string(name_of(mm)) + " n=" + std::to_string(n));
+      const solve_outcome<T> got = run_solve<T>(q, mm, ' ', 'N', ' ', n, nrhs, lu, ld, &ipiv, b, ld);
+      EXPECT_EQ(got.info, 0);
+      for (long j = 0; j < nrhs; ++j)
+        for (long i = 0; i < n; ++i) {
+          const T x = got.b[i + j * ld], w = want[i + j * ld];
+          ASSERT_TRUE(std::isfinite(std::abs(x))) << "x(" << i << ", " << j << ") = " << x;
+          EXPECT_LE(std::abs(x - w), 64 * n * lapack_eps<T>() * std::max(R(1), std::abs(w)))
+              << "x(" << i << ", " << j << ") = " << x << " against " << w;
+        }
+    }
+  }
+}
+
 // The n x n triangle of a (leading dimension lda) as a dense matrix, with ones on the diagonal for a
 // unit triangle.
 template <typename T>
