@@ -161,6 +161,8 @@ template <typename T>
 buffer_pieces<T> buffer_scratchpad(const char* function, sycl::buffer<T, 1>& scratchpad, std::int64_t scratchpad_size,
                                    std::int64_t position, const scratch_layout& at) {
   using R = real_t<T>;
+  // A negative size is refused as the USM form refuses it, unnamed, before the buffer's extent is checked.
+  if (scratchpad_size < 0) error_sycl(function, -position, 0);
   need(function, scratchpad, scratchpad_size, position, "scratchpad");
   if (scratchpad_size < at.size) error_sycl(function, -position, 0);
   sycl::buffer<T, 1> work = view_as<T>(scratchpad, scratchpad_size);

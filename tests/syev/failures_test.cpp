@@ -231,6 +231,126 @@ TYPED_TEST(EigenFailures, EachBadArgumentAtItsPositionBeforeAnyWork) {
     }
 }
 
+// A negative scratchpad_size with a scratchpad that is there: both memory models refuse it with the same
+// text, so that a caller moving between them reads one message.
+TYPED_TEST(EigenFailures, ANegativeScratchpadSizeReadsAlikeOnBothModels) {
+  using T = TypeParam;
+  using R = real_t<T>;
+  constexpr bool cplx = is_complex_v<T>;
+  const long n = 4, ld = 4, bad = -1;
+  using call = qorv_test::callable<void(sycl::queue&, memory_model)>;
+  // Each call's operands hold 64 elements; only the scratchpad size is wrong.
+  struct operands {
+    holder<T> a, z, tau, s;
+    holder<R> w, e;
+    holder<long> m;
+    explicit operands(sycl::queue& q) : a(q, 64), z(q, 64), tau(q, 64), s(q, 64), w(q, 64), e(q, 64), m(q, 64) {}
+  };
+  const struct {
+    const char* what;
+    call run;
+  } rows[] = {
+      {cplx ? "heevd" : "syevd",
+       [=](sycl::queue& q, memory_model mm) {
+         operands o(q);
+         if (mm == memory_model::usm) {
+           if constexpr (cplx) lapack::heevd(q, job::vec, uplo::upper, n, o.a.ptr, ld, o.w.ptr, o.s.ptr, bad).wait();
+           else lapack::syevd(q, job::vec, uplo::upper, n, o.a.ptr, ld, o.w.ptr, o.s.ptr, bad).wait();
+         } else {
+           auto ba = o.a.buffer();
+           auto bw = o.w.buffer();
+           auto bs = o.s.buffer();
+           if constexpr (cplx) lapack::heevd(q, job::vec, uplo::upper, n, ba, ld, bw, bs, bad);
+           else lapack::syevd(q, job::vec, uplo::upper, n, ba, ld, bw, bs, bad);
+         }
+       }},
+      {cplx ? "heev" : "syev",
+       [=](sycl::queue& q, memory_model mm) {
+         operands o(q);
+         if (mm == memory_model::usm) {
+           if constexpr (cplx)
+             lapack::heev(q, compz::vectors, uplo::upper, n, o.a.ptr, ld, o.w.ptr, o.s.ptr, bad).wait();
+           else
+             lapack::syev(q, compz::vectors, uplo::upper, n, o.a.ptr, ld, o.w.ptr, o.s.ptr, bad).wait();
+         } else {
+           auto ba = o.a.buffer();
+           auto bw = o.w.buffer();
+           auto bs = o.s.buffer();
+           if constexpr (cplx) lapack::heev(q, compz::vectors, uplo::upper, n, ba, ld, bw, bs, bad);
+           else lapack::syev(q, compz::vectors, uplo::upper, n, ba, ld, bw, bs, bad);
+         }
+       }},
+      {cplx ? "heevx" : "syevx",
+       [=](sycl::queue& q, memory_model mm) {
+         operands o(q);
+         if (mm == memory_model::usm) {
+           if constexpr (cplx)
+             lapack::heevx(q, compz::vectors, rangev::all, uplo::upper, n, o.a.ptr, ld, R(0), R(0), 1, 1, R(0), o.m.ptr,
+                           o.w.ptr, o.z.ptr, ld, o.s.ptr, bad).wait();
+           else
+             lapack::syevx(q, compz::vectors, rangev::all, uplo::upper, n, o.a.ptr, ld, R(0), R(0), 1, 1, R(0), o.m.ptr,
+                           o.w.ptr, o.z.ptr, ld, o.s.ptr, bad).wait();
+         } else {
+           auto ba = o.a.buffer();
+           auto bm = o.m.buffer();
+           auto bw = o.w.buffer();
+           auto bz = o.z.buffer();
+           auto bs = o.s.buffer();
+           if constexpr (cplx)
+             lapack::heevx(q, compz::vectors, rangev::all, uplo::upper, n, ba, ld, R(0), R(0), 1, 1, R(0), bm, bw, bz,
+                           ld, bs, bad);
+           else
+             lapack::syevx(q, compz::vectors, rangev::all, uplo::upper, n, ba, ld, R(0), R(0), 1, 1, R(0), bm, bw, bz,
+                           ld, bs, bad);
+         }
+       }},
+      {cplx ? "hetrd" : "sytrd",
+       [=](sycl::queue& q, memory_model mm) {
+         operands o(q);
+         if (mm == memory_model::usm) {
+           if constexpr (cplx)
+             lapack::hetrd(q, uplo::upper, n, o.a.ptr, ld, o.w.ptr, o.e.ptr, o.tau.ptr, o.s.ptr, bad).wait();
+           else
+             lapack::sytrd(q, uplo::upper, n, o.a.ptr, ld, o.w.ptr, o.e.ptr, o.tau.ptr, o.s.ptr, bad).wait();
+         } else {
+           auto ba = o.a.buffer();
+           auto bd = o.w.buffer();
+           auto be = o.e.buffer();
+           auto bt = o.tau.buffer();
+           auto bs = o.s.buffer();
+           if constexpr (cplx) lapack::hetrd(q, uplo::upper, n, ba, ld, bd, be, bt, bs, bad);
+           else lapack::sytrd(q, uplo::upper, n, ba, ld, bd, be, bt, bs, bad);
+         }
+       }},
+      {"steqr",
+       [=](sycl::queue& q, memory_model mm) {
+         operands o(q);
+         if (mm == memory_model::usm) {
+           lapack::steqr(q, compz::initvectors, n, o.w.ptr, o.e.ptr, o.z.ptr, ld, o.s.ptr, bad).wait();
+         } else {
+           auto bd = o.w.buffer();
+           auto be = o.e.buffer();
+           auto bz = o.z.buffer();
+           auto bs = o.s.buffer();
+           lapack::steqr(q, compz::initvectors, n, bd, be, bz, ld, bs, bad);
+         }
+       }},
+  };
+  for (device_kind dev : both_devices) {
+    sycl::queue q = make_queue(dev);
+    for (const auto& r : rows) {
+      SCOPED_TRACE(std::string(name_of(dev)) + " " + r.what);
+      const qorv_test::argument_failure usm = qorv_test::failure_of([&] { r.run(q, memory_model::usm); });
+      const qorv_test::argument_failure buf = qorv_test::failure_of([&] { r.run(q, memory_model::buffer); });
+      EXPECT_EQ(usm.routine, r.what);
+      EXPECT_GT(usm.position, 0);
+      EXPECT_EQ(buf.position, usm.position);
+      EXPECT_EQ(buf.what, usm.what);
+    }
+    q.wait();
+  }
+}
+
 // A NaN in the input keeps the host QR iteration from converging (LAPACK info > 0). Every road must
 // report it: the call itself where it waits (divide and conquer everywhere; QR iteration and steqr
 // on a USM call off the CPU), otherwise the queue's asynchronous handler.
