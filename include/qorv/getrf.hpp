@@ -40,7 +40,7 @@ namespace tavrin::qorv::lapack::internal {
 
 namespace usm {
 // Dispatcher, on the plan its front built for (m, n, lda) on USM: the one switch on the plan's road.
-// scratchpad: at least plan.work elements on the blocked roads; host_work: the layout of
+// scratchpad: at least plan.work elements (none on the reference road); host_work: the layout of
 // getrf_host_copy_size (n <= 256) or the plan's panel layout (blocked). Neither is used on a CPU
 // device (null is accepted there).
 template <typename T, typename I, typename R>
@@ -74,9 +74,9 @@ sycl::event getrf(const getrf_plan<T>& plan, sycl::queue& queue, I m, I n, T* a,
 
 // ---- Unpivoted LU ---------------------------------------------------------------------------------
 
-// Dispatcher, on the plan its front built. Blocked road: scratchpad and host_workspace each hold
-// w*w elements, w = min(getrfnp_block_size(k), k) with k = min(m, n); host-copy road: host_workspace as
-// getrfnp_host_copy_size.
+// Dispatcher, on the plan its front built. Blocked road: host_workspace holds w*w elements, w =
+// min(getrfnp_block_size(k), k) with k = min(m, n), and the scratchpad none; host-copy road:
+// host_workspace as getrfnp_host_copy_size.
 template <typename T, typename I, typename R>
 sycl::event getrfnp(const getrfnp_plan<T>& plan, sycl::queue& queue, I m, I n, T* a, I lda, T* scratchpad,
                     I scratchpad_size, I* info, T* host_workspace, I host_workspace_size,

@@ -206,8 +206,10 @@ TYPED_TEST(LuApi, OptimizedRoadWritesItsWholeWorkArea) {
 }
 
 // Results against the host LAPACK on clones of the same data, both devices, both memory models, on
-// each side of the host-copy thresholds; a scratchpad of exactly the queried size; one element
-// less is refused at the scratchpad's position before anything runs.
+// each side of the host-copy thresholds; on buffers a scratchpad of exactly the queried size, on USM of
+// what the road uses (the reference road stages its panels in the host workspace and takes the info
+// slot alone; the query answers the buffer form's panel too), with guards that show nothing beyond it
+// written; one element less is refused at the scratchpad's position before anything runs.
 struct shape {
   long m, n, lda;
 };
@@ -226,16 +228,19 @@ void check_factorization(sycl::queue& q, const shape& sh, bool pivoted, bool usm
   std::vector<T> got;
   std::vector<long> ipiv(std::max(1L, k), guard_index);
   if (usm) {
+    const bool wide_layout =
+        pivoted && internal::getrf_blocked(m, n) && !q.get_device().is_cpu() && internal::device_arch(q) == 6;
+    const long used = wide_layout ? size : slot<T>;
     guarded_usm<T> a(q, lda * n, sycl::usm::alloc::device, guard_value<T>());
-    guarded_usm<T> scratch(q, size, sycl::usm::alloc::device, guard_value<T>());
+    guarded_usm<T> scratch(q, used, sycl::usm::alloc::device, guard_value<T>());
     guarded_usm<long> p(q, std::max(1L, k), sycl::usm::alloc::shared, guard_index);
     a.write(a0);
     auto call = [&](long sz) {
       return pivoted ? lapack::getrf(q, m, n, a.data(), lda, p.data(), scratch.data(), sz)
                      : lapack::getrfnp(q, m, n, a.data(), lda, scratch.data(), sz);
     };
-    EXPECT_EQ(failure_of([&] { call(size - 1); }).position, scratch_position);
-    sycl::event e = call(size);
+    EXPECT_EQ(failure_of([&] { call(used - 1); }).position, scratch_position);
+    sycl::event e = call(used);
     EXPECT_EQ(e.get_info<sycl::info::event::command_execution_status>(), sycl::info::event_command_status::complete);
     got = a.read();
     ipiv = p.read();

@@ -160,10 +160,11 @@ struct getrf_roads {
 // uses neither (its scratchpad is the info slot alone).
 //   USM: a CPU device takes a host task; n <= 256, or a narrow matrix (getrf_blocked), the host copy
 //        (the matrix's m x n elements, its pivots and info); else the blocked reference with one panel
-//        (m x min(getrf_block_size<T>(n), m, n)) of device work and one panel of host workspace, or the
-//        body the road table holds for the device's architecture code (code 6: opt::getrf, with
-//        look-ahead, and its wide layout of two staging halves, getrf_wide_half, on the device and on
-//        the host). Only a blocked road asks the architecture.
+//        (m x min(getrf_block_size<T>(n), m, n)) of host workspace and no device work area (each panel
+//        goes between the matrix and the host workspace straight), or the body the road table holds for
+//        the device's architecture code (code 6: opt::getrf, with look-ahead, and its wide layout of two
+//        staging halves, getrf_wide_half, on the device and on the host). Only a blocked road asks the
+//        architecture.
 //   Buffers: a CPU device, n <= 256 and a narrow matrix take a host task; else the blocked reference
 //        with one panel of device work. No host workspace; the architecture is never asked.
 // The steps of the blocked roads: their GPU BLAS calls (the LU style) and their forward row
@@ -200,7 +201,7 @@ struct getrf_plan {
     if (cpu) return;  // the host task
     if (blocked) entry = find_road<getrf_roads, T>(arch, {m, n, lda});
     const bool wide = entry != nullptr && entry->body.wide;
-    work = !blocked ? 0 : wide ? utility::checked_product(2, getrf_wide_half<T>(m, n)) : getrf_panel_work<T>(m, n);
+    work = blocked && wide ? utility::checked_product(2, getrf_wide_half<T>(m, n)) : 0;
     // The wide layout's host block is a superset of the panel's.
     const std::int64_t panel = getrf_panel_host_size<T>(m, n);
     host_len = !blocked ? getrf_host_copy_size<T>(m, n, lda) : (wide && work > panel ? work : panel);
@@ -208,10 +209,10 @@ struct getrf_plan {
   }
 };
 
-// getrfnp: the same rules with the threshold 512 and one w x w diagonal block of device work and of
-// host workspace (w = min(getrfnp_block_size(k), k), k = min(m, n)), the info slot on the next 8-byte
-// boundary behind the work area; the host copy holds the matrix and its info value; a CPU device's
-// host task neither. Never asks the architecture. The blocked road's GPU BLAS calls take blas.
+// getrfnp: the same rules with the threshold 512 and one w x w diagonal block (w = min(getrfnp_block_size(k), k),
+// k = min(m, n)) of host workspace, and on buffers of device work too, the info slot on the next 8-byte boundary
+// behind the work area; the host copy holds the matrix and its info value; a CPU device's host task neither.
+// Never asks the architecture. The blocked road's GPU BLAS calls take blas.
 template <typename T>
 struct getrfnp_plan {
   road way = road::host_task;
@@ -225,17 +226,20 @@ struct getrfnp_plan {
     const bool cpu = queue.get_device().is_cpu();
     const bool blocked = n > getrfnp_host_limit;
     if (cpu) return;  // the host task, on either memory model
+    std::int64_t block = 0;
     if (blocked) {
       const std::int64_t k = m < n ? m : n;
       const std::int64_t w = widest_panel(getrfnp_block_size(k), k);
-      work = w * w;
+      block = w * w;
     }
-    slot = int64_region<T>(work);
     if (model == memory::buf) {
+      work = block;
+      slot = int64_region<T>(work);
       way = blocked ? road::reference : road::host_task;
       return;
     }
-    host_len = blocked ? utility::checked_sum(slot, int64_elements<T>(1)) : getrfnp_host_copy_size<T>(m, n, lda);
+    host_len = blocked ? utility::checked_sum(int64_region<T>(block), int64_elements<T>(1))
+                       : getrfnp_host_copy_size<T>(m, n, lda);
     way = blocked ? road::reference : road::host_copy;
   }
   std::int64_t scratchpad_size() const { return utility::checked_sum(slot, int64_elements<T>(1)); }
