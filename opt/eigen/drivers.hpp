@@ -162,6 +162,9 @@ sycl::event expert_driver(const eigen_plan<T>& plan, sycl::queue& queue, char jo
   // into the solver's, the eigenvalues found back. The two are applied one after the other: their quotient
   // passes the largest double for a matrix whose entries all lie below the normal range.
   const double unit = unit_scale(n, d, e);
+  // The host drivers use their default tolerance where abstol is not positive, a NaN among them: so does the
+  // solver, whose residual test would otherwise compare against a NaN and fail every vector.
+  if (!(abstol > 0)) abstol = 0;
   const auto to_solver = [&](double x) { return x * factor / unit; };
   if (factor != 1 || unit != 1) {
     if (abstol > 0) abstol = to_solver(abstol);

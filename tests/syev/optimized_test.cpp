@@ -457,6 +457,38 @@ TYPED_TEST(TwoStageEigen, ExpertReportsANaN) {
   }
 }
 
+// A NaN absolute tolerance on the expert road with vectors at n = 513: the host LAPACK's expert driver uses its
+// default tolerance and finds every pair asked for, so the two-stage road must not report them as not converged;
+// over an index range and a window of values.
+TYPED_TEST(TwoStageEigen, ExpertTakesANanToleranceAsNone) {
+  using T = TypeParam;
+  using R = real_t<T>;
+  const long n = 513, il = 3, iu = 6;
+  const std::vector<T> a0 = hermitian<T>(n, n, 37);
+  const std::vector<R> all = host_eigenvalues<T>(n, a0, n);
+  const double anorm = norm1(n, n, a0, n);
+  const R nan = std::numeric_limits<R>::quiet_NaN();
+  sycl::queue q = make_queue(device_kind::gpu);
+  for (const rangev range : {rangev::indices, rangev::values}) {
+    SCOPED_TRACE(range == rangev::indices ? "indices" : "values");
+    const R vl = (all[il - 2] + all[il - 1]) / 2, vu = (all[iu - 1] + all[iu]) / 2;
+    std::vector<T> a = a0, z(static_cast<std::size_t>(n * n));
+    std::vector<long> m(1, -1);
+    std::vector<R> w(n);
+    long info = 0;
+    try {
+      expert_call<T>(q, compz::vectors, range, uplo::lower, n, a, n, vl, vu, il, iu, nan, m, w, z, n);
+    } catch (const lapack::computation_error& e) {
+      info = e.info();
+    }
+    EXPECT_EQ(info, 0);
+    ASSERT_EQ(m[0], iu - il + 1);
+    const std::vector<R> expected(all.begin() + il - 1, all.begin() + iu);
+    EXPECT_LT(eigenvalue_error<T>(n, iu - il + 1, w, expected, anorm), qorv_test::residual_threshold);
+    EXPECT_LT(eigen_residual<T>(n, iu - il + 1, a0, n, z, n, w), qorv_test::residual_threshold);
+  }
+}
+
 // s A for a unit-scale A at n = 520, on the two-stage road (the unit scale is the tests above): scales at
 // which the merges' deflation would take couplings for negligible unless the tridiagonal is brought to unit
 // scale (1e-8), at which squares leave the range unless the matrix is scaled into it (1e-160, 1e300), one
