@@ -12,13 +12,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <complex>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../common/argument_errors.hpp"
@@ -424,6 +428,30 @@ TYPED_TEST(Trtri, UsmCallsOnAnInOrderQueueStartAfterEarlierWork) {
     EXPECT_EQ(invert(true), invert(false));
     sycl::free(scratch, q);
   }
+}
+
+// n = 0 on USM: the returned event, once complete, follows a slow earlier command, passed as a dependency on
+// an out-of-order queue or only submitted before the call on an in-order one; callers chain on that event.
+TEST(TrtriValues, OrderZeroEventFollowsEarlierWork) {
+  for (device_kind d : {device_kind::gpu, device_kind::cpu})
+    for (bool in_order : {false, true}) {
+      SCOPED_TRACE(std::string(d == device_kind::gpu ? "gpu" : "cpu") + (in_order ? " in-order" : " out-of-order"));
+      sycl::queue q = in_order ? qorv_test::in_order_queue(d) : qorv_test::make_queue(d);
+      double* scratch = sycl::malloc_shared<double>(1, q);
+      double a = 3;
+      auto done = std::make_shared<std::atomic<bool>>(false);
+      const sycl::event slow = q.submit([&](sycl::handler& h) {
+        h.host_task([done] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(50));
+          done->store(true);
+        });
+      });
+      const std::vector<sycl::event> deps = in_order ? std::vector<sycl::event>{} : std::vector<sycl::event>{slow};
+      lapack::trtri(q, uplo::upper, diag::nonunit, 0, &a, 1, scratch, 1, deps).wait();
+      EXPECT_TRUE(done->load());
+      q.wait();
+      sycl::free(scratch, q);
+    }
 }
 
 TYPED_TEST(Trtri, ArgumentErrors) {

@@ -78,11 +78,14 @@ sycl::event trtri_dispatch(const internal::trtri_plan& plan, sycl::queue& queue,
   int host_info = 0;
 
   if (plan.host_task) {
-    // An empty matrix has no region to view (its extent is negative): only the wait.
+    // An empty matrix has no region to view (its extent is negative): only the wait, which on an in-order
+    // queue covers the work submitted before the call, since the complete event returned stands for it.
     if (n >= 1) {
       host_info = static_cast<int>(internal::on_host(queue, a, internal::extent(n, n, lda), deps, [&](T* p) {
         return sptr::host::trtri<T>(uplo, diag, n, {p, 0, n, n, lda}, lda);
       }));
+    } else if constexpr (internal::operand<S>::model == internal::memory::usm) {
+      internal::wait_for_earlier_work(queue, deps);
     } else {
       for (sycl::event e : deps) e.wait();
     }
