@@ -69,19 +69,23 @@ sycl::event getri(sycl::queue& queue, std::int64_t n, T* a, std::int64_t lda, co
   internal::getri_check_shape<T>(n, lda);
   const internal::solve_plan plan(queue, n, internal::memory::usm);
   const I lwork = internal::getri_lwork<T>(plan, n);
-  if (scratchpad_size < internal::getri_min_scratchpad<T>(lwork)) utility::throw_invalid_argument("getri", 6, "");
+  // The host-copy road gives the host LAPACK its work area in the pinned block, so the scratchpad
+  // holds the info slot alone there.
+  const bool host_copy = internal::runs_on_host_copy(plan.way);
+  const I device_work = host_copy ? 0 : lwork;
+  const I needed = internal::getri_min_scratchpad<T>(device_work);
+  if (scratchpad_size < needed) utility::throw_invalid_argument("getri", 6, "");
   utility::check_pointer("getri", 3, "a", a, utility::footprint(n, n, lda));
   utility::check_pointer("getri", 5, "ipiv", ipiv, n);
-  utility::check_pointer("getri", 6, "scratchpad", scratchpad, internal::getri_min_scratchpad<T>(lwork));
-  const I host_len =
-      internal::runs_on_host_copy(plan.way) ? internal::getri_host_copy_size<T>(n, lda, lwork) : 0;
-  internal::aligned_scratchpad<T> own(queue, scratchpad, internal::getri_min_scratchpad<T>(lwork), "getri");
+  utility::check_pointer("getri", 6, "scratchpad", scratchpad, needed);
+  const I host_len = host_copy ? internal::getri_host_copy_size<T>(n, lda, lwork) : 0;
+  internal::aligned_scratchpad<T> own(queue, scratchpad, needed, "getri");
   const sycl::event e = internal::pinned_call<T>(
       queue, deps, "getri", host_len,
       [&](T* host) {
         return internal::usm::getri<T, I, real_t<T>>(
             plan, queue, n, a, lda, ipiv, scratchpad, lwork,
-            reinterpret_cast<I*>(scratchpad + internal::getri_info_slot<T>(lwork)), host, host_len, deps);
+            reinterpret_cast<I*>(scratchpad + internal::getri_info_slot<T>(device_work)), host, host_len, deps);
       },
       "n", n, "lda", lda);
   return own.finish(e);
@@ -115,6 +119,8 @@ void getri(sycl::queue& queue, std::int64_t n, sycl::buffer<T, 1>& a, std::int64
 
 namespace tavrin::qorv::lapack {
 
+// The work area of the host LAPACK's answer on the small orders that the buffer form's host task
+// takes, which the USM form's host copy keeps in its pinned block instead: one answer serves both.
 template <typename T, typename>
 std::int64_t getri_scratchpad_size(sycl::queue& queue, std::int64_t n, std::int64_t lda) {
   return internal::getri_min_scratchpad<T>(

@@ -19,11 +19,24 @@ template <typename T>
 class GetriApi : public ::testing::Test {};
 TYPED_TEST_SUITE(GetriApi, element_types);
 
-// Runs the public getri on a copy of the factors with a scratchpad of exactly `scratch` elements;
-// returns a (leading dimension lda) and the info slot read from the scratchpad.
+template <typename T>
+constexpr long info_slot = sizeof(T) == 4 ? 2 : 1;
+
+// Elements of the scratchpad the road of a USM call uses: the info slot alone where a non-CPU device
+// inverts on a host copy (the host LAPACK's work area is in the pinned block), else the queried size.
+template <typename T>
+long usm_scratch_used(sycl::queue& q, long n, long lda) {
+  if (!q.get_device().is_cpu() && n <= 32) return info_slot<T>;
+  return lapack::getri_scratchpad_size<T>(q, n, lda);
+}
+
+// Runs the public getri on a copy of the factors with a scratchpad of exactly `scratch` elements
+// (on USM, of what the road uses when that is less); returns a (leading dimension lda) and the info
+// slot read from the scratchpad.
 template <typename T>
 std::pair<std::vector<T>, long> run_getri(sycl::queue& q, memory_model m, long n, const std::vector<T>& lu, long lda,
                                           const std::vector<long>& ipiv, long scratch) {
+  if (m == memory_model::usm) scratch = std::min(scratch, usm_scratch_used<T>(q, n, lda));
   std::vector<T> a = lu;
   std::vector<T> pad(scratch, T(0));
   std::vector<long> piv = ipiv;
@@ -141,7 +154,8 @@ TYPED_TEST(GetriApi, RefusesEachBadArgumentAtItsPosition) {
       for (const bad& c : cases) {
         sycl::queue q = make_queue(d);
         SCOPED_TRACE(std::string(name_of(d)) + " " + name_of(m) + " n=" + std::to_string(c.n));
-        const long size = lapack::getri_scratchpad_size<T>(q, std::max(0L, c.n), std::max(1L, c.n));
+        const long size = m == memory_model::usm ? usm_scratch_used<T>(q, std::max(0L, c.n), std::max(1L, c.n))
+                                                 : lapack::getri_scratchpad_size<T>(q, std::max(0L, c.n), std::max(1L, c.n));
         const long scratch = size - c.scratch_less;
         const long elems = std::max(1L, c.n) * std::max(1L, c.lda);
         std::vector<T> a(elems), pad(scratch);
@@ -158,6 +172,35 @@ TYPED_TEST(GetriApi, RefusesEachBadArgumentAtItsPosition) {
             },
             "getri", c.position);
       }
+}
+
+// A USM call writes the whole work area it asks for: the n x n work matrix above the host-copy limit,
+// nothing but the info slot at and below it, where the host LAPACK's work area is in the pinned block
+// (it asked for that work area on the device too, which nothing touched). One element less is
+// refused at the scratchpad's position.
+TYPED_TEST(GetriApi, UsmRoadWritesItsWholeWorkArea) {
+  using T = TypeParam;
+  sycl::queue q = make_queue(device_kind::gpu);
+  for (const long n : {1L, 7L, 32L, 33L}) {
+    SCOPED_TRACE(::testing::Message() << "n=" << n);
+    const long lda = n + 2, used = usm_scratch_used<T>(q, n, lda), work = n > 32 ? n * n : 0;
+    const std::vector<T> a0 = make_matrix<T>(n, n, lda, matrix_kind::dominant, 31);
+    const lu_result<T> lu = host_lu(n, n, a0, lda, true);
+    guarded_usm<T> a(q, lda * n, sycl::usm::alloc::device, guard_value<T>());
+    guarded_usm<T> scratch(q, used, sycl::usm::alloc::device, guard_value<T>());
+    guarded_usm<long> p(q, n, sycl::usm::alloc::device, guard_index);
+    a.write(lu.a);
+    p.write(lu.ipiv);
+    EXPECT_EQ(qorv_test::failure_of([&] { lapack::getri(q, n, a.data(), lda, p.data(), scratch.data(), used - 1); })
+                  .position,
+              6);
+    lapack::getri(q, n, a.data(), lda, p.data(), scratch.data(), used).wait();
+    const std::vector<T> pad = scratch.read();
+    const long untouched =
+        std::count_if(pad.begin(), pad.begin() + work, [](const T& v) { return same_bits(v, guard_value<T>()); });
+    EXPECT_EQ(untouched, 0) << "of " << work << " elements of work area";
+    EXPECT_EQ(scratch.guards_changed(guard_value<T>()), 0);
+  }
 }
 
 TYPED_TEST(GetriApi, ScratchpadQueryFollowsTheRoad) {
