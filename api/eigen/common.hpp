@@ -68,6 +68,19 @@ struct scratch_layout {
   std::int64_t rwork = 0, iwork = 0, ifail = 0, info = 0, size = 0;
 };
 
+// The scratchpad layout of a USM call on road `way` whose other roads lay it out as `at`: the host
+// copy keeps every work array in the pinned block beside the copies, so it asks for the info slot
+// alone (the query still answers `at`, which the buffer form's host task and a CPU device use).
+template <typename T>
+scratch_layout usm_layout(road way, const scratch_layout& at) {
+  if (!runs_on_host_copy(way)) return at;
+  piece_layout<T> l;
+  scratch_layout slot;
+  slot.info = l.template add<std::int64_t>(1);
+  slot.size = l.size();
+  return slot;
+}
+
 // The pieces of a USM scratchpad laid out as `at`, once it is known to hold them: a null scratchpad
 // or one shorter than at.size is refused as the parameter at `position`, before anything is allocated.
 template <typename T>

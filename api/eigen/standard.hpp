@@ -59,7 +59,8 @@ sycl::event standard_usm(sycl::queue& queue, bool divide_and_conquer, J jobz_opt
   const standard_road road = standard_usm_road<T>(queue, plan, divide_and_conquer, jobz, uplo, n, lda);
   const I lwork = road.sizes.lwork, lrwork = road.sizes.lrwork, liwork = road.sizes.liwork;
   return usm_call(
-      queue, deps, function, scratchpad, scratchpad_size, 8, standard_scratch<T>(road.sizes), road.host_len,
+      queue, deps, function, scratchpad, scratchpad_size, 8, usm_layout<T>(plan.way, standard_scratch<T>(road.sizes)),
+      road.host_len,
       divide_and_conquer || !cpu,
       [&](usm_memory<T>& mem) {
         if constexpr (is_complex_v<T>) {

@@ -70,7 +70,7 @@ sycl::event tridiagonal_usm(sycl::queue& queue, uplo upper_lower, std::int64_t n
   const I host_len = cpu || n == 0 ? 0 : tridiagonal_host_copy_layout<T, R>(n, lda, lwork).size;
   // There is no positive info to report: the memory alone, without usm_call's report.
   return usm_memory_call(
-      queue, deps, function, scratchpad, scratchpad_size, 9, work_and_info<T>(lwork), host_len,
+      queue, deps, function, scratchpad, scratchpad_size, 9, usm_layout<T>(plan.way, work_and_info<T>(lwork)), host_len,
       [&](usm_memory<T>& mem) {
         if constexpr (is_complex_v<T>)
           return usm::hetrd<T, I, R>(plan, queue, uplo, n, a, lda, d, e, tau, mem.work, lwork, mem.info,
@@ -145,7 +145,8 @@ sycl::event steqr_usm(sycl::queue& queue, compz compz_opt, std::int64_t n, real_
   if (!cpu) check_host_extent<T>("steqr", compact_ld<T>(n, ldz), n);
   const I host_len = cpu || n == 0 ? 0 : steqr_host_copy_layout<T, R>(compz, n, ldz).size;
   return usm_call(
-      queue, deps, "steqr", scratchpad, scratchpad_size, 8, steqr_scratch<T>(compz, n), host_len, !cpu,
+      queue, deps, "steqr", scratchpad, scratchpad_size, 8, usm_layout<T>(plan.way, steqr_scratch<T>(compz, n)),
+      host_len, !cpu,
       [&](usm_memory<T>& mem) {
         return usm::steqr<T, I, R>(plan, queue, compz, n, d, e, z, ldz, mem.rwork, mem.info, mem.host.get(), host_len,
                                    deps);

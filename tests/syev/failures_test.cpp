@@ -47,6 +47,13 @@ struct holder {
   sycl::buffer<U, 1> buffer() { return sycl::buffer<U, 1>(host.data(), count < 0 ? 0 : host.size()); }
 };
 
+// The scratchpad a call takes of the size it queried: off the CPU device a USM call solves on a host
+// copy whose pinned block holds the work arrays, and takes the info slot alone.
+template <typename T>
+long taken(sycl::queue& q, memory_model mm, long queried) {
+  return mm == memory_model::usm && !q.get_device().is_cpu() ? (sizeof(T) == 4 ? 2 : 1) : queried;
+}
+
 template <typename T>
 std::vector<bad_call<T>> cases() {
   using R = real_t<T>;
@@ -66,6 +73,7 @@ std::vector<bad_call<T>> cases() {
       else
         size = dc ? lapack::syevd_scratchpad_size<T>(q, job::vec, uplo::upper, qn, qlda)
                   : lapack::syev_scratchpad_size<T>(q, compz::vectors, uplo::upper, qn, qlda);
+      size = taken<T>(q, mm, size);
       size = less > 0 ? size - less : size;
       holder<T> a(q, a_count), s(q, size);
       holder<R> w(q, w_count);
@@ -130,7 +138,7 @@ std::vector<bad_call<T>> cases() {
         size = lapack::hetrd_scratchpad_size<T>(q, uplo::upper, std::max(0L, n), std::max(1L, lda));
       else
         size = lapack::sytrd_scratchpad_size<T>(q, uplo::upper, std::max(0L, n), std::max(1L, lda));
-      size -= less;
+      size = taken<T>(q, mm, size) - less;
       holder<T> a(q, a_count), tau(q, tau_count), s(q, size);
       holder<R> d(q, d_count), e(q, e_count);
       const auto u = static_cast<uplo>(ul);
@@ -155,7 +163,8 @@ std::vector<bad_call<T>> cases() {
   // steqr: (compz, n, ldz, d count, e count, z count, scratchpad less).
   auto iterate = [=](int cz, long n, long ldz, long d_count, long e_count, long z_count, long less) {
     return [=](sycl::queue& q, memory_model mm) {
-      const long size = lapack::steqr_scratchpad_size<T>(q, static_cast<compz>(cz), std::max(0L, n), ldz) - less;
+      const long size =
+          taken<T>(q, mm, lapack::steqr_scratchpad_size<T>(q, static_cast<compz>(cz), std::max(0L, n), ldz)) - less;
       holder<T> z(q, z_count), s(q, size);
       holder<R> d(q, d_count), e(q, e_count);
       if (mm == memory_model::usm) {

@@ -454,6 +454,46 @@ TYPED_TEST(StandardEigen, ScratchpadHoldsTheHostFiguresAndTheInfoSlot) {
   }
 }
 
+// Off the CPU device a USM call up to order 512 solves on a host copy whose pinned block holds the
+// host LAPACK's work arrays beside the copies, so it takes a scratchpad of the info slot alone and
+// writes nothing past it (it asked for the host figures on the device as well, which nothing touched).
+TYPED_TEST(StandardEigen, HostCopyRoadTakesTheInfoSlotAlone) {
+  using T = TypeParam;
+  using R = real_t<T>;
+  sycl::queue q = make_queue(device_kind::gpu);
+  const long slot = sizeof(T) == 4 ? 2 : 1, guard = 8;
+  for (long n : {0L, 1L, 7L, 40L})
+    for (bool dc : {false, true})
+      for (bool vectors : {false, true}) {
+        SCOPED_TRACE(::testing::Message() << "n=" << n << (dc ? " d&c" : " qr") << (vectors ? " V" : " N"));
+        const long lda = std::max(1L, n);
+        const std::vector<T> a0 = hermitian<T>(n, lda, 90 + n);
+        std::vector<T> a = a0, fill(slot + guard), pad;
+        std::vector<R> w(std::max(1L, n));
+        std::memset(static_cast<void*>(fill.data()), 0x5A, fill.size() * sizeof(T));
+        pad = fill;
+        run(
+            q, memory_model::usm,
+            [&](T* pa, R* pw, T* ps) {
+              const job jv = vectors ? job::vec : job::novec;
+              const compz cv = vectors ? compz::vectors : compz::novectors;
+              if constexpr (is_complex_v<T>)
+                return dc ? lapack::heevd(q, jv, uplo::upper, n, pa, lda, pw, ps, slot)
+                          : lapack::heev(q, cv, uplo::upper, n, pa, lda, pw, ps, slot);
+              else
+                return dc ? lapack::syevd(q, jv, uplo::upper, n, pa, lda, pw, ps, slot)
+                          : lapack::syev(q, cv, uplo::upper, n, pa, lda, pw, ps, slot);
+            },
+            [](auto&...) {}, a, w, pad);
+        EXPECT_LT(eigenvalue_error<T>(n, n, w, host_eigenvalues<T>(n, a0, lda), norm1(n, n, a0, lda)),
+                  qorv_test::residual_threshold);
+        long info = -1;
+        std::memcpy(&info, pad.data(), sizeof info);
+        EXPECT_EQ(info, 0);
+        EXPECT_EQ(std::memcmp(pad.data() + slot, fill.data() + slot, guard * sizeof(T)), 0);
+      }
+}
+
 // Single-precision divide and conquer from n = 2895 on: the host's workspace answers (1 + 6n + 2n^2 work, and
 // for heevd as many real work elements) pass 2^24 and come rounded to a float, below what the host routine then
 // demands of the length it is handed. A diagonal matrix keeps the run short; its eigenvalues are its diagonal.

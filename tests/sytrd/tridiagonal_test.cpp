@@ -226,9 +226,14 @@ TYPED_TEST(Tridiagonal, EmptyProblemsLeaveInfoZero) {
         std::vector<R> d(1, R(7)), e(1, R(9));
         std::memset(static_cast<void*>(pad.data()), 0x5A, pad.size() * sizeof(T));
         tridiagonal<T>(q, mm, uplo::lower, 0, a, 1, d, e, tau, pad);
+        // A USM call off the CPU device runs on a host copy, whose work area is in the pinned block: its
+        // scratchpad holds the info slot alone, at its start.
+        const bool slot_alone = dev != device_kind::cpu && mm == memory_model::usm;
         long info = -1;
-        std::memcpy(&info, reinterpret_cast<const char*>(pad.data() + pad.size()) - 8 -
-                               (sizeof(T) == 16 ? 8 : 0), 8);
+        std::memcpy(&info,
+                    slot_alone ? reinterpret_cast<const char*>(pad.data())
+                               : reinterpret_cast<const char*>(pad.data() + pad.size()) - 8 - (sizeof(T) == 16 ? 8 : 0),
+                    8);
         EXPECT_EQ(info, 0);
         EXPECT_EQ(a[0], T(3));
         EXPECT_EQ(d[0], R(7));
@@ -245,6 +250,58 @@ TYPED_TEST(Tridiagonal, EmptyProblemsLeaveInfoZero) {
         EXPECT_EQ(z[0], T(3));
       }
     }
+}
+
+// Off the CPU device a USM call solves on a host copy whose pinned block holds the host routine's
+// work array beside the copies, so it takes a scratchpad of the info slot alone, writes nothing past
+// it and gives what a call on the queried scratchpad gives (it asked for the work area on the device
+// as well, which nothing touched).
+TYPED_TEST(Tridiagonal, HostCopyRoadTakesTheInfoSlotAlone) {
+  using T = TypeParam;
+  using R = real_t<T>;
+  sycl::queue q = make_queue(device_kind::gpu);
+  const long slot = sizeof(T) == 4 ? 2 : 1, guard = 8;
+  std::vector<T> fill(slot + guard);
+  std::memset(static_cast<void*>(fill.data()), 0x5A, fill.size() * sizeof(T));
+  const auto check_slot = [&](const std::vector<T>& pad) {
+    long info = -1;
+    std::memcpy(&info, pad.data(), sizeof info);
+    EXPECT_EQ(info, 0);
+    EXPECT_EQ(std::memcmp(pad.data() + slot, fill.data() + slot, guard * sizeof(T)), 0);
+  };
+  for (long n : {1L, 7L, 40L}) {
+    SCOPED_TRACE(::testing::Message() << "n=" << n);
+    const std::vector<T> a0 = hermitian<T>(n, n, 30 + n);
+    std::vector<T> a = a0, tau(n), pad = fill, want_a = a0, want_tau(n), full(tridiagonal_scratch<T>(q, uplo::upper, n, n));
+    std::vector<R> d(n), e(n), want_d(n), want_e(n);
+    tridiagonal<T>(q, memory_model::usm, uplo::upper, n, want_a, n, want_d, want_e, want_tau, full);
+    run(
+        q, memory_model::usm,
+        [&](T* pa, R* pd, R* pe, T* pt, T* ps) {
+          if constexpr (is_complex_v<T>)
+            return lapack::hetrd(q, uplo::upper, n, pa, n, pd, pe, pt, ps, slot);
+          else
+            return lapack::sytrd(q, uplo::upper, n, pa, n, pd, pe, pt, ps, slot);
+        },
+        [](auto&...) {}, a, d, e, tau, pad);
+    EXPECT_EQ(a, want_a);
+    EXPECT_EQ(d, want_d);
+    check_slot(pad);
+    for (compz cz : {compz::novectors, compz::vectors, compz::initvectors}) {
+      std::vector<T> z(n * n, T(0)), want_z = z;
+      for (long i = 0; i < n; ++i) z[i + i * n] = want_z[i + i * n] = T(1);
+      std::vector<R> dd = want_d, ee = want_e, want_dd = want_d, want_ee = want_e;
+      std::vector<T> spad = fill, sfull(lapack::steqr_scratchpad_size<T>(q, cz, n, n));
+      steqr<T>(q, memory_model::usm, cz, n, want_dd, want_ee, want_z, n, sfull);
+      run(
+          q, memory_model::usm,
+          [&](R* pd, R* pe, T* pz, T* ps) { return lapack::steqr(q, cz, n, pd, pe, pz, n, ps, slot); },
+          [](auto&...) {}, dd, ee, z, spad);
+      EXPECT_EQ(dd, want_dd);
+      EXPECT_EQ(z, want_z);
+      check_slot(spad);
+    }
+  }
 }
 
 // The query's 2n - 2 reals of work with eigenvectors: for an order past half the 64-bit range it wrapped
