@@ -117,7 +117,11 @@ TYPED_TEST(Gebrd, RefusesEachBadArgumentAtItsPosition) {
         SCOPED_TRACE(std::string(name_of(dk)) + " " + name_of(mm) + " position " + std::to_string(c.position));
         const long m = std::max(0L, c.m), n = std::max(0L, c.n), k = std::min(m, n);
         const bool huge = m > 1000;
-        const long scratch = huge ? 1 : lapack::gebrd_scratchpad_size<T>(q, m, n, std::max(1L, m)) - c.scratch_less;
+        // Off the CPU device a USM call takes the info slot alone (its host copy keeps the work array).
+        const long taken = mm == memory_model::usm && dk != device_kind::cpu
+                               ? (sizeof(T) == 4 ? 2 : 1)
+                               : lapack::gebrd_scratchpad_size<T>(q, m, n, std::max(1L, m));
+        const long scratch = huge ? 1 : taken - c.scratch_less;
         const auto size = [&](int pos, long need) {
           return huge ? 1L : std::max(1L, need - (c.short_operand == pos ? 1 : 0));
         };
@@ -141,6 +145,40 @@ TYPED_TEST(Gebrd, RefusesEachBadArgumentAtItsPosition) {
         EXPECT_EQ(f.position, c.position);
         EXPECT_EQ(f.what, qorv_test::illegal_argument_text("gebrd", c.position));
       }
+}
+
+// Off the CPU device a USM call reduces on a host copy whose pinned block holds the host LAPACK's work
+// array, so it takes a scratchpad of the info slot alone, writes nothing past it and gives what a call
+// on the queried scratchpad gives (it asked for the work array on the device as well, which nothing
+// touched).
+TYPED_TEST(Gebrd, HostCopyRoadTakesTheInfoSlotAlone) {
+  using T = TypeParam;
+  using R = real_t<T>;
+  sycl::queue q = qorv_test::make_queue(device_kind::gpu);
+  const long slot = sizeof(T) == 4 ? 2 : 1, guard = 8;
+  for (auto [m, n] : {std::pair<long, long>{9, 5}, {5, 9}, {40, 40}}) {
+    SCOPED_TRACE(::testing::Message() << m << " x " << n);
+    const long k = std::min(m, n);
+    const std::vector<T> a0 = random_matrix<T>(m, n, m, 77);
+    std::vector<T> want_a = a0, want_q(k), want_p(k), a = a0, tq(k), tp(k);
+    std::vector<R> want_d(k), want_e(k), d(k), e(k);
+    run_gebrd(q, memory_model::usm, m, n, want_a, m, want_d, want_e, want_q, want_p,
+              lapack::gebrd_scratchpad_size<T>(q, m, n, m));
+    std::vector<T> fill(slot + guard, guard_value<T>()), pad = fill;
+    run_on(
+        q, memory_model::usm,
+        [&](auto&& pa, auto&& pd, auto&& pe, auto&& pq, auto&& pp, auto&& pw) {
+          return lapack::gebrd(q, m, n, pa, m, pd, pe, pq, pp, pw, slot);
+        },
+        a, d, e, tq, tp, pad);
+    EXPECT_EQ(a, want_a);
+    EXPECT_EQ(d, want_d);
+    EXPECT_EQ(tq, want_q);
+    long info = -1;
+    std::memcpy(&info, pad.data(), sizeof info);
+    EXPECT_EQ(info, 0);
+    for (long x = slot; x < slot + guard; ++x) EXPECT_TRUE(qorv_test::same_bits(pad[x], fill[x])) << x;
+  }
 }
 
 // Two blocks stacked in one array under one leading dimension: the second's rows lie between the

@@ -44,7 +44,8 @@
 //   submitted. host_bad_alloc when the pinned host copy cannot be had.
 //
 // gebrd_scratchpad_size<T>(queue, m, n, lda): the smallest scratchpad_size the routine accepts (at
-//   least 1), the same on every device and for both memory models. Nothing is checked.
+//   least 1) with either memory model, the same on every device (a USM call off a CPU device, whose
+//   host copy holds the work array, needs the info slot alone). Nothing is checked.
 #pragma once
 
 #include <complex>
