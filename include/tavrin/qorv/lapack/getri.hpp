@@ -26,7 +26,9 @@
 //   n <= 32 the call inverts on a pinned host copy and returns only once that is done.
 //
 // getri_scratchpad_size<T>(queue, n, lda): the smallest scratchpad_size getri accepts on this
-//   queue's device (both memory models). Checks nothing; a negative n is sized as n = 0.
+//   queue's device with either memory model (a USM call with n <= 32 off a CPU device, whose host
+//   copy holds the work area, needs the info slot alone). Checks nothing; a negative n is sized as
+//   n = 0.
 //
 // ---------------------------------------------------------------------------------------------
 // getri_batch, strided in place (USM and buffer): matrix k (k < batch_size) at element k * stride_a

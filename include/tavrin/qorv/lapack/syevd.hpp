@@ -35,6 +35,8 @@
 //   work), then one 64-bit info slot on an 8-byte boundary. A buffer scratchpad must hold exactly
 //   scratchpad_size elements (an even count for float), else sycl::exception (errc::invalid) before
 //   anything is submitted.
+//   A USM call off a CPU device that solves on a pinned host copy (all but code 6's two-stage road)
+//   keeps those arrays there: its scratchpad is the info slot alone, from element 0.
 // Errors: jobz 2, uplo 3, n 4, lda 6, then the operands (a null pointer or a buffer too short for
 //   what the routine touches, named in the message), then the scratchpad size; nothing has been
 //   allocated or submitted. host_bad_alloc when the pinned host copy cannot be had. When the

@@ -34,6 +34,8 @@
 // Scratchpad: the host LAPACK's optimal work, then one 64-bit info slot on an 8-byte boundary. A
 //   buffer scratchpad must hold exactly scratchpad_size elements (an even count for float), else
 //   sycl::exception (errc::invalid) before anything is submitted.
+//   A USM call off a CPU device solves on a pinned host copy that holds the work: its scratchpad is
+//   the info slot alone, from element 0.
 // Errors: uplo 2, n 3, lda 5, then the operands (a null pointer or a buffer too short for what the
 //   routine touches, named in the message), then the scratchpad size; nothing has been allocated or
 //   submitted. host_bad_alloc when the pinned host copy cannot be had. There is no computation
