@@ -25,6 +25,18 @@ scratch_layout expert_scratch(std::int64_t lwork, std::int64_t n) {
   return at;
 }
 
+// The scratchpad of a USM call on the host-copy road, whose pinned block holds work, real work and
+// integer work beside the copies: ifail, which it copies back with eigenvectors, then the info slot.
+template <typename T>
+scratch_layout expert_host_copy_scratch(std::int64_t n) {
+  piece_layout<T> l;
+  scratch_layout at;
+  at.ifail = l.template add<std::int64_t>(n);
+  at.info = l.template add<std::int64_t>(1);
+  at.size = l.size();
+  return at;
+}
+
 // Checks in the order of the LAPACK drivers (positions of the public call): jobz 2, range 3, uplo 4,
 // n 5, lda 7, vl >= vu 9 (range 'V', n > 0; a NaN bound passes), il 10 and iu 11 (range 'I'), ldz 16.
 // Then the operands: a (6) lda*n, m (13) one count, w (14) n values, and with eigenvectors z (15)
@@ -68,7 +80,8 @@ sycl::event expert_usm(sycl::queue& queue, compz jobz, rangev range, uplo upper_
   const standard_road road = expert_usm_road<T>(queue, plan, x);
   const std::int64_t lwork = road.sizes.lwork, host_len = road.host_len;
   return usm_call(
-      queue, deps, function, scratchpad, scratchpad_size, 17, expert_scratch<T>(lwork, n), host_len, true,
+      queue, deps, function, scratchpad, scratchpad_size, 17,
+      runs_on_host_copy(plan.way) ? expert_host_copy_scratch<T>(n) : expert_scratch<T>(lwork, n), host_len, true,
       [&](usm_memory<T>& mem) {
         if constexpr (is_complex_v<T>)
           return usm::heevx<T, I, R>(plan, queue, x.jobz, x.range, x.uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z,

@@ -253,7 +253,9 @@ TYPED_TEST(StandardEigen, ExpertDriversOverEveryRange) {
               EXPECT_LT(eigen_residual<T>(n, want_m, a0, lda, z, c.ldz, w), qorv_test::residual_threshold);
               EXPECT_LT(orthogonality<T>(n, want_m, z, c.ldz), qorv_test::residual_threshold);
               // Every eigenvector converged: ifail, in the scratchpad, holds zeros.
-              const auto [at, size] = expert_pieces<T>(expert_lwork<T>(c), n);
+              // (A USM call off the CPU device keeps it at the start: its host copy holds the other pieces.)
+              const auto [pieces_at, size] = expert_pieces<T>(expert_lwork<T>(c), n);
+              const long at = mm == memory_model::usm && d != device_kind::cpu ? 0 : pieces_at;
               ASSERT_EQ(static_cast<long>(pad.size()), size);
               std::vector<long> ifail(n);
               if (n > 0) std::memcpy(ifail.data(), pad.data() + at, n * sizeof(long));
@@ -492,6 +494,47 @@ TYPED_TEST(StandardEigen, HostCopyRoadTakesTheInfoSlotAlone) {
         EXPECT_EQ(info, 0);
         EXPECT_EQ(std::memcmp(pad.data() + slot, fill.data() + slot, guard * sizeof(T)), 0);
       }
+}
+
+// The expert drivers' host copy holds work, real work and integer work as well: a USM call off the
+// CPU device takes a scratchpad of ifail (which it writes with eigenvectors) and the info slot alone.
+TYPED_TEST(StandardEigen, ExpertHostCopyRoadTakesIfailAndTheInfoSlot) {
+  using T = TypeParam;
+  using R = real_t<T>;
+  sycl::queue q = make_queue(device_kind::gpu);
+  const long each = static_cast<long>(sizeof(T)), guard = 8;
+  for (long n : {1L, 7L, 40L})
+    for (compz jobz : {compz::novectors, compz::vectors}) {
+      SCOPED_TRACE(::testing::Message() << "n=" << n << " jobz " << int(jobz));
+      const long ifail = (8 * n + each - 1) / each, used = ifail + (8 + each - 1) / each;
+      const expert_call<T> c{jobz, rangev::all, uplo::lower, n, n, 0, 0, 1, n, n};
+      const std::vector<T> a0 = hermitian<T>(n, n, 50 + n);
+      std::vector<T> a = a0, z(n * n), fill(used + guard), pad;
+      std::memset(static_cast<void*>(fill.data()), 0x5A, fill.size() * sizeof(T));
+      pad = fill;
+      std::vector<long> m(1, -1);
+      std::vector<R> w(n);
+      run(
+          q, memory_model::usm,
+          [&](T* pa, long* pm, R* pw, T* pz, T* ps) {
+            if constexpr (is_complex_v<T>)
+              return lapack::heevx(q, c.jobz, c.range, c.ul, n, pa, n, c.vl, c.vu, c.il, c.iu, R(0), pm, pw, pz, n, ps,
+                                   used);
+            else
+              return lapack::syevx(q, c.jobz, c.range, c.ul, n, pa, n, c.vl, c.vu, c.il, c.iu, R(0), pm, pw, pz, n, ps,
+                                   used);
+          },
+          [](auto&...) {}, a, m, w, z, pad);
+      ASSERT_EQ(m[0], n);
+      EXPECT_LT(eigenvalue_error<T>(n, n, w, host_eigenvalues<T>(n, a0, n), norm1(n, n, a0, n)),
+                qorv_test::residual_threshold);
+      std::vector<long> slots(n + 1);
+      std::memcpy(slots.data(), pad.data(), n * sizeof(long));
+      std::memcpy(slots.data() + n, pad.data() + ifail, sizeof(long));
+      for (long v = 0; v < n && jobz == compz::vectors; ++v) EXPECT_EQ(slots[v], 0) << "ifail " << v;
+      EXPECT_EQ(slots[n], 0) << "info";
+      EXPECT_EQ(std::memcmp(pad.data() + used, fill.data() + used, guard * sizeof(T)), 0);
+    }
 }
 
 // Single-precision divide and conquer from n = 2895 on: the host's workspace answers (1 + 6n + 2n^2 work, and

@@ -43,6 +43,8 @@
 //   work, where the ifail indices also stay), then one 64-bit info slot on an 8-byte boundary. A
 //   buffer scratchpad must hold exactly scratchpad_size elements (an even count for float), else
 //   sycl::exception (errc::invalid) before anything is submitted.
+//   A USM call off a CPU device that solves on a pinned host copy (all but code 6's two-stage road)
+//   keeps the work arrays there: its scratchpad is the n ifail indices, then the info slot.
 // Errors: in the order of the list above, then the operands (a null pointer or a buffer too short
 //   for what the routine touches, named in the message), then the scratchpad size; nothing has been
 //   allocated or submitted. host_bad_alloc when the pinned host copy cannot be had. When the
