@@ -37,6 +37,18 @@ scratch_layout expert_host_copy_scratch(std::int64_t n) {
   return at;
 }
 
+// The same with `work` elements of device work in front (the generalized drivers' reduction blocks).
+template <typename T>
+scratch_layout expert_reduction_scratch(std::int64_t work, std::int64_t n) {
+  piece_layout<T> l;
+  l.template add<T>(work);
+  scratch_layout at;
+  at.ifail = l.template add<std::int64_t>(n);
+  at.info = l.template add<std::int64_t>(1);
+  at.size = l.size();
+  return at;
+}
+
 // Checks in the order of the LAPACK drivers (positions of the public call): jobz 2, range 3, uplo 4,
 // n 5, lda 7, vl >= vu 9 (range 'V', n > 0; a NaN bound passes), il 10 and iu 11 (range 'I'), ldz 16.
 // Then the operands: a (6) lda*n, m (13) one count, w (14) n values, and with eigenvectors z (15)

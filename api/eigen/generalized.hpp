@@ -63,6 +63,17 @@ void expert_generalized_check(const char* function, std::int64_t itype, const ex
   need(function, z, x.jobz == 'V' ? extent(x.ldz, columns) : 0, 18, "z");
 }
 
+// The device work of a USM call's reference road whose reduced problem is solved on a host copy (n > 1
+// off a CPU device, on every road but code 6's two-stage one): that solver keeps its work arrays in the
+// pinned block, so the device holds the reduction's diagonal blocks alone (the factor of B takes its
+// info word from them). -1 on the other roads, which the fronts size by the road's figures.
+template <typename T>
+std::int64_t reduction_work_alone(sycl::queue& queue, const generalized_plan& plan, const eigen_plan<T>& reduced,
+                                  std::int64_t itype, char uplo, std::int64_t n, std::int64_t lda, std::int64_t ldb) {
+  if (!runs_on_device(plan.way) || !runs_on_host_copy(reduced.way)) return -1;
+  return reduction_query<0, T>(queue, true, itype, uplo, n, lda, ldb);
+}
+
 // One USM call. Both drivers wait for their info value: a positive one is a computation error of the
 // routine (B not positive definite n + i on every road).
 template <typename T>
@@ -82,9 +93,15 @@ sycl::event dc_usm(sycl::queue& queue, std::int64_t itype, job jobz_opt, uplo up
     check_host_extent<T>(function, compact_ld<T>(n, ldb), n);
   }
   const generalized_road road = dc_road<T>(queue, plan, reduced, true, itype, jobz, uplo, n, lda, ldb);
-  const I lwork = road.sizes.lwork, lrwork = road.sizes.lrwork, liwork = road.sizes.liwork;
+  const I alone = reduction_work_alone<T>(queue, plan, reduced, itype, uplo, n, lda, ldb);
+  // The host copy of the whole problem (n <= 1) holds every work array; so does the reduced problem's
+  // behind the reduction's blocks.
+  standard_sizes device = road.sizes;
+  if (alone >= 0) device = standard_sizes{alone, 0, 0};
+  const I lwork = device.lwork, lrwork = road.sizes.lrwork, liwork = road.sizes.liwork;
   return usm_call(
-      queue, deps, function, scratchpad, scratchpad_size, 11, standard_scratch<T>(road.sizes), road.host_len, true,
+      queue, deps, function, scratchpad, scratchpad_size, 11, usm_layout<T>(plan.way, standard_scratch<T>(device)),
+      road.host_len, true,
       [&](usm_memory<T>& mem) {
         if constexpr (is_complex_v<T>)
           return usm::hegvd<T, I, R>(plan, reduced, queue, itype, jobz, uplo, n, a, lda, b, ldb, w, mem.work, lwork,
@@ -155,9 +172,15 @@ sycl::event expert_generalized_usm(sycl::queue& queue, std::int64_t itype, compz
     check_host_extent<T>(function, compact_ld<T>(n, ldz), n);
   }
   const generalized_road road = expert_road<T>(queue, plan, reduced, true, itype, x, ldb);
-  const I lwork = road.sizes.lwork;
+  const I alone = reduction_work_alone<T>(queue, plan, reduced, itype, x.uplo, n, lda, ldb);
+  const I lwork = alone >= 0 ? alone : road.sizes.lwork;
+  // The host copy of the whole problem (n <= 1) holds the work arrays, and so does the reduced
+  // problem's behind the reduction's blocks: ifail, which both copy back, and the info slot follow.
+  scratch_layout at = expert_scratch<T>(lwork, n);
+  if (runs_on_host_copy(plan.way)) at = expert_host_copy_scratch<T>(n);
+  if (alone >= 0) at = expert_reduction_scratch<T>(alone, n);
   return usm_call(
-      queue, deps, function, scratchpad, scratchpad_size, 20, expert_scratch<T>(lwork, n), road.host_len, true,
+      queue, deps, function, scratchpad, scratchpad_size, 20, at, road.host_len, true,
       [&](usm_memory<T>& mem) {
         if constexpr (is_complex_v<T>)
           return usm::hegvx<T, I, R>(plan, reduced, queue, itype, x.jobz, x.range, x.uplo, n, a, lda, b, ldb, vl, vu,

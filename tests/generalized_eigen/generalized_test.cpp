@@ -23,6 +23,16 @@ constexpr long block() {
   return is_complex_v<T> ? 256 : 512;
 }
 
+// The scratchpad a USM call of order n up to 512 takes off the CPU device, where the reduced problem (at
+// n <= 1 the whole one) is solved on a host copy whose pinned block holds that solver's work arrays: the
+// reduction's two m x m diagonal blocks (m = min(n, block), none at n <= 1), ifail (the expert driver)
+// and the info slot.
+template <typename T>
+long usm_taken(long n, bool expert) {
+  const long each = static_cast<long>(sizeof(T)), m = n > 1 ? std::min(n, block<T>()) : 0;
+  return 2 * m * m + (expert ? (8 * n + each - 1) / each : 0) + (8 + each - 1) / each;
+}
+
 // A well-conditioned Hermitian positive definite B: n on the diagonal plus a random Hermitian part of
 // entries below 1; rows n .. ldb-1 hold a guard value.
 template <typename T>
@@ -292,6 +302,50 @@ TYPED_TEST(Generalized, SmallProblemsAskForTheirOwnScratchpad) {
     const selection<R> all_small{rangev::all, 0, 0, 1, small.n}, all_whole{rangev::all, 0, 0, 1, whole.n};
     EXPECT_LT(x_scratch<T>(q, small, all_small, small.n), x_scratch<T>(q, whole, all_whole, whole.n));
   }
+}
+
+// Off the CPU device a USM call whose reduced problem (or, at n <= 1, the whole one) is solved on a host
+// copy keeps that solver's work arrays in the pinned block: the scratchpad holds the reduction's two
+// m x m diagonal blocks (m = min(n, block), none at n <= 1), which it writes whole, then ifail (the
+// expert driver, which copies it back) and the info slot, and nothing past them is written. It asked for
+// the host LAPACK's work arrays on the device too, which nothing touched.
+TYPED_TEST(Generalized, HostCopySolverTakesTheReductionBlocksAlone) {
+  using T = TypeParam;
+  using R = real_t<T>;
+  sycl::queue q = make_queue(device_kind::gpu);
+  const long guard = 8;
+  for (long n : {1L, 9L, 40L})
+    for (bool expert : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << "n=" << n << (expert ? " expert" : " d&c"));
+      const long m = n > 1 ? std::min(n, block<T>()) : 0, work = 2 * m * m, used = usm_taken<T>(n, expert);
+      const problem p{1, n, n, n, uplo::upper, true};
+      const std::vector<T> a0 = hermitian<T>(n, n, 60 + n), b0 = definite<T>(n, n, 70 + n);
+      std::vector<T> a = a0, b = b0, z(n * n), fill(used + guard), pad;
+      std::memset(static_cast<void*>(fill.data()), 0x5A, fill.size() * sizeof(T));
+      pad = fill;
+      std::vector<R> w(n);
+      std::vector<long> found(1, -1);
+      run(
+          q, memory_model::usm,
+          [&](T* pa, T* pb, long* pm, R* pw, T* pz, T* ps) {
+            if constexpr (is_complex_v<T>)
+              return expert ? lapack::hegvx(q, 1, compz::vectors, rangev::all, uplo::upper, n, pa, n, pb, n, R(0), R(0),
+                                            1, n, R(0), pm, pw, pz, n, ps, used)
+                            : lapack::hegvd(q, 1, job::vec, uplo::upper, n, pa, n, pb, n, pw, ps, used);
+            else
+              return expert ? lapack::sygvx(q, 1, compz::vectors, rangev::all, uplo::upper, n, pa, n, pb, n, R(0), R(0),
+                                            1, n, R(0), pm, pw, pz, n, ps, used)
+                            : lapack::sygvd(q, 1, job::vec, uplo::upper, n, pa, n, pb, n, pw, ps, used);
+          },
+          [](auto&...) {}, a, b, found, w, z, pad);
+      const std::vector<R> want = host_generalized_values<T>(1, n, a0, n, b0, n);
+      EXPECT_LT(eigenvalue_error<T>(n, n, w, want, norm1(n, n, a0, n)), qorv_test::residual_threshold);
+      EXPECT_LT(generalized_residual<T>(1, n, n, a0, n, b0, n, expert ? z : a, n, w), qorv_test::residual_threshold);
+      long untouched = 0;
+      for (long x = 0; x < work; ++x) untouched += qorv_test::same_bits(pad[x], fill[x]);
+      EXPECT_EQ(untouched, 0) << "of " << work << " elements of work area";
+      EXPECT_EQ(std::memcmp(pad.data() + used, fill.data() + used, guard * sizeof(T)), 0);
+    }
 }
 
 // At n = 513 on USM the double-precision drivers solve the reduced problem on the two-stage road when
@@ -589,7 +643,10 @@ TYPED_TEST(Generalized, RefusesHostileArgumentsBeforeSubmitting) {
     sycl::queue q = make_queue(d);
     const problem ok{1, n, n, n, uplo::upper, true};
     const selection<R> all{rangev::all, 0, 0, 1, n};
-    const long need = dc_scratch<T>(q, ok), xneed = x_scratch<T>(q, ok, all, n);
+    // A USM call off the CPU device takes less than the query's answer (usm_taken).
+    const bool cpu = d == device_kind::cpu;
+    const long need = cpu ? dc_scratch<T>(q, ok) : usm_taken<T>(n, false);
+    const long xneed = cpu ? x_scratch<T>(q, ok, all, n) : usm_taken<T>(n, true);
     qorv_test::device_array<T> a(q, 16), b(q, 16), z(q, 16), pad(q, std::max(need, xneed));
     qorv_test::device_array<R> w(q, 4);
     qorv_test::device_array<long> m(q, 1);
@@ -634,14 +691,15 @@ TYPED_TEST(Generalized, RefusesHostileArgumentsBeforeSubmitting) {
     }
     // Buffers shorter than the operands.
     {
-      sycl::buffer<T, 1> ba(15), bb(16), bs(need);
+      const long queried = dc_scratch<T>(q, ok);
+      sycl::buffer<T, 1> ba(15), bb(16), bs(queried);
       sycl::buffer<R, 1> bw(4);
       qorv_test::expect_illegal_argument(
           [&] {
             if constexpr (is_complex_v<T>)
-              lapack::hegvd(q, 1, job::vec, uplo::lower, n, ba, n, bb, n, bw, bs, need);
+              lapack::hegvd(q, 1, job::vec, uplo::lower, n, ba, n, bb, n, bw, bs, queried);
             else
-              lapack::sygvd(q, 1, job::vec, uplo::lower, n, ba, n, bb, n, bw, bs, need);
+              lapack::sygvd(q, 1, job::vec, uplo::lower, n, ba, n, bb, n, bw, bs, queried);
           },
           dname, 6, "a");
     }
