@@ -88,14 +88,17 @@ sycl::event gesvda_batch(sycl::queue& queue, const I* iparm, I* irank, I m, I n,
   gesvda_check(iparm, static_cast<const I*>(irank), m, n, a, lda, stride_a, s, stride_s, u, ldu, stride_u, vt, ldvt,
                stride_vt, residual, batch_size);
   const I lwork = gesvda_lwork<T>(m, n, lda, stride_a, stride_s, ldu, stride_u, ldvt, stride_vt, batch_size);
-  if (scratchpad_size < gesvda_need<T>(lwork, batch_size) || scratchpad == nullptr) blame("gesvda_batch", 20);
   const svd_plan plan(queue);
   const bool cpu = plan.host_task;
+  // Off the CPU device the host copy keeps the host LAPACK's work array in its pinned block, so the
+  // scratchpad holds the info run alone.
+  const I device_work = cpu ? lwork : 0;
+  if (scratchpad_size < gesvda_need<T>(device_work, batch_size) || scratchpad == nullptr) blame("gesvda_batch", 20);
   const gesvda_host_layout at =
       gesvda_host_copy_layout<T>(m, n, lda, stride_a, stride_s, ldu, stride_u, ldvt, stride_vt, lwork, batch_size);
   const I host_len = cpu ? 0 : at.size;
   return usm_call(
-      queue, deps, "gesvda_batch", scratchpad, int64_region<T>(lwork), host_len, at.info, batch_size, true,
+      queue, deps, "gesvda_batch", scratchpad, int64_region<T>(device_work), host_len, at.info, batch_size, true,
       [&](I* info, T* host) {
         return usm::gesvda_batch_strided<T, I, R>(plan, queue, iparm, irank, m, n, a, lda, stride_a, s, stride_s, u,
                                                   ldu, stride_u, vt, ldvt, stride_vt, tolerance, residual, scratchpad,

@@ -158,9 +158,13 @@ TYPED_TEST(GesvdaBatch, RefusesEachBadArgumentAtItsPosition) {
         const long sa = m0 * n0 + c.dstride_a, ss = k0 + c.dstride_s, su = m0 * k0 + c.dstride_u,
                    sv = k0 * n0 + c.dstride_vt, batch = c.batch;
         const long b = std::max(0L, batch);
-        const long scratch =
-            lapack::gesvda_batch_scratchpad_size<T>(q, m0, n0, m0, m0 * n0, k0, m0, m0 * k0, k0, k0 * n0, b) -
-            c.scratch_less;
+        // Off the CPU device a USM call takes the info run alone (its host copy keeps the work array).
+        const long each = static_cast<long>(sizeof(T));
+        const long taken = mm == memory_model::usm && dk != device_kind::cpu
+                               ? std::max(1L, (8 * b + each - 1) / each)
+                               : lapack::gesvda_batch_scratchpad_size<T>(q, m0, n0, m0, m0 * n0, k0, m0, m0 * k0, k0,
+                                                                         k0 * n0, b);
+        const long scratch = taken - c.scratch_less;
         const auto size = [&](int pos, long need) { return std::max(1L, need - (c.short_operand == pos ? 1 : 0)); };
         std::vector<long> iparm(size(2, 16)), irank(size(3, b));
         std::vector<T> a(size(6, m0 * n0 * b)), u(size(11, m0 * k0 * b)), vt(size(14, k0 * n0 * b)),
@@ -242,12 +246,47 @@ TYPED_TEST(GesvdaBatch, QueryAnswersAtLeastOneElement) {
   sycl::queue q = qorv_test::make_queue(device_kind::gpu);
   EXPECT_GE(lapack::gesvda_batch_scratchpad_size<T>(q, 0, 0, 1, 0, 0, 1, 0, 1, 0, 0), 1);
   EXPECT_GE(lapack::gesvda_batch_scratchpad_size<T>(q, 4, 4, 4, 16, 4, 4, 16, 4, 16, 0), 1);
-  // The query is the exact limit: one element less is refused as the scratchpad (position 20).
+  // The query is the exact limit of the buffer form, whose host task works in the scratchpad: one element
+  // less is refused as the scratchpad (position 20).
   batch_operands<T> x({4, 3, 2, 0}, 9);
   const long need = lapack::gesvda_batch_scratchpad_size<T>(q, x.m, x.n, x.lda, x.stride_a, x.stride_s, x.ldu,
                                                             x.stride_u, x.ldvt, x.stride_vt, x.batch);
-  const qorv_test::argument_failure f = qorv_test::failure_of([&] { x.run(q, memory_model::usm, need - 1); });
+  const qorv_test::argument_failure f = qorv_test::failure_of([&] { x.run(q, memory_model::buffer, need - 1); });
   EXPECT_EQ(f.position, 20);
+}
+
+// Off the CPU device a USM call decomposes on a host copy whose pinned block holds the host LAPACK's work
+// array, so it takes a scratchpad of the info run alone (one 64-bit status per matrix), writes nothing
+// past it and gives what a call on the queried scratchpad gives (it asked for the work array on the
+// device as well, which nothing touched).
+TYPED_TEST(GesvdaBatch, HostCopyRoadTakesTheInfoRunAlone) {
+  using T = TypeParam;
+  sycl::queue q = qorv_test::make_queue(device_kind::gpu);
+  const long each = static_cast<long>(sizeof(T)), guard = 8;
+  for (const batch_shape& sh : {batch_shape{6, 4, 3, 1}, batch_shape{4, 6, 2, 0}}) {
+    SCOPED_TRACE(::testing::Message() << sh.m << " x " << sh.n << " batch " << sh.batch);
+    batch_operands<T> want(sh, 91), got(sh, 91);
+    want.run(q, memory_model::usm,
+             lapack::gesvda_batch_scratchpad_size<T>(q, want.m, want.n, want.lda, want.stride_a, want.stride_s,
+                                                     want.ldu, want.stride_u, want.ldvt, want.stride_vt, want.batch));
+    const long used = (8 * sh.batch + each - 1) / each;
+    std::vector<T> fill(used + guard, guard_value<T>()), pad = fill;
+    run_on(
+        q, memory_model::usm,
+        [&](auto&& pi, auto&& pr, auto&& pa, auto&& ps, auto&& pu, auto&& pv, auto&& pres, auto&& pw) {
+          return lapack::gesvda_batch(q, pi, pr, got.m, got.n, pa, got.lda, got.stride_a, ps, got.stride_s, pu,
+                                      got.ldu, got.stride_u, pv, got.ldvt, got.stride_vt, real_t<T>(-1), pres,
+                                      got.batch, pw, used);
+        },
+        got.iparm, got.irank, got.a, got.s, got.u, got.vt, got.residual, pad);
+    EXPECT_EQ(got.s, want.s);
+    EXPECT_EQ(got.u, want.u);
+    EXPECT_EQ(got.irank, want.irank);
+    std::vector<long> info(sh.batch, -1);
+    std::memcpy(info.data(), pad.data(), sh.batch * sizeof(long));
+    for (long v : info) EXPECT_EQ(v, 0);
+    for (long x = used; x < used + guard; ++x) EXPECT_TRUE(qorv_test::same_bits(pad[x], fill[x])) << x;
+  }
 }
 
 }  // namespace
