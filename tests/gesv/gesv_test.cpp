@@ -5,6 +5,7 @@
 #include "../common/late_write.hpp"
 
 #include <tavrin/qorv/lapack.hpp>
+#include <qorv/plan.hpp>
 
 namespace gesv_test {
 namespace {
@@ -75,6 +76,33 @@ TYPED_TEST(Gesv, SolvesOnBothDevicesAndModels) {
         EXPECT_TRUE(pivots_in_range(s.n, hp));
       }
     }
+  }
+}
+
+// Above order 256 a GPU factors on the blocked reference road, which on USM stages its panels in the
+// pinned host block and takes the info slot alone (code 6's look-ahead road stages them in the
+// scratchpad): a USM call on a guarded scratchpad of what its factorization and solve use solves and
+// writes nothing past it. gesv asked for the buffer form's panel of device work there, which nothing
+// touched.
+TYPED_TEST(Gesv, UsmCallTakesWhatItsRoadsUse) {
+  using T = TypeParam;
+  sycl::queue q = make_queue(device_kind::gpu);
+  const long slot = sizeof(T) == 4 ? 2 : 1;
+  for (const shape& s : {shape{300, 2, 301, 300}, shape{40, 1, 40, 40}}) {
+    SCOPED_TRACE(::testing::Message() << "n=" << s.n);
+    const bool staged_on_device = s.n > 256 && tavrin::qorv::lapack::internal::device_arch(q) == 6;
+    const long used = staged_on_device ? lapack::gesv_scratchpad_size<T>(q, s.n, s.nrhs, s.lda, s.ldb) : slot;
+    const std::vector<T> a0 = make_matrix<T>(s.n, s.n, s.lda, matrix_kind::random, 15);
+    const std::vector<T> b0 = make_matrix<T>(s.n, s.nrhs, s.ldb, matrix_kind::random, 16);
+    guarded_usm<T> a(q, a0.size(), sycl::usm::alloc::device, guard_value<T>());
+    guarded_usm<T> b(q, b0.size(), sycl::usm::alloc::device, guard_value<T>());
+    guarded_usm<T> scratch(q, used, sycl::usm::alloc::device, guard_value<T>());
+    guarded_usm<long> ipiv(q, s.n, sycl::usm::alloc::device, guard_index);
+    a.write(a0);
+    b.write(b0);
+    lapack::gesv(q, s.n, s.nrhs, a.data(), s.lda, ipiv.data(), b.data(), s.ldb, scratch.data(), used).wait();
+    EXPECT_LT(solve_residual(s.n, s.nrhs, a0, s.lda, b.read(), s.ldb, b0), residual_threshold);
+    EXPECT_EQ(scratch.guards_changed(guard_value<T>()), 0);
   }
 }
 

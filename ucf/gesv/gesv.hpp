@@ -151,12 +151,16 @@ sycl::event gesv(sycl::queue& queue, std::int64_t n, std::int64_t nrhs, mem<T, M
   check_view(name, 4, "a", a, footprint(n, n, lda));
   check_view(name, 6, "ipiv", ipiv, n);
   check_view(name, 7, "b", b, footprint(n, nrhs, ldb));
-  const std::int64_t required = gesv_scratchpad_size<T>(queue, n, nrhs, lda, ldb, param_check::none);
+  // What this memory model's factorization and solve use: on USM the factorization's reference road
+  // stages its panels in the pinned host block and takes the info slot alone, where the buffer form's
+  // takes a panel of device work (the query answers the larger).
+  const internal::gesv_plan<T> plan(queue, n, nrhs, lda, M == api::usm ? internal::memory::usm : internal::memory::buf);
+  const std::int64_t required =
+      std::max(plan.lu.scratchpad_size(), getrs_scratchpad_size<T>(queue, transpose::nontrans, n, nrhs, lda, ldb));
   if (scratchpad_size != 0 && !has_storage(scratchpad)) utility::throw_invalid_argument(name, 9, "scratchpad");
   if (scratchpad_size < required) utility::throw_invalid_argument(name, 10, "scratchpad_size");
   check_view(name, 9, "scratchpad", scratchpad, scratchpad_size);
 
-  const internal::gesv_plan<T> plan(queue, n, nrhs, lda, M == api::usm ? internal::memory::usm : internal::memory::buf);
   return internal::timed_usm_call(
       queue, deps, internal::verbose_wait::always, "tavrin::qorv::lapack::gesv",
       [&] {
