@@ -37,7 +37,8 @@
 // Scratchpad: the host routine's work array (its workspace query, at least one element), then one
 //   64-bit info value on an 8-byte boundary. A buffer scratchpad must hold exactly scratchpad_size
 //   elements (an even count for float), else sycl::exception (errc::invalid) before anything is
-//   submitted.
+//   submitted. A USM call off a CPU device reduces on a pinned host copy that holds the work array:
+//   its scratchpad is the info value alone, from element 0.
 // Errors: the size checks in LAPACK's order (m 2, n 3, lda 5) first, then each operand against what
 //   the routine touches of it (null, or a buffer shorter than its footprint, or a footprint that no
 //   memory can hold), then the scratchpad (a short one is blamed on position 10); nothing has been

@@ -50,7 +50,9 @@
 // Scratchpad: the host routine's work array (its workspace query, at least one element), for the
 //   complex types the 5k reals of rwork, then one 64-bit info value per matrix on an 8-byte
 //   boundary. A buffer scratchpad must hold exactly scratchpad_size elements (an even count for
-//   float), else sycl::exception (errc::invalid) before anything is submitted.
+//   float), else sycl::exception (errc::invalid) before anything is submitted. A USM call off a CPU
+//   device decomposes on a pinned host copy that holds the work arrays: its scratchpad is the info
+//   run alone, from element 0.
 // Errors: the size checks in LAPACK's order first, then each operand against what the routine
 //   touches of it (null, or a buffer shorter than its footprint, or a footprint that no memory can
 //   hold), then the scratchpad (a short one is blamed on position 20); nothing has been submitted.
@@ -60,8 +62,9 @@
 //   host_bad_alloc when the pinned host copy cannot be had.
 //
 // gesvda_batch_scratchpad_size<T>(queue, m, n, lda, stride_a, stride_s, ldu, stride_u, ldvt,
-//   stride_vt, batch_size): the smallest scratchpad_size the routine accepts (at least 1), the same
-//   on every device and for both memory models. Nothing is checked.
+//   stride_vt, batch_size): the smallest scratchpad_size the routine accepts (at least 1) with either
+//   memory model, the same on every device (a USM call off a CPU device needs the info run alone).
+//   Nothing is checked.
 #pragma once
 
 #include <complex>

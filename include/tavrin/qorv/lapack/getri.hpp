@@ -20,7 +20,8 @@
 //   scratchpad       6  work    scratchpad_size elements of T.
 //   scratchpad_size  7  in      at least getri_scratchpad_size<T>(queue, n, lda).
 //   deps             8  in      (USM) events to wait for before starting.
-// Scratchpad: the work area, then one 64-bit info slot on an 8-byte boundary.
+// Scratchpad: the work area, then one 64-bit info slot on an 8-byte boundary; a USM call with
+//   n <= 32 off a CPU device keeps the work area in its pinned host copy and the slot alone here.
 // Errors: n 2, lda 4, then the scratchpad 6 (short scratchpad); host_bad_alloc when the pinned host
 //   copy cannot be had. The USM event completes when a holds the inverse; on a non-CPU device with
 //   n <= 32 the call inverts on a pinned host copy and returns only once that is done.
