@@ -145,8 +145,8 @@ inline void report_buffer(sycl::queue& queue, sycl::buffer<I, 1>& view, I at, I 
 // A USM call once its operands and scratchpad are checked (reported_usm_call): the pinned host workspace
 // of `host_len` elements, the dispatcher's work `run(info, host)` inside the verbose frame with the
 // 64-bit statuses from element `slot` of the scratchpad on (in a block of the call's own when they would
-// be off an 8-byte boundary, copied back after the call), then the report of `count` statuses
-// (report_usm; `info_at` in the host workspace).
+// be off an 8-byte boundary, copied back after the call), then, in the frame too, the report of `count`
+// statuses (report_usm; `info_at` in the host workspace).
 template <typename T, typename Run, typename... Pairs>
 sycl::event usm_call(sycl::queue& queue, const std::vector<sycl::event>& deps, const char* name, T* scratchpad,
                      I slot, I host_len, I info_at, I count, bool batched, Run run, const Pairs&... pairs) {

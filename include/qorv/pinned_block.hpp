@@ -109,16 +109,15 @@ sycl::event pinned_call(sycl::queue& queue, const std::vector<sycl::event>& deps
 
 // The call of a front whose host routine leaves statuses to report (the eigen-solvers, the SVD
 // family), once its operands and scratchpad are checked. USM: the pinned block of `host_len` elements,
-// allocated before anything is submitted, then `run(block)` inside the verbose frame, the dispatcher's
-// event, and `report(event, block)` after the frame, whose event is the call's; the block is kept until
-// that event has completed (a report may free it sooner). A family that reports inside the frame does
-// so in `run` and passes no_report.
+// allocated before anything is submitted, then, inside the verbose frame, `run(block)`, the dispatcher's
+// event, and `report(event, block)`, whose event is the call's (a failure the report throws leaves the
+// frame without a line, as any thrown call does); the block is kept until that event has completed (a
+// report may free it sooner). A family that reports in `run` passes no_report.
 template <typename T, typename Run, typename Report, typename... Pairs>
 sycl::event reported_usm_call(sycl::queue& queue, const std::vector<sycl::event>& deps, const char* name,
                               std::int64_t host_len, Run run, Report report, const Pairs&... pairs) {
   pinned_block<T> host(queue, host_len, name);
-  const sycl::event done = timed_usm<T>(queue, deps, name, [&] { return run(host); }, pairs...);
-  const sycl::event e = report(done, host);
+  const sycl::event e = timed_usm<T>(queue, deps, name, [&] { return report(run(host), host); }, pairs...);
   host.release_after(e);
   return e;
 }

@@ -67,5 +67,32 @@ TYPED_TEST(SvdVerbose, OneLinePerCall) {
     }
 }
 
+// A convergence failure that the call throws (USM off the CPU; a NaN, as in ReportsAConvergenceFailure) prints
+// no line, as the README has it for any call that throws, and leaves the depth where it was.
+TYPED_TEST(SvdVerbose, NoLineForAThrownFailure) {
+  using T = TypeParam;
+  namespace gpu_testing = tavrin::qorv::gpu::testing;
+  const long m = 6, n = 5, k = 5;
+  sycl::queue q = qorv_test::make_queue(device_kind::gpu);
+  for (int mode : {1, 2}) {
+    SCOPED_TRACE("mode " + std::to_string(mode));
+    std::vector<T> a = random_matrix<T>(m, n, m, 77);
+    a[8] = qorv_test::nan_value<T>();
+    const long scratch = lapack::gesvd_scratchpad_size<T>(q, jobsvd::S, jobsvd::S, m, n, m, m, k);
+    auto da = to_device(q, a), du = to_device(q, std::vector<T>(m * k)), dvt = to_device(q, std::vector<T>(k * n));
+    auto ds = to_device(q, std::vector<real_t<T>>(k));
+    auto dp = to_device(q, std::vector<T>(scratch));
+    gpu_testing::reset_verbose_depth();
+    gpu_testing::verbose_capture capture;
+    qorv_core_test_set_verbose_mode(mode);
+    EXPECT_THROW(lapack::gesvd(q, jobsvd::S, jobsvd::S, m, n, da.get(), m, ds.get(), du.get(), m, dvt.get(), k,
+                               dp.get(), scratch, {}),
+                 lapack::computation_error);
+    qorv_core_test_set_verbose_mode(0);
+    EXPECT_EQ(gpu_testing::verbose_depth(), 0);
+    for (const std::string& l : capture.lines()) ADD_FAILURE() << l;
+  }
+}
+
 }  // namespace
 }  // namespace svd_test
