@@ -22,6 +22,16 @@ namespace tavrin::qorv::lapack::internal {
 // fronts read the caller's arrays on the host).
 enum class verbose_wait { mode_2, always };
 
+// The line of a call whose work is submitted: one that cannot be made or printed (no memory for its text) is
+// lost, as on the OpenMP entries' road; the call has succeeded, and its caller needs its event.
+template <typename... Pairs>
+void log_submitted(sycl::queue& queue, double t, const char* name, const Pairs&... pairs) {
+  try {
+    verbose_log(queue, t, name, pairs...);
+  } catch (...) {
+  }
+}
+
 // USM: `run` does the work and returns the event that ends it; the line is `name` with `pairs`.
 template <typename Run, typename... Pairs>
 sycl::event timed_usm_call(sycl::queue& queue, const std::vector<sycl::event>& deps, verbose_wait wait,
@@ -36,7 +46,7 @@ sycl::event timed_usm_call(sycl::queue& queue, const std::vector<sycl::event>& d
   }
   sycl::event e = run();
   verbose_end(t, e);
-  verbose_log(queue, t, name, pairs...);
+  log_submitted(queue, t, name, pairs...);
   return e;
 }
 
@@ -51,11 +61,11 @@ auto timed_buffer_call(sycl::queue& queue, std::tuple<Buffers&...> buffers, cons
   if constexpr (std::is_void_v<decltype(run())>) {
     run();
     end();
-    verbose_log(queue, t, name, pairs...);
+    log_submitted(queue, t, name, pairs...);
   } else {
     auto result = run();
     end();
-    verbose_log(queue, t, name, pairs...);
+    log_submitted(queue, t, name, pairs...);
     return result;
   }
 }

@@ -33,6 +33,7 @@
 
 #include <gtest/gtest.h>
 #include <omptarget_standin.h>
+#include <qorv_core_test.h>
 
 #include <algorithm>
 #include <atomic>
@@ -1592,6 +1593,67 @@ TEST(FaultInjection, AGroupedInverseWhosePointerTableWasNotFilledReportsIt) {
     for (void* f : res.end_frames) stack += "\n  " + describe(f);
     EXPECT_TRUE(res.ending.empty()) << r.name << " ended " << res.ending << ", main thread at:" << stack;
     for (const std::string& b : res.bad) ADD_FAILURE() << r.name << ": " << b;
+  }
+}
+
+// In verbose mode, a call whose line cannot be made (every allocation under the printer fails, on the calling
+// thread) has submitted its work all the same: it must return its event, as the OpenMP entries go on without the
+// line, and not leave by an exception while that work still runs on operands its caller would then free. The
+// call's work waits for a host task of a tenth of a second, so it is still pending when the line is printed.
+void unprintable_line_child(bool on_buffers, int fd) {
+  fault_injection::report_on(fd);
+  sycl::queue q(sycl::gpu_selector_v);
+  const I n = 8, batch = 2, stride = n * n, count = stride * batch;
+  std::vector<double> start(static_cast<std::size_t>(count));
+  for (I k = 0; k < batch; ++k) {
+    const std::vector<double> m = general(n, n, 61 + unsigned(k));
+    std::copy(m.begin(), m.end(), start.begin() + k * stride);
+  }
+  double* a = sycl::malloc_shared<double>(static_cast<std::size_t>(count), q);
+  I* ipiv = sycl::malloc_shared<I>(static_cast<std::size_t>(n * batch), q);
+  std::copy(start.begin(), start.end(), a);
+  const I size = lapack::getrf_batch_scratchpad_size<double>(q, n, n, n, stride, n, batch);
+  double* scratchpad = sycl::malloc_device<double>(static_cast<std::size_t>(size), q);
+  std::vector<double> seen;
+  std::string thrown;
+  qorv_core_test_set_verbose_mode(1);
+  fault_injection::exhaust("print_verbose_gpu_info");
+  try {
+    if (!on_buffers) {
+      const sycl::event late = q.submit([](sycl::handler& h) {
+        h.host_task([] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); });
+      });
+      lapack::getrf_batch(q, n, n, a, n, stride, ipiv, n, batch, scratchpad, size, {late}).wait();
+    } else {
+      sycl::buffer<double, 1> ba(a, sycl::range<1>(static_cast<std::size_t>(count)));
+      sycl::buffer<I, 1> bp(ipiv, sycl::range<1>(static_cast<std::size_t>(n * batch)));
+      sycl::buffer<double, 1> bw{sycl::range<1>(static_cast<std::size_t>(size))};
+      lapack::getrf_batch(q, n, n, ba, n, stride, bp, n, batch, bw, size);
+    }
+  } catch (...) {
+    bool documented = true;
+    thrown = exception_kind(documented);
+    seen.assign(a, a + count);
+  }
+  fault_injection::disarm();
+  qorv_core_test_set_verbose_mode(0);
+  q.wait();
+  if (!thrown.empty())
+    say("bad the call threw " + thrown +
+        (std::equal(seen.begin(), seen.end(), a) ? std::string() : std::string(", its work still running")));
+  else if (std::equal(start.begin(), start.end(), a))
+    say("bad the matrices were not factored");
+  say("outcome " + (thrown.empty() ? std::string("returned") : thrown));
+}
+
+TEST(FaultInjection, ACallWhoseVerboseLineCannotBeMadeReturns) {
+  ASSERT_EQ(threads_of_process(), 1) << "the children are forked: nothing may run beside the test before";
+  for (const bool on_buffers : {false, true}) {
+    const char* name = on_buffers ? "getrf_batch/buffer" : "getrf_batch/usm";
+    const result res = fault_injection::run_child([&](int fd) { unprintable_line_child(on_buffers, fd); }, 0, 60);
+    std::cout << name << ": " << (res.ending.empty() ? res.outcome : res.ending) << "\n";
+    EXPECT_TRUE(res.ending.empty()) << name << " ended " << res.ending;
+    for (const std::string& b : res.bad) ADD_FAILURE() << name << ": " << b;
   }
 }
 
