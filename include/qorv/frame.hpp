@@ -57,15 +57,22 @@ auto timed_buffer_call(sycl::queue& queue, std::tuple<Buffers&...> buffers, cons
                        const Pairs&... pairs) {
   verbose_depth_guard guard;
   double t = std::apply([](auto&... b) { return verbose_start(nullptr, b...); }, buffers);
-  const auto end = [&] { std::apply([&](auto&... b) { verbose_end(t, nullptr, b...); }, buffers); };
+  // The end's walk and the line come after the work is submitted: a walk that cannot be made loses the line
+  // (the guard lowers the depth), as a line that cannot be printed is lost.
+  const auto end = [&] {
+    try {
+      std::apply([&](auto&... b) { verbose_end(t, nullptr, b...); }, buffers);
+    } catch (...) {
+      return;
+    }
+    log_submitted(queue, t, name, pairs...);
+  };
   if constexpr (std::is_void_v<decltype(run())>) {
     run();
     end();
-    log_submitted(queue, t, name, pairs...);
   } else {
     auto result = run();
     end();
-    log_submitted(queue, t, name, pairs...);
     return result;
   }
 }

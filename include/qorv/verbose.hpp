@@ -174,12 +174,13 @@ void verbose_log(sycl::queue& q, double t, const char* name, const Pairs&... pai
 namespace {
 
 // Waits until every earlier command on b has completed, through an empty kernel that holds a
-// read-write accessor on b, on a queue of its own. Returns false, having waited for nothing, when
-// the mode is not 2 or b is empty: the walk over the buffer list stops there.
+// read-write accessor on b, on a queue of its own. Returns false, having waited for nothing and made
+// no queue, when the mode is not 2 or b is empty: the walk over the buffer list stops there (a call
+// with the mode off then has nothing of it that can fail, after its work as before).
 template <typename T>
 bool verbose_buffer_sync(sycl::buffer<T, 1>& b) {
-  sycl::queue timing;
   if (verbose_mode() != 2 || b.size() == 0) return false;
+  sycl::queue timing;
   timing.submit([&](sycl::handler& h) {
     sycl::accessor<T, 1, sycl::access_mode::read_write> acc(b, h);
     h.single_task([=] { (void)acc; });

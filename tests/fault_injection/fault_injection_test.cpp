@@ -1657,4 +1657,49 @@ TEST(FaultInjection, ACallWhoseVerboseLineCannotBeMadeReturns) {
   }
 }
 
+// A buffer call that meets a failed allocation of its verbose frame's buffer walk (the Nth, for each N the walk
+// makes), with verbose mode off or in mode 2, must not leave by an exception once its work is submitted: the
+// exception would say the call failed while its work goes on and changes the caller's buffers.
+void buffer_walk_child(int mode, I nth, int fd) {
+  fault_injection::report_on(fd);
+  qorv_core_test_set_verbose_mode(mode);
+  sycl::queue q(sycl::gpu_selector_v, [](sycl::exception_list) {});
+  const I n = 8, size = lapack::getrf_scratchpad_size<double>(q, n, n, n);
+  std::vector<double> a = general(n, n, 71);
+  const std::vector<double> start = a;
+  std::string thrown;
+  bool failed = false;
+  I allocs = 0;
+  {
+    sycl::buffer<double, 1> ba(a.data(), sycl::range<1>(static_cast<std::size_t>(n * n)));
+    sycl::buffer<I, 1> bp{sycl::range<1>(static_cast<std::size_t>(n))};
+    sycl::buffer<double, 1> bw{sycl::range<1>(static_cast<std::size_t>(size))};
+    fault_injection::arm(nth, "verbose_buffer_sync");
+    try {
+      lapack::getrf(q, n, n, ba, n, bp, bw, size);
+    } catch (...) {
+      bool documented = true;
+      thrown = exception_kind(documented);
+    }
+    failed = fault_injection::failed();
+    allocs = fault_injection::site_allocations();
+    fault_injection::disarm();
+  }
+  if (!thrown.empty() && a != start) say("bad the call threw " + thrown + " and its work changed the matrix");
+  say("allocs " + std::to_string(allocs) + " failed " + std::to_string(failed ? 1 : 0));
+  say("outcome " + (thrown.empty() ? std::string("returned") : thrown));
+}
+
+TEST(FaultInjection, ABufferCallWhoseVerboseWalkFailsReturnsOnceItsWorkIsSubmitted) {
+  ASSERT_EQ(threads_of_process(), 1) << "the children are forked: nothing may run beside the test before";
+  for (const int mode : {0, 2})
+    for (I nth = 1; nth <= 256; ++nth) {
+      const std::string name = "getrf/buffer mode " + std::to_string(mode) + " N=" + std::to_string(nth);
+      const result res = fault_injection::run_child([&](int fd) { buffer_walk_child(mode, nth, fd); }, nth, 60);
+      EXPECT_TRUE(res.ending.empty()) << name << " ended " << res.ending;
+      for (const std::string& b : res.bad) ADD_FAILURE() << name << ": " << b;
+      if (!res.failed) break;
+    }
+}
+
 }  // namespace
