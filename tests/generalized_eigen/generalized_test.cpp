@@ -318,7 +318,6 @@ TYPED_TEST(Generalized, HostCopySolverTakesTheReductionBlocksAlone) {
     for (bool expert : {false, true}) {
       SCOPED_TRACE(::testing::Message() << "n=" << n << (expert ? " expert" : " d&c"));
       const long m = n > 1 ? std::min(n, block<T>()) : 0, work = 2 * m * m, used = usm_taken<T>(n, expert);
-      const problem p{1, n, n, n, uplo::upper, true};
       const std::vector<T> a0 = hermitian<T>(n, n, 60 + n), b0 = definite<T>(n, n, 70 + n);
       std::vector<T> a = a0, b = b0, z(n * n), fill(used + guard), pad;
       std::memset(static_cast<void*>(fill.data()), 0x5A, fill.size() * sizeof(T));
