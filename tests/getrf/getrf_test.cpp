@@ -335,8 +335,6 @@ TEST(GetrfnpBlockWidth, Ladder) {
   } edges[] = {{1, 96},       {4095, 96},    {4096, 128},   {6143, 128},   {6144, 256},   {8191, 256},
                {8192, 384},   {16383, 384},  {16384, 512},  {21503, 512},  {21504, 640},  {100000, 640}};
   for (const auto& e : edges) EXPECT_EQ(internal::getrfnp_block_size(e.k), e.nb) << "k = " << e.k;
-  EXPECT_EQ(internal::getrf_block_size<double>(2047), 96);
-  EXPECT_EQ(internal::getrf_block_size<float>(2047), 128);
   EXPECT_EQ(internal::getrf_block_size<double>(4096), 128);
   EXPECT_EQ(internal::getrf_block_size<double>(4097), 256);
   EXPECT_EQ(internal::getrf_block_size<std::complex<float>>(2047), 96);

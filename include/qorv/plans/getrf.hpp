@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <type_traits>
 #include <vector>
 
 #include <sycl/sycl.hpp>
@@ -40,13 +39,12 @@ constexpr bool getrf_blocked(std::int64_t m, std::int64_t n) {
   return n > getrf_host_limit && !(n <= getrf_narrow_limit && m / 2 >= n);
 }
 
-// Panel width of the blocked getrf: 128, or 256 from n = 4097 on. Panels below n = 2048 are 96 wide but
-// in single-precision real: the host factors each panel on one thread, and in double and complex that
-// outlasts the device's update of the rest in most of the steps at those orders, which a narrower panel
-// shortens; float's panels are short enough that the narrower panel's extra steps cost more than they save.
+// Panel width of the blocked getrf: 128, or 256 from n = 4097 on. Complex panels below n = 2048 are 96
+// wide: the host factors each panel on one thread, and with complex elements that outlasts the device's
+// update of the rest in most of the steps at those orders, which a narrower panel shortens.
 template <typename T>
 constexpr std::int64_t getrf_block_size(std::int64_t n) {
-  return n > 4096 ? 256 : !std::is_same_v<T, float> && n < 2048 ? 96 : 128;
+  return n > 4096 ? 256 : is_complex_v<T> && n < 2048 ? 96 : 128;
 }
 
 // Block width of the blocked getrfnp, chosen from k = min(m, n): 96 below 4096, then 128, 256
