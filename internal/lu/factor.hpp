@@ -108,10 +108,10 @@ constexpr std::int64_t wide_split_columns = 2048;
 // without an asynchronous error (a failed copy must not be factored and written over the caller's
 // matrix); on buffers a host task factors the scratchpad in place, writes the panel's pivots behind
 // it there (a device copy takes them to ipiv) and its info into the slot. Until the first zero
-// pivot the calling thread reads every panel's info (on USM its own, on buffers from the slot, into
-// the first 8 bytes of host_work when host_work_size > 0); after it the remaining panels are only
-// enqueued, and the first failure is written last. ipiv is an operand with pivoting and ignored
-// without. The device steps take the plans of the front's plan: its GPU BLAS
+// pivot the calling thread reads every panel's info; after it the remaining panels are only
+// enqueued, and the first failure is written last. With pivoting the read-back goes through the
+// info slot (into the first 8 bytes of host_work when host_work_size > 0). ipiv is an operand with
+// pivoting and ignored without. The device steps take the plans of the front's plan: its GPU BLAS
 // calls (plan.blas) and, with pivoting, its row interchanges (plan.swaps).
 //
 // The update looks one panel ahead, so that the device does not idle while the host factors a
@@ -141,9 +141,10 @@ sycl::event blocked(const Plan& plan, sycl::queue& queue, I m, I n, operand<SA> 
   if (k < 1) return e;
   const I nb = pivoting ? getrf_block_size<T>(n) : getrfnp_block_size(k);
   I first_failure = 0;
+  [[maybe_unused]] I read_back = 0;
+  [[maybe_unused]] I* landing = host_work_size > 0 ? reinterpret_cast<I*>(host_work) : &read_back;
   // The panel from column t: its columns, and its rows (from the diagonal with pivoting).
-  const I first = pivoting ? I(getrf_first_width(nb, k)) : nb;
-  const auto width = [&](I t) { return std::min(t == 0 ? first : nb, k - t); };
+  const auto width = [&](I t) { return std::min(nb, k - t); };
   const auto rows = [&](I t) { return pivoting ? m - t : width(t); };
   // Copies the panel from column t after `after`: on USM straight into host_work (one copy each way
   // instead of two through the scratchpad: at 8192 x 512 the staging through the scratchpad was a
@@ -158,8 +159,9 @@ sycl::event blocked(const Plan& plan, sycl::queue& queue, I m, I n, operand<SA> 
   };
   // On buffers, where a later panel's pivots lie while the wide update before it reads ipiv: behind the
   // panel in the scratchpad, on the next 8-byte boundary, as elements of T from the scratchpad's start
-  // and as 64-bit words of `words`, the scratchpad seen as such. No update runs beside the first panel:
-  // its pivots go to ipiv. The work area holds the larger of the first two panels (getrf_panel_work).
+  // and as 64-bit words of `words`, the scratchpad seen as such. The first panel's rows fill the work
+  // area, but no update runs beside it: its pivots go to ipiv. A later one has t rows fewer, room for
+  // its pivots in the area the first panel needs.
   [[maybe_unused]] const auto pivots_at = [&](I t) {
     return int64_region<T>(I(scratchpad.offset) + rows(t) * width(t));
   };
@@ -200,7 +202,7 @@ sycl::event blocked(const Plan& plan, sycl::queue& queue, I m, I n, operand<SA> 
   [[maybe_unused]] sycl::event wide = e, near = e;
   // Whether the previous step updated the next narrow update's columns apart from the rest.
   [[maybe_unused]] bool near_next = false;
-  for (I t = 0; t < k; t += width(t)) {
+  for (I t = 0; t < k; t += nb) {
     const I jb = width(t), r = rows(t), c = t + jb;
     // The narrow update ends at column c2: the next panel's last column, or n after the last panel.
     const I c2 = c < k ? c + width(c) : n;
@@ -222,10 +224,14 @@ sycl::event blocked(const Plan& plan, sycl::queue& queue, I m, I n, operand<SA> 
             usm::copy(queue, static_cast<const I*>(panel.pivots), ipiv.base + ipiv.offset + t, jb, {staged});
         const sycl::event q = queue.memcpy(slot, panel.info, sizeof(I), {staged});
         e = usm::coalesce(queue, {e, p, q});
+        if (first_failure == 0) {
+          e = queue.memcpy(landing, slot, sizeof(I), {e});
+          e.wait_and_throw();
+          if (*landing != 0) first_failure = t + *landing;
+        }
+      } else if (first_failure == 0 && block_info != 0) {
+        first_failure = t + block_info;
       }
-      // The panel's info is the host's own: reading it back from the slot cost each step a wait for the copies,
-      // whose failure the next panel's staging (which follows them) reports instead.
-      if (first_failure == 0 && *panel_info != 0) first_failure = t + *panel_info;
     } else {
       // The host task of this panel runs beside the wide update before it; reading its info waits for it.
       if (first_failure == 0) {
@@ -291,9 +297,9 @@ sycl::event blocked(const Plan& plan, sycl::queue& queue, I m, I n, operand<SA> 
   // the cache through all its interchanges, which come in the same order as panel by panel.
   if constexpr (pivoting) {
     std::vector<sycl::event> columns;
-    for (I t = 0; t + width(t) < k; t += width(t))
-      columns.push_back(step::laswp<T, I, R>(plan.swaps, queue, width(t), a + t * lda, lda, lda, t + width(t) + 1, k,
-                                             ipiv, I(1), {e}));
+    for (I t = 0; t + nb < k; t += nb)
+      columns.push_back(
+          step::laswp<T, I, R>(plan.swaps, queue, nb, a + t * lda, lda, lda, t + nb + 1, k, ipiv, I(1), {e}));
     if constexpr (usm)
       if (!columns.empty()) e = usm::coalesce(queue, columns);
   }

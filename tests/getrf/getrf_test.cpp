@@ -135,9 +135,8 @@ TEST(BlockedRoad, InOrderQueue) {
 }
 
 // The panel width doubles above n = 4096: with 200 rows the whole matrix is one panel of 256 columns,
-// where n = 4096 factors panels of 64 (the first, half as wide), 128 and 8. The last panel staged shows in
-// the host workspace (USM; its first element, where the panel's info is read back, aside) or in the
-// scratchpad (buffers).
+// where n = 4096 factors two panels of 128 and 72. The last panel staged shows in the host workspace
+// (USM; its first element, where the panel's info is read back, aside) or in the scratchpad (buffers).
 TEST(GetrfBlockWidth, DoublesAboveN4096) {
   sycl::queue q = make_queue(device_kind::gpu);
   if (road_of(q, true, 200, 4096) == road::optimized) GTEST_SKIP() << "the reference road's staging";
@@ -145,7 +144,7 @@ TEST(GetrfBlockWidth, DoublesAboveN4096) {
   for (long n : {4096L, 4097L}) {
     const std::vector<double> a0 = make_matrix<double>(m, n, m, matrix_kind::dominant, static_cast<unsigned>(n));
     const lu_result<double> host = host_lu(m, n, a0, m, true);
-    const long last = n > 4096 ? 0 : 192;  // first column of the last panel
+    const long last = n > 4096 ? 0 : 128;  // first column of the last panel
     const long r = m - last;
     for (memory_model mm : both_models) {
       SCOPED_TRACE(std::string(name_of(mm)) + " n=" + std::to_string(n));

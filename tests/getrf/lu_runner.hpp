@@ -37,7 +37,7 @@ struct work_sizes {
       host = std::max(scratch, internal::getrf_panel_host_size<T>(m, n));
     } else if (r == road::blocked) {
       if (pivoted) {
-        scratch = internal::getrf_panel_work<T>(m, n);
+        scratch = m * std::min(internal::getrf_block_size<T>(n), k);
         host = internal::getrf_panel_host_size<T>(m, n);
       } else {
         const long w = std::min(internal::getrfnp_block_size(k), k);

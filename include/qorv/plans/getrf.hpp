@@ -90,38 +90,10 @@ std::int64_t getrf_host_copy_size(std::int64_t m, std::int64_t n, std::int64_t l
   return utility::checked_sum(info, int64_elements<T>(1));
 }
 
-// Columns of the blocked getrf's first panel, of nb-column panels after it (the last the rest), with k =
-// min(m, n) columns to factor: half of nb when there are more than nb, else all (widest_panel). Nothing runs
-// beside the first panel, the device waits for the host to factor it, and half as wide it reaches the
-// device's first update sooner, which then runs beside the host's factorization of the second.
-constexpr std::int64_t getrf_first_width(std::int64_t nb, std::int64_t k) {
-  return k > nb ? nb / 2 : widest_panel(nb, k);
-}
-
-// Elements of T of the larger of the blocked getrf's first two panels (every later one has fewer rows and
-// no more columns than the second), each packed with leading dimension its rows; behind it, each on an 8-byte
-// boundary, its pivots as 64-bit integers (always, or only for the panels after the first) and, with `info`,
-// the panel's info value.
-template <typename T>
-std::int64_t getrf_panel_area(std::int64_t m, std::int64_t n, bool first_pivots, bool info) {
-  const std::int64_t nb = getrf_block_size<T>(n), k = m < n ? m : n, first = getrf_first_width(nb, k);
-  const auto area = [&](std::int64_t rows, std::int64_t cols, bool pivots) {
-    std::int64_t e = utility::checked_product(rows, cols);
-    if (pivots) e = utility::checked_sum(int64_region<T>(e), int64_elements<T>(cols));
-    if (info) e = utility::checked_sum(int64_region<T>(e), int64_elements<T>(1));
-    return e;
-  };
-  const std::int64_t one = area(m, first, first_pivots);
-  if (k <= first) return one;
-  const std::int64_t two = area(m - first, k - first < nb ? k - first : nb, true);
-  return one > two ? one : two;
-}
-
-// Device work of the blocked getrf reference on buffers: the larger of its first two panels, the second with
-// its pivots behind it (the first panel's go to ipiv).
+// Device work of the blocked getrf reference: its first panel, m rows by the widest panel's columns.
 template <typename T>
 std::int64_t getrf_panel_work(std::int64_t m, std::int64_t n) {
-  return getrf_panel_area<T>(m, n, false, false);
+  return utility::checked_product(m, widest_panel(getrf_block_size<T>(n), m < n ? m : n));
 }
 
 namespace usm::opt {
@@ -141,11 +113,14 @@ std::int64_t getrf_wide_half(std::int64_t m, std::int64_t n) {
   return utility::checked_sum(int64_region<T>(utility::checked_product(m, w)), int64_elements<T>(w));
 }
 
-// Host workspace of the blocked getrf: the larger of its first two panels (leading dimension its rows), then
-// that panel's pivots and its info value as 64-bit integers.
+// Host workspace of the blocked getrf: the first panel (m rows, w = min(nb, min(m, n)) columns,
+// leading dimension m), then w pivots and the panel's info value as 64-bit integers.
 template <typename T>
 std::int64_t getrf_panel_host_size(std::int64_t m, std::int64_t n) {
-  return getrf_panel_area<T>(m, n, true, true);
+  const std::int64_t w = widest_panel(getrf_block_size<T>(n), m < n ? m : n);
+  const std::int64_t pivots = int64_region<T>(utility::checked_product(m, w));
+  const std::int64_t info = int64_region<T>(utility::checked_sum(pivots, int64_elements<T>(w)));
+  return utility::checked_sum(info, int64_elements<T>(1));
 }
 
 // Host workspace of the getrfnp host-copy road (n <= 512 on a non-CPU device): the compact copy of A
@@ -184,13 +159,14 @@ struct getrf_roads {
 // end supplies, each what the road uses: a CPU device's host task runs on the caller's memory and
 // uses neither (its scratchpad is the info slot alone).
 //   USM: a CPU device takes a host task; n <= 256, or a narrow matrix (getrf_blocked), the host copy
-//        (the matrix's m x n elements, its pivots and info); else the blocked reference with the larger of
-//        its first two panels of host workspace (getrf_panel_host_size) and no device work area (each panel
-//        goes between the matrix and the host workspace straight), or the body the road table holds for the
-//        device's architecture code (code 6: opt::getrf, with look-ahead, and its wide layout of two staging
-//        halves, getrf_wide_half, on the device and on the host). Only a blocked road asks the architecture.
+//        (the matrix's m x n elements, its pivots and info); else the blocked reference with one panel
+//        (m x min(getrf_block_size<T>(n), m, n)) of host workspace and no device work area (each panel
+//        goes between the matrix and the host workspace straight), or the body the road table holds for
+//        the device's architecture code (code 6: opt::getrf, with look-ahead, and its wide layout of two
+//        staging halves, getrf_wide_half, on the device and on the host). Only a blocked road asks the
+//        architecture.
 //   Buffers: a CPU device, n <= 256 and a narrow matrix take a host task; else the blocked reference
-//        with the larger of its first two panels of device work (getrf_panel_work). No host workspace; the architecture is never asked.
+//        with one panel of device work. No host workspace; the architecture is never asked.
 // The steps of the blocked roads: their GPU BLAS calls (the LU style) and their forward row
 // interchanges of any width (laswp_plan for incx 1; on USM only the blocked roads ask its
 // architecture).
