@@ -25,21 +25,11 @@ scratch_layout expert_scratch(std::int64_t lwork, std::int64_t n) {
   return at;
 }
 
-// The scratchpad of a USM call on the host-copy road, whose pinned block holds work, real work and
-// integer work beside the copies: ifail, which it copies back with eigenvectors, then the info slot.
+// The scratchpad of a USM call whose host copy holds work, real work and integer work in its pinned block:
+// `work` elements of device work (the generalized drivers' reduction blocks; 0 for the host-copy road),
+// then ifail, which the host copy copies back with eigenvectors, and the info slot.
 template <typename T>
-scratch_layout expert_host_copy_scratch(std::int64_t n) {
-  piece_layout<T> l;
-  scratch_layout at;
-  at.ifail = l.template add<std::int64_t>(n);
-  at.info = l.template add<std::int64_t>(1);
-  at.size = l.size();
-  return at;
-}
-
-// The same with `work` elements of device work in front (the generalized drivers' reduction blocks).
-template <typename T>
-scratch_layout expert_reduction_scratch(std::int64_t work, std::int64_t n) {
+scratch_layout expert_host_copy_scratch(std::int64_t work, std::int64_t n) {
   piece_layout<T> l;
   l.template add<T>(work);
   scratch_layout at;
@@ -93,7 +83,7 @@ sycl::event expert_usm(sycl::queue& queue, compz jobz, rangev range, uplo upper_
   const std::int64_t lwork = road.sizes.lwork, host_len = road.host_len;
   return usm_call(
       queue, deps, function, scratchpad, scratchpad_size, 17,
-      runs_on_host_copy(plan.way) ? expert_host_copy_scratch<T>(n) : expert_scratch<T>(lwork, n), host_len, true,
+      runs_on_host_copy(plan.way) ? expert_host_copy_scratch<T>(0, n) : expert_scratch<T>(lwork, n), host_len, true,
       [&](usm_memory<T>& mem) {
         if constexpr (is_complex_v<T>)
           return usm::heevx<T, I, R>(plan, queue, x.jobz, x.range, x.uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z,

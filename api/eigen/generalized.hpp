@@ -177,8 +177,8 @@ sycl::event expert_generalized_usm(sycl::queue& queue, std::int64_t itype, compz
   // The host copy of the whole problem (n <= 1) holds the work arrays, and so does the reduced
   // problem's behind the reduction's blocks: ifail, which both copy back, and the info slot follow.
   scratch_layout at = expert_scratch<T>(lwork, n);
-  if (runs_on_host_copy(plan.way)) at = expert_host_copy_scratch<T>(n);
-  if (alone >= 0) at = expert_reduction_scratch<T>(alone, n);
+  if (runs_on_host_copy(plan.way)) at = expert_host_copy_scratch<T>(0, n);
+  if (alone >= 0) at = expert_host_copy_scratch<T>(alone, n);
   return usm_call(
       queue, deps, function, scratchpad, scratchpad_size, 20, at, road.host_len, true,
       [&](usm_memory<T>& mem) {
