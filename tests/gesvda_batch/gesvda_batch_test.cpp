@@ -216,6 +216,77 @@ TYPED_TEST(GesvdaBatch, ReportsTheMatrixThatDidNotConverge) {
     }
 }
 
+// Off the CPU device a USM call that meets a matrix that did not converge throws for the first one; the
+// others are told by the info run at the front of the scratchpad, one value per matrix (the host LAPACK's
+// info of that matrix alone), also when the scratchpad starts off an 8-byte boundary (a float scratchpad
+// at an odd element). Batches where the first, the last, every, no or the only matrix fails; the
+// matrices that converge are decomposed all the same.
+TYPED_TEST(GesvdaBatch, EveryMatrixsStatusReachesTheScratchpad) {
+  using T = TypeParam;
+  const std::vector<std::vector<bool>> cases = {{true}, {false}, {true, false, false}, {false, false, true},
+                                                {true, true, true}, {false, true, false, true}};
+  sycl::queue q = qorv_test::make_queue(device_kind::gpu);
+  for (const std::vector<bool>& fails : cases) {
+    const long batch = static_cast<long>(fails.size());
+    for (long offset : {0L, std::is_same_v<T, float> ? 1L : 0L}) {
+      SCOPED_TRACE(::testing::Message() << "batch " << batch << " first failing "
+                                        << (std::find(fails.begin(), fails.end(), true) - fails.begin())
+                                        << " offset " << offset);
+      batch_operands<T> x({5, 4, batch, 1}, 73);
+      for (long b = 0; b < batch; ++b)
+        if (fails[b]) x.a[b * x.stride_a + 6] = qorv_test::nan_value<T>();
+      const batch_operands<T> x0 = x;
+      const long size = lapack::gesvda_batch_scratchpad_size<T>(q, x.m, x.n, x.lda, x.stride_a, x.stride_s, x.ldu,
+                                                                x.stride_u, x.ldvt, x.stride_vt, x.batch);
+      auto a = to_device(q, x.a);
+      auto s = to_device(q, x.s);
+      auto u = to_device(q, x.u);
+      auto vt = to_device(q, x.vt);
+      auto res = to_device(q, x.residual);
+      auto rank = to_device(q, x.irank);
+      auto iparm = to_device(q, x.iparm);
+      std::vector<T> pad(static_cast<std::size_t>(size + offset), guard_value<T>());
+      auto scratch = to_device(q, pad);
+      long thrown = 0;
+      std::string what;
+      try {
+        lapack::gesvda_batch(q, iparm.get(), rank.get(), x.m, x.n, a.get(), x.lda, x.stride_a, s.get(), x.stride_s,
+                             u.get(), x.ldu, x.stride_u, vt.get(), x.ldvt, x.stride_vt, real_t<T>(-1), res.get(), batch,
+                             scratch.get() + offset, size)
+            .wait();
+      } catch (const lapack::computation_error& e) {
+        thrown = e.info();
+        what = e.what();
+      }
+      q.wait();
+      q.memcpy(pad.data(), scratch.get(), pad.size() * sizeof(T)).wait();
+      q.memcpy(x.s.data(), s.get(), x.s.size() * sizeof(real_t<T>)).wait();
+      std::vector<long> info(static_cast<std::size_t>(batch), -1);
+      std::memcpy(info.data(), pad.data() + offset, info.size() * sizeof(long));
+      long first = -1;
+      for (long b = 0; b < batch; ++b) {
+        SCOPED_TRACE("matrix " + std::to_string(b));
+        if (fails[b]) {
+          EXPECT_GT(info[b], 0);
+          if (first < 0) first = b;
+          continue;
+        }
+        EXPECT_EQ(info[b], 0);
+        const std::vector<T> one(x0.a.begin() + b * x.stride_a, x0.a.begin() + b * x.stride_a + x.lda * x.n);
+        const std::vector<real_t<T>> want = host_singular_values(x.m, x.n, one, x.lda);
+        const double tol = residual_threshold * std::max(x.m, x.n) * lapack_eps<T>() * want[0];
+        for (long i = 0; i < x.k; ++i) EXPECT_NEAR(x.s[b * x.stride_s + i], want[i], tol) << "s[" << i << "]";
+      }
+      if (first < 0) {
+        EXPECT_EQ(thrown, 0);
+      } else {
+        EXPECT_EQ(thrown, info[first]);
+        EXPECT_NE(what.find("matrix " + std::to_string(first)), std::string::npos) << what;
+      }
+    }
+  }
+}
+
 // A batch whose strided footprint no memory can hold is refused at the operand, before any size is
 // formed from it; with buffers a batch longer than the buffers is refused the same way.
 TYPED_TEST(GesvdaBatch, RefusesFootprintsPastAnyMemory) {
