@@ -153,11 +153,13 @@ std::int64_t host_size_or_refuse(const char* function, std::int64_t size) {
 }
 
 // A USM call's memory: the scratchpad pieces, the call's pinned host block and the work area at the
-// scratchpad's start (the caller's, or the call's own block for a scratchpad off an 8-byte boundary).
+// scratchpad's start (the caller's, or the call's own block for a scratchpad off an 8-byte boundary,
+// which `own` copies back).
 template <typename T>
 struct usm_memory : usm_pieces<T> {
   pinned_block<T>& host;
   T* work;
+  aligned_scratchpad<T>& own;
 };
 
 // A buffer scratchpad of `scratchpad_size` elements laid out as `at`, once it is known to hold them
@@ -202,7 +204,7 @@ sycl::event usm_memory_call(sycl::queue& queue, const std::vector<sycl::event>& 
   const sycl::event e = reported_usm_call<T>(
       queue, deps, function, host_size_or_refuse<T>(function, host_len),
       [&](pinned_block<T>& host) {
-        usm_memory<T> mem{pieces, host, scratchpad};
+        usm_memory<T> mem{pieces, host, scratchpad, own};
         return run(mem);
       },
       no_report{}, pairs...);
@@ -215,7 +217,10 @@ sycl::event usm_call(sycl::queue& queue, const std::vector<sycl::event>& deps, c
   return usm_memory_call(
       queue, deps, function, scratchpad, scratchpad_size, position, at, host_len,
       [&](usm_memory<T>& mem) {
-        return report_info(queue, function, static_cast<const std::int64_t*>(mem.info), run(mem), waits);
+        // A positive info still leaves the statuses (ifail, the info slot) in the caller's scratchpad.
+        const sycl::event done = run(mem);
+        const std::int64_t* slot = mem.info;
+        return mem.own.reported(done, [&] { return report_info(queue, function, slot, done, waits); });
       },
       pairs...);
 }

@@ -156,17 +156,9 @@ sycl::event usm_call(sycl::queue& queue, const std::vector<sycl::event>& deps, c
   const sycl::event e = reported_usm_call<T>(
       queue, deps, name, host_len, [&](pinned_block<T>& host_ws) { return run(info, host_ws.get()); },
       [&](sycl::event done, pinned_block<T>& host_ws) {
-        try {
-          return report_usm(queue, done, host_ws, info_at, info, count, name, batched);
-        } catch (const lapack::exception&) {
-          // The failure names one matrix; the statuses of the others still reach the caller's scratchpad.
-          try {
-            own.finish(done).wait();
-          } catch (...) {
-            // The status report is the error the caller sees.
-          }
-          throw;
-        }
+        // The failure names one matrix; the statuses of the others still reach the caller's scratchpad.
+        return own.reported(done,
+                            [&] { return report_usm(queue, done, host_ws, info_at, info, count, name, batched); });
       },
       pairs...);
   return own.finish(e);

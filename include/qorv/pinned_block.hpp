@@ -86,6 +86,22 @@ class aligned_scratchpad {
     block_.release_after(copied);
     return copied;
   }
+  // report(), which reads what the work of `done` left in the scratchpad and may throw a failure it tells
+  // of (a status, an info value): such a failure leaves the call once the block's bytes are back in the
+  // caller's scratchpad, as they are after a call that succeeds.
+  template <typename Report>
+  sycl::event reported(const sycl::event& done, Report report) {
+    try {
+      return report();
+    } catch (const lapack::exception&) {
+      try {
+        finish(done).wait();
+      } catch (...) {
+        // The failure reported is the error the caller sees.
+      }
+      throw;
+    }
+  }
 
  private:
   static bool misaligned(const T* p) { return p != nullptr && reinterpret_cast<std::uintptr_t>(p) % 8 != 0; }

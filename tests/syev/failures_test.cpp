@@ -445,6 +445,69 @@ TYPED_TEST(EigenFailures, NonConvergenceIsNeverASilentSuccess) {
       }
 }
 
+// Off the CPU device a USM call solves on a host copy and leaves its statuses in the scratchpad: syevd
+// the info slot alone, syevx the n ifail indices, then the info slot. They reach the caller's scratchpad
+// also when it starts off an 8-byte boundary (float and complex<float> at 4 bytes past one) and when
+// the call throws for a NaN that kept the host routine from converging (syevd; the host syevx reports
+// none): the same bytes as an aligned scratchpad gets, the info slot the thrown info (0 when none).
+TYPED_TEST(EigenFailures, StatusesReachAScratchpadOffAnEightByteBoundary) {
+  using T = TypeParam;
+  using R = real_t<T>;
+  const long n = 6;
+  sycl::queue q = make_queue(device_kind::gpu);
+  const struct {
+    bool expert, nan;
+  } cases[] = {{false, false}, {false, true}, {true, false}};
+  for (const auto [expert, nan] : cases) {
+    std::vector<T> a0 = hermitian<T>(n, n, 5);
+    if (nan) a0[2 + 2 * n] = T(std::numeric_limits<R>::quiet_NaN());
+    long size = 0;
+    if constexpr (is_complex_v<T>)
+      size = expert ? lapack::heevx_scratchpad_size<T>(q, compz::vectors, rangev::indices, uplo::upper, n, n, 0, 0, 2,
+                                                       n, 0, n)
+                    : lapack::heevd_scratchpad_size<T>(q, job::vec, uplo::upper, n, n);
+    else
+      size = expert ? lapack::syevx_scratchpad_size<T>(q, compz::vectors, rangev::indices, uplo::upper, n, n, 0, 0, 2,
+                                                       n, 0, n)
+                    : lapack::syevd_scratchpad_size<T>(q, job::vec, uplo::upper, n, n);
+    const long slots = expert ? n + 1 : 1;  // 64-bit values from the scratchpad's first byte
+    std::vector<long> aligned;  // what the aligned scratchpad got
+    for (long shift : alignof(T) < 8 ? std::vector<long>{0, 4} : std::vector<long>{0}) {
+      SCOPED_TRACE(::testing::Message() << (expert ? "expert" : "divide and conquer") << (nan ? " NaN" : "")
+                                        << " shift " << shift);
+      std::vector<T> a = a0, z(n * n), pad(size + 1, qorv_test::make_value<T>(-5.0, 3.0));
+      std::vector<R> w(n);
+      std::vector<long> m(1, -1);
+      long thrown = 0;
+      try {
+        run(
+            q, memory_model::usm,
+            [&](T* pa, R* pw, T* pz, long* pm, T* ps) {
+              T* s = reinterpret_cast<T*>(reinterpret_cast<char*>(ps) + shift);
+              if constexpr (is_complex_v<T>)
+                return expert ? lapack::heevx(q, compz::vectors, rangev::indices, uplo::upper, n, pa, n, 0, 0, 2, n, 0,
+                                              pm, pw, pz, n, s, size)
+                              : lapack::heevd(q, job::vec, uplo::upper, n, pa, n, pw, s, size);
+              else
+                return expert ? lapack::syevx(q, compz::vectors, rangev::indices, uplo::upper, n, pa, n, 0, 0, 2, n, 0,
+                                              pm, pw, pz, n, s, size)
+                              : lapack::syevd(q, job::vec, uplo::upper, n, pa, n, pw, s, size);
+            },
+            [](auto&...) {}, a, w, z, m, pad);
+      } catch (const lapack::computation_error& e) {
+        thrown = e.info();
+      }
+      q.wait();
+      EXPECT_EQ(thrown > 0, nan);
+      std::vector<long> got(static_cast<std::size_t>(slots));
+      std::memcpy(got.data(), reinterpret_cast<const char*>(pad.data()) + shift, got.size() * sizeof(long));
+      EXPECT_EQ(got.back(), thrown);
+      if (shift == 0) aligned = got;
+      EXPECT_EQ(got, aligned);
+    }
+  }
+}
+
 // A host copy whose size cannot be formed is refused as host_bad_alloc before anything is queried,
 // allocated or submitted (a non-CPU device; on a CPU device no host copy is made). The matrix itself
 // is addressable (its bytes fit in 64 bits, a quarter of them does not); one whose bytes do not fit is
