@@ -123,7 +123,8 @@ sycl::event lu_usm_front(const typename lu_form<T, pivoting>::plan& plan, sycl::
         else
           f = usm::getrfnp<T, I, real_t<T>>(plan, queue, m, n, a, lda, scratchpad, work, info_slot, host.get(), host_len,
                                             deps);
-        return throw_on_zero_pivot(queue, host, info_slot, f, form::name);
+        // A zero pivot still leaves the info value in the caller's scratchpad.
+        return own.reported(f, [&] { return throw_on_zero_pivot(queue, host, info_slot, f, form::name); });
       },
       "m", m, "n", n, "lda", lda);
   host.release();

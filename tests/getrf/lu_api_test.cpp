@@ -542,6 +542,47 @@ TYPED_TEST(LuApi, ZeroPivotIsAComputationError) {
   }
 }
 
+// The info value also reaches the scratchpad's info slot (behind the work area the USM plan lays out),
+// when the call throws for a zero pivot and when it does not, and also from a scratchpad that starts off
+// an 8-byte boundary (float and complex<float> at 4 bytes past one): 3 for a zero third column, else 0.
+TYPED_TEST(LuApi, InfoSlotHoldsTheInfoOffAnEightByteBoundary) {
+  using T = TypeParam;
+  const long n = 4, zero_column = 2;
+  for (device_kind d : both_devices) {
+    sycl::queue q = make_queue(d);
+    for (bool pivoted : {true, false})
+      for (bool singular : {false, true})
+        for (long shift : alignof(T) < 8 ? std::vector<long>{0, 4} : std::vector<long>{0}) {
+          SCOPED_TRACE(::testing::Message() << name_of(d) << (pivoted ? " getrf" : " getrfnp")
+                                            << (singular ? " singular" : "") << " shift " << shift);
+          const std::vector<T> a0 = make_matrix<T>(n, n, n, matrix_kind::diagonal, 5,
+                                                   singular ? std::vector<long>{zero_column} : std::vector<long>{});
+          const long size = pivoted ? lapack::getrf_scratchpad_size<T>(q, n, n, n)
+                                    : lapack::getrfnp_scratchpad_size<T>(q, n, n, n);
+          const long at = pivoted ? internal::getrf_plan<T>(q, n, n, n, internal::memory::usm).work
+                                  : internal::getrfnp_plan<T>(q, n, n, n, internal::memory::usm).slot;
+          guarded_usm<T> a(q, n * n, sycl::usm::alloc::device, guard_value<T>());
+          guarded_usm<T> scratch(q, size + 1, sycl::usm::alloc::device, guard_value<T>());
+          guarded_usm<long> p(q, n, sycl::usm::alloc::device, guard_index);
+          a.write(a0);
+          T* s = reinterpret_cast<T*>(reinterpret_cast<char*>(scratch.data()) + shift);
+          long thrown = 0;
+          try {
+            pivoted ? lapack::getrf(q, n, n, a.data(), n, p.data(), s, size).wait()
+                    : lapack::getrfnp(q, n, n, a.data(), n, s, size).wait();
+          } catch (const lapack::computation_error& e) {
+            thrown = e.info();
+          }
+          q.wait();
+          EXPECT_EQ(thrown, singular ? zero_column + 1 : 0);
+          const std::vector<T> pad = scratch.read();
+          long info = -1;
+          std::memcpy(&info, reinterpret_cast<const char*>(pad.data()) + shift + at * sizeof(T), sizeof info);
+          EXPECT_EQ(info, thrown);
+        }
+  }
+}
+
 // Host memory that cannot be had (here: a host copy of more than 2^62 bytes, for operands whose
 // footprints 64 bits still count) is refused with host_bad_alloc before anything is submitted; the
 // device data stay as they were. The copies are compact, so only the operands' own elements make
