@@ -314,11 +314,8 @@ std::shared_ptr<recorded_queue> make_recorded_queue(void* native_queue, qorv_gpu
                                                     std::shared_ptr<const void> context_hold, void* interop) {
   const bool opencl = backend == QORV_GPU_BACKEND_OPENCL;
   const auto native = static_cast<cl_command_queue>(native_queue);
-  auto errors = std::make_shared<lapack::internal::omp::async_errors>();
-  const cl_uint before = opencl && native != nullptr ? references(native) : 0;
-  sycl::queue queue =
-      make_queue(native_queue, backend, context, interop, lapack::internal::omp::async_errors::handler(errors));
-  const cl_uint after = before != 0 ? references(native) : 0;
+  // Made before the queue: a queue that cannot be made tells the context's entry so as its hold ends, else an entry
+  // with no queue built on it would keep the program's context past its release until the bound.
   if (opencl && context_hold) {
     const void* const entry = context_hold.get();
     context_hold = std::shared_ptr<const void>(entry, [hold = std::move(context_hold)](const void* e) mutable {
@@ -326,6 +323,11 @@ std::shared_ptr<recorded_queue> make_recorded_queue(void* native_queue, qorv_gpu
       contexts().built_on_gone(e);
     });
   }
+  auto errors = std::make_shared<lapack::internal::omp::async_errors>();
+  const cl_uint before = opencl && native != nullptr ? references(native) : 0;
+  sycl::queue queue =
+      make_queue(native_queue, backend, context, interop, lapack::internal::omp::async_errors::handler(errors));
+  const cl_uint after = before != 0 ? references(native) : 0;
   auto made = std::make_shared<recorded_queue>(std::move(context_hold), std::move(errors), std::move(queue));
   if (after > before) {
     made->opencl = native;

@@ -85,8 +85,9 @@ enum qorv_gpu_backend_t { QORV_GPU_BACKEND_OPENCL = 0, QORV_GPU_BACKEND_KUVO = 1
 // - an OpenCL entry retains its cl_context or cl_command_queue (as the SYCL object built around it does) and releases
 //   it when it goes. An idle queue entry whose cl_command_queue the program has released (its CL_QUEUE_REFERENCE_COUNT
 //   no more than the references its SYCL queue took, counted when the entry was made) goes at the next look-up of its
-//   cache, whatever the key; a context entry goes once the last queue entry built on it has gone and nothing holds it
-//   (its references are not counted: the SYCL stand-in's own stores hold the context too). So a program that releases
+//   cache, whatever the key; a context entry goes once the last queue entry built on it has gone, or a queue entry
+//   could not be built on it, and nothing holds it (its references are not counted: the SYCL stand-in's own stores
+//   hold the context too). So a program that releases
 //   its handles keeps none alive through the cache once its calls on them are complete and one more look-up has come,
 //   and one that keeps its native queue (in one interop object, or handed over in a new one per call) keeps its SYCL
 //   queue and context. A context entry no queue entry was built on through lookup_native_context's hold (the exported

@@ -2,10 +2,10 @@
 // calls with a new OpenCL or Kuvo interop object per call, each over a new native context and queue, hold no more
 // heap, descriptors or threads as they go on, on the emulated GPU and at architecture code 6 (and on the CPU device:
 // the suite runs again under SYCL_STANDIN_DEVICE=cpu); an OpenCL context the program released is released at the next
-// look-up; a kept OpenCL context with a new queue per call holds no more and is not rebuilt; the runtime's queue
-// around a Kuvo queue keeps none of its commands and goes once the Kuvo queue is destroyed; eight
-// threads calling on one shared Kuvo queue hold no more as they go on, and leave no more idle host-task threads than
-// the runtime says it keeps.
+// look-up, also after a call whose queue could not be made on it; a kept OpenCL context with a new queue per call
+// holds no more and is not rebuilt; the runtime's queue around a Kuvo queue keeps none of its commands and goes once
+// the Kuvo queue is destroyed; eight threads calling on one shared Kuvo queue hold no more as they go on, and leave no
+// more idle host-task threads than the runtime says it keeps.
 //
 // Heap in use is read with the C library's per-thread caches of freed blocks off (CMakeLists.txt), as road_test.cpp
 // reads it; least_growth (tests/common/held_resources.hpp) says why a window's least reading and the least step.
@@ -193,6 +193,34 @@ TEST(NativeHandles, AKeptContextWithANewQueuePerCallHoldsNoMore) {
       << qorv_test::context_references(context) << " references on the context, " << references << " after one call";
   EXPECT_LE(standin::live_queues(), queues);
   clReleaseCommandQueue(kept_queue);
+  clReleaseContext(context);
+}
+
+// A call whose interop names a context but no queue the runtime can wrap ends unresolved, after the context's SYCL
+// context was made: once the program has released its context, the next look-up releases it too, as it does after a
+// call that resolved.
+TEST(NativeHandles, AContextWhoseQueueCouldNotBeMadeIsLetGo) {
+  const cl_device_id device = qorv_test::first_opencl_device();
+  ASSERT_NE(device, nullptr);
+  cl_int err = CL_SUCCESS;
+  const cl_context context = clCreateContext(nullptr, 1, &device, nullptr, nullptr, &err);
+  ASSERT_EQ(err, CL_SUCCESS);
+  operands x;
+  interop kept_io(runtime::opencl);
+  x.getrf(kept_io.get());
+  void* io = omptarget_standin_make(omptarget_standin_opencl);
+  omptarget_standin_set_ptr(io, omptarget_standin_cl_context, context);
+  omptarget_standin_set_ptr(io, omptarget_standin_queue, nullptr);
+  omptarget_standin_set_ptr(io, omptarget_standin_async, nullptr);
+  x.fill(x.general);
+  x.info.get()[0] = -7777;
+  c_getrf('d', 1, x.n, x.n, x.a.get(), x.n, x.ipiv.get(), x.info.get(), io);
+  EXPECT_EQ(x.info.values()[0], -7777) << "an unresolved interop has no queue to write info with";
+  omptarget_standin_free(io);
+  // The program's own reference is the last but the library's: the look-up of the kept object lets go of the rest.
+  queue_of(kept_io);
+  EXPECT_TRUE(eventually([&] { return qorv_test::context_references(context) == 1; }))
+      << qorv_test::context_references(context) << " references on the context the program has done with";
   clReleaseContext(context);
 }
 
