@@ -482,6 +482,24 @@ std::vector<row> table() {
     r.device = on::cpu;
     rows.push_back(std::move(r));
   }
+  // The batched least squares on its kernel road (GPU devices only) with one problem that the host routine solves
+  // instead (a zero A, which it scales): that problem's A and B travel to host memory of the call's and back a
+  // column at a time, since neither is compact.
+  rows.push_back({"gels_batch_host_solved/usm/gpu", true, 4, false, [nt](sycl::queue& q, problem& p, bool, I n) {
+                    const I m = n + 4, nrhs = 2, lda = m + 3, ldb = m + 2, batch = 2;
+                    std::vector<double> all = general(lda, n, 25);
+                    all.resize(static_cast<std::size_t>(batch * lda * n), 0.0);
+                    auto* a = &p.add(std::move(all));
+                    auto* b = &p.add(general(ldb, nrhs * batch, 26));
+                    const I size =
+                        lapack::gels_batch_scratchpad_size<double>(q, nt, m, n, nrhs, lda, lda * n, ldb, ldb * nrhs, batch);
+                    auto* s = &p.add(zeros<double>(size));
+                    p.run = [=, &q] {
+                      lapack::gels_batch(q, nt, m, n, nrhs, a->usm, lda, lda * n, b->usm, ldb, ldb * nrhs, batch,
+                                         s->usm, size)
+                          .wait();
+                    };
+                  }});
   // The CPU device's own roads: the host core's recursive LU with its leaf workspace (an order above the
   // small-matrix road), its batched LU, and the OpenMP getrf on a CPU-device interop.
   rows.push_back({"getrf_cpu/buffer", false, 600, false, getrf, on::cpu, true});

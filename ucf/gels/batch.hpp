@@ -209,6 +209,21 @@ std::vector<std::int64_t> scaled_problems(sycl::queue& queue, std::int64_t m, st
   return ids;
 }
 
+// Submits copy(j) for every column and waits for them all. A submission that throws first waits for the copies
+// already under way: they read or write host memory that the caller frees as the exception leaves.
+template <typename Copy>
+void each_column(std::int64_t cols, const Copy& copy) {
+  std::vector<sycl::event> columns;
+  columns.reserve(static_cast<std::size_t>(cols));
+  try {
+    for (std::int64_t j = 0; j < cols; ++j) columns.push_back(copy(j));
+  } catch (...) {
+    sycl::event::wait(columns);
+    throw;
+  }
+  sycl::event::wait(columns);
+}
+
 // A rows x cols matrix at element `first` of a view (leading dimension ld) and host memory (leading
 // dimension hld): the matrix's elements alone travel, in one transfer where both sides are compact,
 // else a column at a time; the elements between the view's columns are neither read nor written.
@@ -222,9 +237,7 @@ void to_host(sycl::queue& queue, const mem<T, M, 1>& v, std::int64_t first, std:
       queue.memcpy(host, v.ptr() + first, bytes * static_cast<std::size_t>(cols)).wait();
       return;
     }
-    std::vector<sycl::event> columns;
-    for (std::int64_t j = 0; j < cols; ++j) columns.push_back(queue.memcpy(host + j * hld, v.ptr() + first + j * ld, bytes));
-    sycl::event::wait(columns);
+    each_column(cols, [&](std::int64_t j) { return queue.memcpy(host + j * hld, v.ptr() + first + j * ld, bytes); });
   } else {
     auto acc = detail::host_access<T, sycl::access_mode::read>(v.storage, v.offset + first, utility::footprint(rows, cols, ld));
     for (std::int64_t j = 0; j < cols; ++j) std::copy(&acc[0] + j * ld, &acc[0] + j * ld + rows, host + j * hld);
@@ -240,9 +253,7 @@ void from_host(sycl::queue& queue, const T* host, std::int64_t hld, const mem<T,
       queue.memcpy(v.ptr() + first, host, bytes * static_cast<std::size_t>(cols)).wait();
       return;
     }
-    std::vector<sycl::event> columns;
-    for (std::int64_t j = 0; j < cols; ++j) columns.push_back(queue.memcpy(v.ptr() + first + j * ld, host + j * hld, bytes));
-    sycl::event::wait(columns);
+    each_column(cols, [&](std::int64_t j) { return queue.memcpy(v.ptr() + first + j * ld, host + j * hld, bytes); });
   } else {
     auto acc = detail::host_access<T, sycl::access_mode::read_write>(v.storage, v.offset + first,
                                                                      utility::footprint(rows, cols, ld));
