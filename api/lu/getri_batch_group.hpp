@@ -62,10 +62,16 @@ sycl::event get_ptr_array(sycl::queue& queue, const std::int64_t* n, T* work, T*
   for (std::int64_t g = 0; g < group_count; ++g)
     for (std::int64_t j = 0; j < group_sizes[g]; ++j, offset += n[g] * n[g]) (*host)[k++] = work + offset;
   sycl::event copied = queue.memcpy(ptrs, host->data(), host->size() * sizeof(T*), deps);
-  queue.submit([&](sycl::handler& h) {
-    h.depends_on(copied);
-    h.host_task([host] {});
-  });
+  try {
+    queue.submit([&](sycl::handler& h) {
+      h.depends_on(copied);
+      h.host_task([host] {});
+    });
+  } catch (...) {
+    // No task holds the host copy: it goes as the exception leaves, so the copy that reads it must be over first.
+    copied.wait();
+    throw;
+  }
   return copied;
 }
 

@@ -1529,8 +1529,11 @@ TEST(FaultInjection, AnLP64GroupedBatchWhosePivotTableWasNotBuiltEndsInACode) {
 // and the scratchpad guarded on either side; the scratchpad holding in every word the address of memory the call was
 // not given, as a scratchpad used before may) and leave its process
 // going: the failure reaches the queue's asynchronous handler, or the matrices hold their inverses.
-void grouped_getri_child(const char* site, int fd) {
-  setenv("SYCL_STANDIN_SHUFFLE", "0", 1);
+// With nth > 0 the nth allocation of the calling thread under `site` fails instead, in shuffle mode, where a copy the
+// call submitted before the failure may still be waiting to run as the call unwinds: the scratchpad must then hold no
+// word of a freed block (the quarantine's pattern), which that copy would have read.
+void grouped_getri_child(const char* site, I nth, int fd) {
+  setenv("SYCL_STANDIN_SHUFFLE", nth > 0 ? "1" : "0", 1);
   fault_injection::report_on(fd);
   std::vector<std::string> async_errors;
   sycl::queue q(sycl::gpu_selector_v, [&](sycl::exception_list list) {
@@ -1573,7 +1576,10 @@ void grouped_getri_child(const char* site, int fd) {
   std::memcpy(&stale, &elsewhere_at, sizeof stale);
   double* scratchpad = block(size, stale);
   sycl::ext::standin::release_thread_kernel_state();
-  fault_injection::exhaust_everywhere(site);
+  if (nth > 0)
+    fault_injection::arm(nth, site);
+  else
+    fault_injection::exhaust_everywhere(site);
   try {
     lapack::getri_batch(q, n, a, lda, ipiv, 1, sizes, scratchpad, size, {}).wait();
   } catch (...) {
@@ -1591,6 +1597,13 @@ void grouped_getri_child(const char* site, int fd) {
       say("bad the call wrote outside its operands");
   if (!std::all_of(elsewhere.begin(), elsewhere.end(), [&](double x) { return x == untouched; }))
     say("bad the call wrote through a stale word of its scratchpad");
+  std::uint64_t freed_word = 0;
+  std::memset(&freed_word, 0xDB, sizeof freed_word);  // the quarantine's pattern (allocator.cpp)
+  for (std::int64_t i = 0; i < size; ++i)
+    if (std::memcmp(scratchpad + i, &freed_word, sizeof freed_word) == 0) {
+      say("bad the call copied freed memory into its scratchpad");
+      break;
+    }
   bool all_right = true;
   for (int k = 0; k < matrices; ++k) all_right = all_right && inverts(factors[k].data(), a[k], order);
   if (!all_right && async_errors.empty()) say("bad the inverses are wrong and nothing was reported");
@@ -1605,13 +1618,27 @@ TEST(FaultInjection, AGroupedInverseWhosePointerTableWasNotFilledReportsIt) {
   } kinds[] = {{"getri_batch_group/table/gpu", "get_ptr_array"},
                {"getri_batch_group/unlaunchable/gpu", "run_nd_launch"}};
   for (const auto& r : kinds) {
-    const result res = fault_injection::run_child([&](int fd) { grouped_getri_child(r.site, fd); }, 0, 60);
+    const result res = fault_injection::run_child([&](int fd) { grouped_getri_child(r.site, 0, fd); }, 0, 60);
     std::cout << r.name << ": " << (res.ending.empty() ? res.outcome : res.ending) << "\n";
     std::string stack;
     for (void* f : res.end_frames) stack += "\n  " + describe(f);
     EXPECT_TRUE(res.ending.empty()) << r.name << " ended " << res.ending << ", main thread at:" << stack;
     for (const std::string& b : res.bad) ADD_FAILURE() << r.name << ": " << b;
   }
+}
+
+// The pointer table's host words travel by a copy, which the call submits before anything else that may fail under
+// the same step: a later failure there must not free the words while the copy may still read them. Every allocation
+// of that step in turn, each child twice (shuffle mode draws when the copy runs).
+TEST(FaultInjection, AGroupedInverseFailingBesideItsTableCopyReadsNoFreedMemory) {
+  ASSERT_EQ(threads_of_process(), 1) << "the children are forked: nothing may run beside the test before";
+  for (I nth = 1; nth <= 16; ++nth)
+    for (int twice = 0; twice < 2; ++twice) {
+      const result res =
+          fault_injection::run_child([&](int fd) { grouped_getri_child("get_ptr_array", nth, fd); }, nth, 60);
+      EXPECT_TRUE(res.ending.empty()) << "N=" << nth << " ended " << res.ending;
+      for (const std::string& b : res.bad) ADD_FAILURE() << "N=" << nth << ": " << b;
+    }
 }
 
 // In verbose mode, a call whose line cannot be made (every allocation under the printer fails, on the calling
