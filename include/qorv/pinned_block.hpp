@@ -127,13 +127,14 @@ sycl::event pinned_call(sycl::queue& queue, const std::vector<sycl::event>& deps
 // family), once its operands and scratchpad are checked. USM: the pinned block of `host_len` elements,
 // allocated before anything is submitted, then, inside the verbose frame, `run(block)`, the dispatcher's
 // event, and `report(event, block)`, whose event is the call's (a failure the report throws leaves the
-// frame without a line, as any thrown call does); the block is kept until that event has completed (a
-// report may free it sooner). A family that reports in `run` passes no_report.
+// frame without a line, as any thrown call does, the queue drained first: a road without a block, the
+// CPU device's host task, may still run on the caller's operands); the block is kept until that event
+// has completed (a report may free it sooner). A family that reports in `run` passes no_report.
 template <typename T, typename Run, typename Report, typename... Pairs>
 sycl::event reported_usm_call(sycl::queue& queue, const std::vector<sycl::event>& deps, const char* name,
                               std::int64_t host_len, Run run, Report report, const Pairs&... pairs) {
   pinned_block<T> host(queue, host_len, name);
-  const sycl::event e = timed_usm<T>(queue, deps, name, [&] { return report(run(host), host); }, pairs...);
+  const sycl::event e = timed_usm_drained<T>(queue, deps, name, [&] { return report(run(host), host); }, pairs...);
   host.release_after(e);
   return e;
 }

@@ -648,6 +648,12 @@ void child(const row& r, I nth, const char* site, int fd, bool kept_frames, bool
       p->run();
     } catch (...) {
       outcome = exception_kind(clean);
+      // A caller may free its operands as soon as the call's exception reaches it: nothing the call submitted may
+      // still use them (their freed blocks wait in the quarantine, which sees a late write).
+      allocs = fault_injection::disarm();
+      failed = fault_injection::failed();
+      p.reset();
+      return;
     }
     allocs = fault_injection::disarm();
     failed = fault_injection::failed();
@@ -682,7 +688,7 @@ void child(const row& r, I nth, const char* site, int fd, bool kept_frames, bool
   }
   std::vector<double> got;
   try {
-    got = defined(p->outputs());
+    if (p) got = defined(p->outputs());
     p.reset();
   } catch (...) {
     bool documented = true;

@@ -451,7 +451,10 @@ sycl::event gels_batch_strided(const internal::gels_batch_plan& plan, sycl::queu
     return gels_batch_strided_dispatch<T, M>(plan, queue, trans, m, n, nrhs, a, lda, stride_a, b, ldb, stride_b, batchsize,
                                              scratchpad, scratchpad_size, false, deps);
   };
-  return internal::timed_usm_call(queue, deps, internal::verbose_wait::mode_2, "tavrin::qorv::lapack::gels_batch", run,
+  // A batch's steps may be partly submitted when a later one throws: the queue is drained before the caller sees
+  // the exception and frees its operands.
+  return internal::timed_usm_call(queue, deps, internal::verbose_wait::mode_2, "tavrin::qorv::lapack::gels_batch",
+                                  [&] { return internal::drained_on_throw(queue, run); },
                                   "trans", trans, "m", m, "n", n, "nrhs", nrhs, "a", a, "lda", lda, "stride_a",
                                   stride_a, "b", b, "ldb", ldb, "stride_b", stride_b, "batchsize", batchsize,
                                   "scratchpad", scratchpad, "scratchpad_size", scratchpad_size);

@@ -334,10 +334,12 @@ sycl::event gels(const internal::gels_plan& plan, sycl::queue& queue, transpose 
       work = usm_vector(sp, need * static_cast<std::int64_t>(sizeof(T)));
       lwork = need;
     }
-    const sycl::event e =
-        internal::timed_usm_call(queue, deps, internal::verbose_wait::mode_2, "tavrin::qorv::lapack::gels", run,
-                                 "trans", trans, "m", m, "n", n, "nrhs", nrhs, "a", a, "lda", lda, "b", b, "ldb", ldb,
-                                 "scratchpad", scratchpad, "scratchpad_size", scratchpad_size);
+    // The QR, the Q application and the solve may be partly submitted when a later step throws: the queue is
+    // drained before the caller sees the exception and frees its operands.
+    const sycl::event e = internal::timed_usm_call(
+        queue, deps, internal::verbose_wait::mode_2, "tavrin::qorv::lapack::gels",
+        [&] { return internal::drained_on_throw(queue, run); }, "trans", trans, "m", m, "n", n, "nrhs", nrhs, "a", a,
+        "lda", lda, "b", b, "ldb", ldb, "scratchpad", scratchpad, "scratchpad_size", scratchpad_size);
     return own.finish(e);
   } else {
     sycl::buffer<T, 1> ab = a, bb = b;
