@@ -424,6 +424,15 @@ std::vector<row> table() {
     auto* s = &p.add(zeros<double>(size));
     QORV_FI_CALL(lapack::getri(q, n, at(a), n, at(ipiv), at(s), size))
   });
+  // A leading dimension past the rows: the host copies hold the matrices' columns alone.
+  const I pad = 3;
+  both("trtri", 48, [](sycl::queue& q, problem& p, bool usm, I n) {
+    const I ld = n + pad;
+    auto* a = &p.add(general(ld, n, 31));
+    const I size = lapack::trtri_scratchpad_size<double>(q, uplo::lower, diag::nonunit, n, ld);
+    auto* s = &p.add(zeros<double>(size));
+    QORV_FI_CALL(lapack::trtri(q, uplo::lower, diag::nonunit, n, at(a), ld, at(s), size))
+  });
   const mk getrf_batch_strided = [](sycl::queue& q, problem& p, bool usm, I n) {
     const I batch = 3, stride = n * n;
     std::vector<double> all;

@@ -137,8 +137,12 @@ sycl::event trtri(sycl::queue& queue, qorv::uplo uplo, qorv::diag diag, std::int
   return internal::timed_usm_call(
       queue, deps, internal::verbose_wait::mode_2, trtri_detail::routine_name,
       [&] {
-        const internal::trtri_plan plan(queue);
-        return trtri_dispatch<T>(plan, queue, uplo, diag, n, operand_of(a), lda, operand_of(info), deps);
+        // Its stages may be partly submitted when a later one throws: the queue is drained before the caller
+        // sees the exception and frees the matrix.
+        return internal::drained_on_throw(queue, [&] {
+          const internal::trtri_plan plan(queue);
+          return trtri_dispatch<T>(plan, queue, uplo, diag, n, operand_of(a), lda, operand_of(info), deps);
+        });
       },
       "uplo", uplo, "diag", diag, "n", n, "a", a, "lda", lda, "info", info);
 }
