@@ -426,6 +426,13 @@ std::vector<row> table() {
   });
   // A leading dimension past the rows: the host copies hold the matrices' columns alone.
   const I pad = 3;
+  both("potri", 48, [](sycl::queue& q, problem& p, bool usm, I n) {
+    const I ld = n + pad;
+    auto* a = &p.add(spd(ld, 30));
+    const I size = lapack::potri_scratchpad_size<double>(q, uplo::lower, n, ld);
+    auto* s = &p.add(zeros<double>(size));
+    QORV_FI_CALL(lapack::potri(q, uplo::lower, n, at(a), ld, at(s), size))
+  });
   both("trtri", 48, [](sycl::queue& q, problem& p, bool usm, I n) {
     const I ld = n + pad;
     auto* a = &p.add(general(ld, n, 31));

@@ -199,8 +199,13 @@ sycl::event potri(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem<T, M,
   return internal::timed_usm_call(
       queue, deps, internal::verbose_wait::mode_2, "tavrin::qorv::lapack::potri",
       [&] {
-        const internal::potri_plan<T> plan(queue, n);
-        return potri_dispatch<T>(plan, queue, uplo, n, operand_of(a), lda, operand_of(info_word(scratchpad)), deps);
+        // Its stages may be partly submitted when a later one throws: the queue is drained before the caller
+        // sees the exception and frees the matrix.
+        return internal::drained_on_throw(queue, [&] {
+          const internal::potri_plan<T> plan(queue, n);
+          return potri_dispatch<T>(plan, queue, uplo, n, operand_of(a), lda, operand_of(info_word(scratchpad)),
+                                   deps);
+        });
       },
       "n", n, "a", a, "lda", lda, "scratchpad", scratchpad, "scratchpad_size", scratchpad_size);
 }
