@@ -440,6 +440,13 @@ std::vector<row> table() {
     auto* s = &p.add(zeros<double>(size));
     QORV_FI_CALL(lapack::trtri(q, uplo::lower, diag::nonunit, n, at(a), ld, at(s), size))
   });
+  // Blocked: the reference factorization's panels and updates, several steps in flight.
+  rows.push_back({"potrf_blocked/usm", true, 300, false, [](sycl::queue& q, problem& p, bool usm, I n) {
+                    auto* a = &p.add(spd(n, 4));
+                    const I size = lapack::potrf_scratchpad_size<double>(q, uplo::lower, n, n);
+                    auto* s = &p.add(zeros<double>(size));
+                    QORV_FI_CALL(lapack::potrf(q, uplo::lower, n, at(a), n, at(s), size))
+                  }});
   const mk getrf_batch_strided = [](sycl::queue& q, problem& p, bool usm, I n) {
     const I batch = 3, stride = n * n;
     std::vector<double> all;

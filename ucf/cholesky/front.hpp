@@ -173,8 +173,11 @@ sycl::event potrf_front(sycl::queue& queue, qorv::uplo uplo, std::int64_t n, mem
       [&] {
         if (n == 0) return utility::fold(queue, deps);
         // The whole scratchpad seen as ints (its byte size is a multiple of 4 for every T): the slot
-        // is element 0, and unlike a sub-buffer this also serves a scratchpad that is a sub-buffer.
-        return factor(operand_of(a), operand_of(info_word(scratchpad)));
+        // is element 0, and unlike a sub-buffer this also serves a scratchpad that is a sub-buffer. The
+        // blocked driver's steps may be partly submitted when a later one throws: the queue is drained
+        // before the caller sees the exception and frees the matrix.
+        return internal::drained_on_throw(queue,
+                                          [&] { return factor(operand_of(a), operand_of(info_word(scratchpad))); });
       },
       "uplo", uplo, "n", n, "a", a, "lda", lda, "scratchpad", scratchpad, "scratchpad_size", scratchpad_size);
 }
