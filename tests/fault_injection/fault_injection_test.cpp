@@ -447,6 +447,13 @@ std::vector<row> table() {
                     auto* s = &p.add(zeros<double>(size));
                     QORV_FI_CALL(lapack::potrf(q, uplo::lower, n, at(a), n, at(s), size))
                   }});
+  rows.push_back({"potrs_blocked/usm", true, 300, false, [](sycl::queue& q, problem& p, bool usm, I n) {
+                    auto* a = &p.add(spd(n, 5));
+                    auto* b = &p.add(general(n, 2, 6));
+                    const I size = lapack::potrs_scratchpad_size<double>(q, uplo::lower, n, 2, n, n);
+                    auto* s = &p.add(zeros<double>(size));
+                    QORV_FI_CALL(lapack::potrs(q, uplo::lower, n, 2, at(a), n, at(b), n, at(s), size))
+                  }});
   const mk getrf_batch_strided = [](sycl::queue& q, problem& p, bool usm, I n) {
     const I batch = 3, stride = n * n;
     std::vector<double> all;

@@ -206,8 +206,12 @@ sycl::event potrs(const internal::potrs_plan<T>& plan, sycl::queue& queue, uplo 
   return internal::timed_usm_call(
       queue, deps, wait, "tavrin::qorv::lapack::potrs",
       [&] {
-        return potrs_dispatch<T>(plan, queue, upper_lower, n, nrhs, operand_of(a), lda, operand_of(b), ldb, deps,
-                                 capture);
+        // The two triangular solves may be partly submitted when the second throws: the queue is drained before
+        // the caller sees the exception and frees its operands.
+        return internal::drained_on_throw(queue, [&] {
+          return potrs_dispatch<T>(plan, queue, upper_lower, n, nrhs, operand_of(a), lda, operand_of(b), ldb, deps,
+                                   capture);
+        });
       },
       "uplo",
       upper_lower, "n", n, "nrhs", nrhs, "a", a, "lda", lda, "b", b, "ldb", ldb);
