@@ -132,8 +132,17 @@ class problem {
     }
     return out;
   }
+  // A grouped call's pointer array (shared USM): entry k at element k * stride of a USM operand's matrices.
+  template <typename E>
+  E** table(operand<E>& o, I count, I stride) {
+    E** t = sycl::malloc_shared<E*>(static_cast<std::size_t>(count), q_);
+    tables_.push_back(t);
+    for (I k = 0; k < count; ++k) t[k] = o.usm + k * stride;
+    return t;
+  }
   ~problem() {
     all_.clear();
+    for (void* t : tables_) sycl::free(t, q_);
     if (release) release();
   }
   std::function<void()> run;
@@ -143,6 +152,7 @@ class problem {
   sycl::queue& q_;
   bool usm_;
   std::vector<std::unique_ptr<operand_base>> all_;
+  std::vector<void*> tables_;
 };
 
 // Deterministic data: a general matrix (diagonally dominant, so that the LU needs no luck), an SPD
@@ -453,6 +463,30 @@ std::vector<row> table() {
                     const I size = lapack::potrs_scratchpad_size<double>(q, uplo::lower, n, 2, n, n);
                     auto* s = &p.add(zeros<double>(size));
                     QORV_FI_CALL(lapack::potrs(q, uplo::lower, n, 2, at(a), n, at(b), n, at(s), size))
+                  }});
+  // Grouped batches (USM): one group of three matrices at a leading dimension past their rows, each routine's
+  // steps several commands over the caller's pointer arrays.
+  const auto identity_pivots = [](I n, I count) {
+    std::vector<I> piv(static_cast<std::size_t>(n * count));
+    for (I k = 0; k < n * count; ++k) piv[static_cast<std::size_t>(k)] = k % n + 1;
+    return piv;
+  };
+  rows.push_back({"getrs_batch_group/usm", true, 48, false, [identity_pivots](sycl::queue& q, problem& p, bool, I n) {
+                    static I nn[1], nrhs[1] = {2}, ld[1], sizes[1] = {3};
+                    static const transpose trans[1] = {transpose::nontrans};
+                    nn[0] = n;
+                    ld[0] = n + pad;
+                    auto* a = &p.add(general(n + pad, 3 * n, 67));
+                    auto* ipiv = &p.add(identity_pivots(n, 3));
+                    auto* b = &p.add(general(n + pad, 3 * 2, 68));
+                    double** ta = p.table(*a, 3, (n + pad) * n);
+                    I** tp = p.table(*ipiv, 3, n);
+                    double** tb = p.table(*b, 3, (n + pad) * 2);
+                    const I size = lapack::getrs_batch_scratchpad_size<double>(q, trans, nn, nrhs, ld, ld, 1, sizes);
+                    auto* s = &p.add(zeros<double>(size));
+                    p.run = [=, &q] {
+                      lapack::getrs_batch(q, trans, nn, nrhs, ta, ld, tp, tb, ld, 1, sizes, s->usm, size).wait();
+                    };
                   }});
   const mk getrf_batch_strided = [](sycl::queue& q, problem& p, bool usm, I n) {
     const I batch = 3, stride = n * n;
