@@ -147,8 +147,12 @@ sycl::event getri_batch_on(const PlanOf& plan_of, sycl::queue& queue, std::int64
   const sycl::event e = internal::timed_usm_call(
       queue, deps, internal::verbose_wait::always, internal::verbose_name<T>("getri_batch").c_str(),
       [&] {
-        return internal::batch_inverse::getri_group<T>(plan, queue, n, a, lda, ipiv, ptrs, group_count, group_sizes,
-                                                       reinterpret_cast<long*>(scratchpad + l.info), {filled});
+        // Its steps may be partly submitted when a later one throws: the queue is drained before the caller sees
+        // the exception and frees the arrays those steps read.
+        return internal::drained_on_throw(queue, [&] {
+          return internal::batch_inverse::getri_group<T>(plan, queue, n, a, lda, ipiv, ptrs, group_count, group_sizes,
+                                                         reinterpret_cast<long*>(scratchpad + l.info), {filled});
+        });
       },
       "n", static_cast<const void*>(n), "lda", static_cast<const void*>(lda), "group_count", group_count,
       "group_size", static_cast<const void*>(group_sizes));

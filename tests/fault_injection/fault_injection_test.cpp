@@ -488,6 +488,18 @@ std::vector<row> table() {
                       lapack::getrs_batch(q, trans, nn, nrhs, ta, ld, tp, tb, ld, 1, sizes, s->usm, size).wait();
                     };
                   }});
+  rows.push_back({"getri_batch_group/usm", true, 48, false, [identity_pivots](sycl::queue& q, problem& p, bool, I n) {
+                    static I nn[1], ld[1], sizes[1] = {3};
+                    nn[0] = n;
+                    ld[0] = n + pad;
+                    auto* a = &p.add(general(n + pad, 3 * n, 72));
+                    auto* ipiv = &p.add(identity_pivots(n, 3));
+                    double** ta = p.table(*a, 3, (n + pad) * n);
+                    I** tp = p.table(*ipiv, 3, n);
+                    const I size = lapack::getri_batch_scratchpad_size<double>(q, nn, ld, 1, sizes);
+                    auto* s = &p.add(zeros<double>(size));
+                    p.run = [=, &q] { lapack::getri_batch(q, nn, ta, ld, tp, 1, sizes, s->usm, size).wait(); };
+                  }});
   const mk getrf_batch_strided = [](sycl::queue& q, problem& p, bool usm, I n) {
     const I batch = 3, stride = n * n;
     std::vector<double> all;
