@@ -500,6 +500,16 @@ std::vector<row> table() {
                     auto* s = &p.add(zeros<double>(size));
                     p.run = [=, &q] { lapack::getri_batch(q, nn, ta, ld, tp, 1, sizes, s->usm, size).wait(); };
                   }});
+  rows.push_back({"geinv_batch/usm", true, 48, false, [](sycl::queue& q, problem& p, bool, I n) {
+                    static I nn[1], ld[1], sizes[1] = {3};
+                    nn[0] = n;
+                    ld[0] = n + pad;
+                    auto* a = &p.add(general(n + pad, 3 * n, 69));
+                    double** ta = p.table(*a, 3, (n + pad) * n);
+                    const I size = lapack::geinv_batch_scratchpad_size<double>(q, nn, ld, 1, sizes);
+                    auto* s = &p.add(zeros<double>(size));
+                    p.run = [=, &q] { lapack::geinv_batch(q, nn, ta, ld, 1, sizes, s->usm, size).wait(); };
+                  }});
   const mk getrf_batch_strided = [](sycl::queue& q, problem& p, bool usm, I n) {
     const I batch = 3, stride = n * n;
     std::vector<double> all;

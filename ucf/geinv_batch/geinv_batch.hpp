@@ -198,11 +198,16 @@ sycl::event geinv_batch_group(sycl::queue& queue, geinv_detail::host_ints n, spt
   T* sp = scratchpad.ptr();
   internal::aligned_scratchpad<T> own(queue, sp, required, name);
   if (sp != scratchpad.ptr()) work = usm_vector(sp, required * static_cast<I>(sizeof(T)));
-  // The nested routines read the pointer array: it is handed on only after deps (always waited).
+  // The nested routines read the pointer array: it is handed on only after deps (always waited). Their steps may be
+  // partly submitted when a later one throws: the queue is drained before the caller sees the exception and frees
+  // the arrays those steps read.
   const sycl::event e = internal::timed_usm_call(
       queue, deps, internal::verbose_wait::always, "tavrin::qorv::lapack::geinv_batch",
       [&] {
-        return geinv_batch_group_dispatch<T>(plan, queue, n, a, lda, group_count, group_sizes, operand_of(work), deps);
+        return internal::drained_on_throw(queue, [&] {
+          return geinv_batch_group_dispatch<T>(plan, queue, n, a, lda, group_count, group_sizes, operand_of(work),
+                                               deps);
+        });
       },
       "n", n.addr(), "a_ptrs", a.addr(), "lda", lda.addr(), "group_count", group_count, "group_sizes",
       group_sizes.addr(), "scratchpad", scratchpad, "scratchpad_size", scratchpad_size);
