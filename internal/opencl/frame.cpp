@@ -147,13 +147,18 @@ struct opencl_way {
     const cl_int waited = settle_all(writes);
     if (err == CL_SUCCESS) err = waited;
     if (err == CL_SUCCESS) return;
-    const std::string text = std::string(routine) + ": " + (why.empty() ? std::string("the copies back failed") : why);
+    const auto text = [&] {
+      return std::string(routine) + ": " + (why.empty() ? std::string("the copies back failed") : why);
+    };
+    if (!marked) return refuse(f, err, text());
     // A copy back that failed once enqueued: the caller's event is already the marker after the copies, which
-    // reports their failure to whoever waits for it.
-    if (marked)
-      set_status(err, text);
-    else
-      refuse(f, err, text);
+    // reports their failure to whoever waits for it. No exception may leave now, or the entry's own marker would
+    // replace the caller's event and leave this one with nobody to release it.
+    try {
+      set_status(err, text());
+    } catch (const std::bad_alloc&) {
+      set_out_of_memory();
+    }
   }
   // Nothing here throws: each step's own failure ends the call through refuse.
   void settle() {}

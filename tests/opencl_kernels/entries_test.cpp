@@ -818,6 +818,141 @@ TEST(ClEntriesFrame, ACopyThatFailsAfterItWasEnqueuedIsReported) {
   }
 }
 
+// However a call ends (done, refused, a kernel that does not build, a launch or a copy the runtime refuses or that
+// fails once enqueued, no memory left for the status text), its caller gets one event of its own: a reference count
+// of one, complete once waited for, and once the caller releases it nothing of the call still holds the queue.
+// Swaps the library's pointer to an OpenCL function for one that refuses its nth call while body runs.
+template <auto* Slot, typename Fn = std::remove_pointer_t<std::remove_reference_t<decltype(*Slot)>>>
+struct refusing;
+template <auto* Slot, typename... A>
+struct refusing<Slot, cl_int(A...)> {
+  static inline cl_int (*real)(A...) = nullptr;
+  static inline int calls = 0, nth = 0;
+  static cl_int CL_API_CALL refuse(A... a) { return ++calls == nth ? CL_OUT_OF_RESOURCES : real(a...); }
+  template <typename Body>
+  static auto around(int n, Body body) {
+    return [n, body](cl_command_queue q, cl_event* e) {
+      real = *Slot;
+      *Slot = refuse;
+      calls = 0;
+      nth = n;
+      body(q, e);
+      *Slot = real;
+    };
+  }
+};
+using launches_refused = refusing<&qorv_fp_clEnqueueNDRangeKernel>;
+using markers_refused = refusing<&qorv_fp_clEnqueueMarkerWithWaitList>;
+using reads_refused = refusing<&qorv_fp_clEnqueueReadBufferRect>;
+using writes_refused = refusing<&qorv_fp_clEnqueueWriteBufferRect>;
+// Fails the wait `failing_wait` as counted_wait does, and the calling thread's next allocation after it.
+cl_int CL_API_CALL wait_then_no_memory(cl_uint n, const cl_event* list) {
+  const cl_int err = counted_wait(n, list);
+  if (waits == failing_wait) failing_new::arm(1);
+  return err;
+}
+
+TEST(ClEntriesFrame, EveryEndingLeavesTheCallerOneEventOfItsOwn) {
+  using T = double;
+  using E = entries<T>;
+  auto shared = shared_context().queue();
+  cl_device_id device = nullptr;
+  clGetCommandQueueInfo(shared, CL_QUEUE_DEVICE, sizeof device, &device, nullptr);
+  const i64 m = 7, n = 5, k = 3, ld = 8;
+  const auto a = random_vector<T>(static_cast<std::size_t>(ld * n), 51);
+  const auto t = random_vector<T>(static_cast<std::size_t>(ld * k), 52);
+  const auto gemm = [&](cl_command_queue q, cl_event* e, bool refused) {
+    buffer<T> da(a), dc(a);
+    E::gemm(q, 0, nullptr, e, QORV_NOTRANS, QORV_NOTRANS, m, n, n, T(1), da.mem(), da.off(), ld, da.mem(), da.off(),
+            ld, T(0), refused ? nullptr : dc.mem(), dc.off(), ld);
+    clFinish(q);
+  };
+  const auto larfb = [&](cl_command_queue q, cl_event* e) {
+    buffer<T> dv(a), dt(t), dc(a), dw(std::vector<T>(static_cast<std::size_t>(n * k)));
+    E::larfb(q, 0, nullptr, e, QORV_LEFT, QORV_NOTRANS, QORV_FORWARD, QORV_COLUMNWISE, m, n, k, dv.mem(), dv.off(),
+             ld, dt.mem(), dt.off(), ld, dc.mem(), dc.off(), ld, dw.mem(), dw.off(), n);
+    clFinish(q);
+  };
+  const auto lacpy = [&](cl_command_queue q, cl_event* e) {
+    buffer<T> da(a), db(a);
+    E::lacpy_all(q, 0, nullptr, e, m, n, da.mem(), da.off(), ld, db.mem(), db.off(), ld);
+    clFinish(q);
+  };
+  const auto plain_gemm = [&](cl_command_queue q, cl_event* e) { gemm(q, e, false); };
+  // Runs the call with the frame's waits swapped and the wait `nth` failed.
+  const auto waits_failing = [&](int nth, decltype(qorv_fp_clWaitForEvents) swap) {
+    return [&, nth, swap](cl_command_queue q, cl_event* e) {
+      real_wait = qorv_fp_clWaitForEvents;
+      qorv_fp_clWaitForEvents = swap;
+      waits = 0;
+      failing_wait = nth;
+      buffer<T> da(a), dc(a);
+      E::gemm(q, 0, nullptr, e, QORV_NOTRANS, QORV_NOTRANS, m, n, n, T(1), da.mem(), da.off(), ld, da.mem(),
+              da.off(), ld, T(0), dc.mem(), dc.off(), ld);
+      failing_new::disarm();
+      qorv_fp_clWaitForEvents = real_wait;
+      clFinish(q);
+    };
+  };
+  const bool reverse = runs_reverse<T>("GEMM");
+  const struct {
+    const char* name;
+    bool runs;
+    std::function<void(cl_command_queue, cl_event*)> call;
+    cl_int code;
+  } cases[] = {
+      {"gemm", true, plain_gemm, CL_SUCCESS},
+      {"gemm refused", true, [&](cl_command_queue q, cl_event* e) { gemm(q, e, true); }, CL_INVALID_MEM_OBJECT},
+      {"larfb", true, larfb, CL_SUCCESS},
+      {"lacpy_all, its kernel not built", true,
+       [&](cl_command_queue q, cl_event* e) {
+         tavrin::qorv::gpu::testing::break_next_cl_build();
+         lacpy(q, e);
+       },
+       CL_BUILD_PROGRAM_FAILURE},
+      {"lacpy_all, its launch refused", true, launches_refused::around(1, lacpy), CL_OUT_OF_RESOURCES},
+      {"larfb, its first launch refused", !runs_reverse<T>("LARFB"), launches_refused::around(1, larfb),
+       CL_OUT_OF_RESOURCES},
+      {"larfb, its last launch refused", !runs_reverse<T>("LARFB"), launches_refused::around(2, larfb),
+       CL_OUT_OF_RESOURCES},
+      {"gemm, a copy to the host refused", reverse, reads_refused::around(2, plain_gemm), CL_OUT_OF_RESOURCES},
+      {"gemm, the copy back refused", reverse, writes_refused::around(1, plain_gemm), CL_OUT_OF_RESOURCES},
+      {"gemm, its marker refused", reverse, markers_refused::around(1, plain_gemm), CL_OUT_OF_RESOURCES},
+      {"gemm, the copies to the host failed", reverse, waits_failing(1, counted_wait),
+       CL_EXEC_STATUS_ERROR_FOR_EVENTS_IN_WAIT_LIST},
+      {"gemm, the copies back failed", reverse, waits_failing(2, counted_wait),
+       CL_EXEC_STATUS_ERROR_FOR_EVENTS_IN_WAIT_LIST},
+      {"gemm, the copies back failed, no memory for the text", reverse, waits_failing(2, wait_then_no_memory),
+       CL_OUT_OF_HOST_MEMORY},
+  };
+  gemm(shared, nullptr, false);  // loads the OpenCL library, whose functions the cases swap
+  for (const auto& c : cases) {
+    if (!c.runs) continue;
+    SCOPED_TRACE(c.name);
+    cl_int err = 0;
+    cl_command_queue q = clCreateCommandQueueWithProperties(shared_context().get(), device, nullptr, &err);
+    ASSERT_EQ(err, CL_SUCCESS);
+    cl_event e = nullptr;
+    c.call(q, &e);
+    EXPECT_EQ(last_status().code, c.code) << last_status().text;
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(clWaitForEvents(1, &e), CL_SUCCESS);
+    // A finished command's thread may still be giving its references back.
+    const auto settled = [](auto info) {
+      cl_uint count = 0;
+      for (int wait = 0; wait < 1000 && (info(count), count != 1u); ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      return count;
+    };
+    EXPECT_EQ(settled([&](cl_uint& c) { clGetEventInfo(e, CL_EVENT_REFERENCE_COUNT, sizeof c, &c, nullptr); }), 1u);
+    finish(e);
+    EXPECT_EQ(settled([&](cl_uint& c) { clGetCommandQueueInfo(q, CL_QUEUE_REFERENCE_COUNT, sizeof c, &c, nullptr); }),
+              1u)
+        << "an event of the call still holds the queue";
+    clReleaseCommandQueue(q);
+  }
+}
+
 TYPED_TEST(ClEntries, EmptyOperandsCompleteAtOnce) {
   using T = TypeParam;
   using E = entries<T>;
