@@ -49,7 +49,7 @@ sycl::event apply(sycl::queue& queue, char side, char trans, I m, I n, I k, cons
   omp::sizes s;
   s.host_task = cpu;
   if (plan.applies_blocked(count)) {
-    s.work = ucf::orth::blocked_scratch(nq, nw, count);
+    s.work = ucf::orth::blocked_scratch(nq, nw, count, left != (trans != 'N'));
     s.host = ucf::orth::blocked_host(nq, count);
     s.scratch = true;
   } else {

@@ -148,12 +148,46 @@ std::int64_t larft_host_length(char storev, std::int64_t n, std::int64_t k, std:
 // Blocks of the device algorithm.
 inline std::int64_t block_width(std::int64_t k) { return k < 16385 ? 128 : 256; }
 
-// Device scratch of the blocked path, in elements of T: two triangular factors (nb x nb), two
-// panel copies with their scalar factors ((nq + 1) x nb each) and the product workspace W (nw x nb).
-inline std::int64_t blocked_scratch(std::int64_t nq, std::int64_t nw, std::int64_t k) {
+// Where the blocked path keeps its parts in its device scratch, in elements of T from the start: two
+// triangular factors (nb x nb each, from 0), two panel slots, then the product workspace W (nw x nb).
+// Block j in the order of application goes to slot j mod 2 as its panel copy with its scalar
+// factors ((rows + 1) x ib), so each slot is as long as the largest panel it receives. `backward` is
+// the order that side and trans ask together (left with no transpose, right with a transpose).
+struct blocked_layout {
+  std::int64_t panel[2], work, total;
+};
+inline blocked_layout blocked_scratch_layout(std::int64_t nq, std::int64_t nw, std::int64_t k, bool backward) {
   const std::int64_t nb = block_width(k);
-  const std::int64_t panels = checked_product(2, checked_product(checked_sum(nq, 1), nb));
-  return checked_sum(checked_sum(2 * nb * nb, panels), checked_product(std::max<std::int64_t>(nw, 0), nb));
+  std::int64_t slot[2] = {0, 0};
+  if (k > 0) {
+    const std::int64_t rem = k % nb == 0 ? nb : k % nb, last = (k - rem) / nb;
+    const auto take = [&](std::int64_t j) {
+      if (j < 0 || j > last) return;
+      const std::int64_t ib = backward ? (j == last ? rem : nb) : std::min(k - j * nb, nb);
+      const std::int64_t i = backward ? k - j * nb - ib : j * nb;
+      const std::int64_t rows = nq > i ? nq - i : 0;
+      slot[j % 2] = std::max(slot[j % 2], checked_product(checked_sum(rows, 1), ib));
+    };
+    // Forward the panels lose rows from block to block, so a slot's first block is its largest;
+    // backward they gain rows, and only the last block (at row 0) may be narrower than nb.
+    if (backward) {
+      take(last);
+      take(last - 1);
+      take(last - 2);
+    } else {
+      take(0);
+      take(1);
+    }
+  }
+  blocked_layout l{};
+  l.panel[0] = 2 * nb * nb;
+  l.panel[1] = checked_sum(l.panel[0], slot[0]);
+  l.work = checked_sum(l.panel[1], slot[1]);
+  l.total = checked_sum(l.work, checked_product(std::max<std::int64_t>(nw, 0), nb));
+  return l;
+}
+inline std::int64_t blocked_scratch(std::int64_t nq, std::int64_t nw, std::int64_t k, bool backward) {
+  return blocked_scratch_layout(nq, nw, k, backward).total;
 }
 // Host memory of the blocked path: one panel with its factors and one triangular factor.
 inline std::int64_t blocked_host(std::int64_t nq, std::int64_t k) {

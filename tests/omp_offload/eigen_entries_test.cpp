@@ -510,7 +510,8 @@ TEST(EigenEntryQueries, BlockedQApplicationInEitherCase) {
   const long lw64 = static_cast<long>(wq.values()[0]);
   if (!q.get_device().is_cpu()) {
     const long nb = 128;
-    EXPECT_EQ(lw64, 2 * nb * nb + 2 * (m + 1) * nb + n * nb);  // two factors, two panels, the product
+    // Two factors, the panels of blocks 0 and 1 (applied forward), the product.
+    EXPECT_EQ(lw64, 2 * nb * nb + (m + 1) * nb + (m - nb + 1) * nb + n * nb);
   }
   c_ormqr('d', 0, 'L', 'T', m, n, k, fa.get(), m, tau.get(), lower32.get(), ldc, wq.get(), -1, info32.get(), io.get());
   const long lw32 = static_cast<long>(wq.values()[0]);

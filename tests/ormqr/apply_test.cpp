@@ -2,7 +2,8 @@
 // side and trans, on both devices and memory models, k on both sides of 512; the reflectors never
 // written (also by two calls sharing them on two queues); the scratchpad honoured as given (larger,
 // or a part of a larger buffer); argument errors with their positions; the info value read back;
-// lower-case option letters on the blocked path; a failed host allocation.
+// lower-case option letters on the blocked path; the blocked road's scratchpad used to its end; a
+// failed host allocation.
 #include "../orgqr/orthogonal_support.hpp"  // first: see there
 
 #include <qorv_core_test.h>
@@ -290,7 +291,7 @@ TYPED_TEST(Apply, LowerCaseLettersOnTheBlockedPath) {
     std::vector<T> want = c0;
     host_apply(char(std::toupper(letters[0])), char(std::toupper(letters[1])), p.m, p.n, p.k, r.a, p.lda, r.tau, want,
                p.ldc);
-    const long lwork = ucf::orth::blocked_scratch(p.nq(), p.m, p.k);
+    const long lwork = ucf::orth::blocked_scratch(p.nq(), p.m, p.k, letters[1] != 'n');
     device_array<T> da(q, r.a), dt(q, r.tau), dc(q, c0), ds(q, static_cast<std::size_t>(lwork + 2));
     std::vector<T> host(static_cast<std::size_t>(ucf::orth::blocked_host(p.nq(), p.k)));
     const ucf::mem<T, api::usm, 1> scratch = ucf::orth::usm_vector<T>(ds.get());
@@ -303,6 +304,44 @@ TYPED_TEST(Apply, LowerCaseLettersOnTheBlockedPath) {
     dc.read_into(c);
     SCOPED_TRACE(letters);
     expect_close(c, want, c0, p.m, p.n, p.ldc, p.nq());
+  }
+}
+
+// The blocked road's scratchpad is what it uses: filled with a sentinel past the query's answer, the
+// elements beyond it keep the sentinel and the last element of each panel slot is written, on
+// both sides and in both orders of application, k a multiple of the block width and not (a short
+// last block that is or is not the largest panel of its slot).
+TYPED_TEST(Apply, BlockedScratchpadIsUsedToItsEnd) {
+  using T = TypeParam;
+  sycl::queue q = make_queue(device_kind::gpu);
+  const problem problems[] = {{side::left, 700, 5, 600, 700, 700},
+                              {side::left, 660, 4, 640, 660, 660},
+                              {side::right, 6, 660, 620, 660, 6},
+                              {side::right, 5, 700, 640, 700, 5}};
+  const T sentinel(-12345);
+  const long guard = 64;
+  for (const problem& p : problems) {
+    const reflectors<T> r = make_reflectors<T>(p.nq(), p.k, p.lda, 51);
+    const std::vector<T> c0 = make_matrix<T>(p.m, p.n, p.ldc, 52);
+    for (transpose t : {transpose::nontrans, transposed<T>}) {
+      SCOPED_TRACE(std::string("side ") + letter(p.s) + " trans " + letter(t) + " k " + std::to_string(p.k));
+      std::vector<T> want = c0;
+      host_apply(letter(p.s), letter(t), p.m, p.n, p.k, r.a, p.lda, r.tau, want, p.ldc);
+      const long need = apply_size<T>(q, p.s, t, p.m, p.n, p.k, p.lda, p.ldc);
+      device_array<T> da(q, r.a), dt(q, r.tau), dc(q, c0);
+      device_array<T> ds(q, std::vector<T>(static_cast<std::size_t>(need + guard), sentinel));
+      apply_typed<T>(q, p.s, t, p.m, p.n, p.k, da.get(), p.lda, dt.get(), dc.get(), p.ldc, ds.get(), need).wait();
+      std::vector<T> c = c0, w(static_cast<std::size_t>(need + guard));
+      dc.read_into(c);
+      ds.read_into(w);
+      expect_close(c, want, c0, p.m, p.n, p.ldc, p.nq());
+      for (long i = need; i < need + guard; ++i) ASSERT_EQ(w[i], sentinel) << i;
+      const bool left = p.s == side::left;
+      const ucf::orth::blocked_layout l =
+          ucf::orth::blocked_scratch_layout(p.nq(), left ? p.n : p.m, p.k, left != (t != transpose::nontrans));
+      EXPECT_NE(w[l.panel[1] - 1], sentinel);
+      EXPECT_NE(w[l.work - 1], sentinel);
+    }
   }
 }
 

@@ -130,7 +130,8 @@ needs plan_apply(const internal::orthogonal_plan& plan, const char* function, co
   const bool cpu = plan.host_task;
   const bool left = side == qorv::side::left;
   const std::int64_t nq = left ? m : n, nw = left ? n : m;
-  if (plan.applies_blocked(k)) return scratchpad_work<T>(blocked_scratch(nq, nw, k), blocked_host(nq, k));
+  const bool backward = left != (trans != qorv::transpose::nontrans);
+  if (plan.applies_blocked(k)) return scratchpad_work<T>(blocked_scratch(nq, nw, k, backward), blocked_host(nq, k));
   const std::int64_t lwork = apply_query_lwork<T>(function, at, side, trans, m, n, k, lda, ldc);
   if (cpu) return scratchpad_work<T>(utility::unwrapped_workspace(lwork, std::max<std::int64_t>(1, nw)), 0);
   return host_work<T>(lwork, ormqr_host_length<T>(nq, m, n, k, lda, ldc, lwork));

@@ -1,6 +1,6 @@
 // Q generation, the block reflector factor and Q application below the fronts, each written once for
 // both memory models. They check nothing: the fronts (or other internal callers) pass validated
-// arguments and workspaces sized by the rules of blocked_scratch / blocked_host / staging_length.
+// arguments and workspaces sized by the rules of blocked_scratch_layout / blocked_host / staging_length.
 //
 // Q application on a device that is not a CPU with k > 512 runs the blocked device algorithm: the
 // reflectors are taken nb at a time; each block's panel is copied out of A into the scratchpad,
@@ -114,7 +114,7 @@ sycl::event clear_info(sycl::queue& queue, operand<S> info, const std::vector<sy
   });
 }
 
-// The blocked device algorithm (k > 0). scratch holds blocked_scratch elements, host_ws
+// The blocked device algorithm (k > 0). scratch holds blocked_scratch_layout's total, host_ws
 // blocked_host; returns the event of the last block product.
 template <typename T, typename S>
 sycl::event ormqr_blocked(const internal::device_blas_plan& blas, sycl::queue& queue, bool left, bool transposed,
@@ -125,12 +125,12 @@ sycl::event ormqr_blocked(const internal::device_blas_plan& blas, sycl::queue& q
   const std::int64_t cstep = left ? 1 : ldc;
   const std::int64_t nb = block_width(k);
   const bool backward = left != transposed;
-  const std::int64_t panel_len = (nq + 1) * nb;
+  const blocked_layout layout = blocked_scratch_layout(nq, nw, k, backward);
   const operand<S> factors[2] = {scratch, scratch + nb * nb};
-  const operand<S> panels[2] = {scratch + 2 * nb * nb, scratch + (2 * nb * nb + panel_len)};
-  const operand<S> work = scratch + (2 * nb * nb + 2 * panel_len);
+  const operand<S> panels[2] = {scratch + layout.panel[0], scratch + layout.panel[1]};
+  const operand<S> work = scratch + layout.work;
   T* const host_panel = host_ws;
-  T* const host_t = host_ws + panel_len;
+  T* const host_t = host_ws + (nq + 1) * nb;
 
   sycl::event transfer = clear_info(queue, info, deps);  // E: the last transfer
   std::vector<sycl::event> product = deps;               // B: the last block product

@@ -56,10 +56,11 @@
 //   trans, m, n, k, lda, ldc): elements of T for these arguments on the queue's device (one answer
 //   for both memory models): the host LAPACK's workspace query plus the info value on a CPU device;
 //   on other devices for k <= 512, whose host copies hold the work array, the info value alone (one
-//   64-bit slot), and above that the blocked algorithm's 2 nb^2 + 2 (nq + 1) nb + nw nb (nw = n for
-//   side left, m for side right) plus the info value. Checks its arguments as the
-//   routine does, at its own positions (side 2, trans 3, m 4, n 5, k 6, lda 7, ldc 8), throwing
-//   lapack::invalid_argument for "ormqr_scratchpad_size" ("unmqr_...").
+//   64-bit slot), and above that the blocked algorithm's 2 nb^2 + p0 + p1 + nw nb (nw = n for side
+//   left, m for side right; p0 and p1 the largest (rows + 1) x ib panel that each of its two
+//   alternating panel slots receives in the order of application) plus the info value. Checks its
+//   arguments as the routine does, at its own positions (side 2, trans 3, m 4, n 5, k 6, lda 7,
+//   ldc 8), throwing lapack::invalid_argument for "ormqr_scratchpad_size" ("unmqr_...").
 //
 // ---------------------------------------------------------------------------------------------
 // ormqr_batch (float, double) / unmqr_batch (complex types), grouped (USM): group g has
