@@ -317,10 +317,10 @@ sycl::event getrs_batch_group(sycl::queue& queue, getrs_group::host_span<const t
   // calling thread. The per-group road's steps may be partly submitted when a later one throws: the queue is
   // drained before the caller sees the exception and frees its arrays, which those steps read.
   return internal::timed_usm_call(queue, deps, internal::verbose_wait::always, "tavrin::qorv::lapack::getrs_batch",
-                                  [&] { return internal::drained_on_throw(queue, run); }, "n", n.addr(), "nrhs", nrhs.addr(), "a_ptrs", a.addr(), "lda", lda.addr(),
-                                  "ipiv_ptrs", ipiv.addr(), "b_ptrs", b.addr(), "ldb", ldb.addr(), "group_count",
-                                  group_count, "group_sizes", group_sizes.addr(), "scratchpad", scratchpad,
-                                  "scratchpad_size", scratchpad_size);
+                                  [&] { return internal::drained_on_throw(queue, run); }, "n", n.addr(), "nrhs",
+                                  nrhs.addr(), "a_ptrs", a.addr(), "lda", lda.addr(), "ipiv_ptrs", ipiv.addr(),
+                                  "b_ptrs", b.addr(), "ldb", ldb.addr(), "group_count", group_count, "group_sizes",
+                                  group_sizes.addr(), "scratchpad", scratchpad, "scratchpad_size", scratchpad_size);
 }
 
 // The public overload's body: the caller's arrays as spans (the group arrays of group_count entries,
