@@ -72,12 +72,12 @@ sycl::event gebrd(sycl::queue& queue, I m, I n, T* a, I lda, real_t<T>* d, real_
   const bool cpu = plan.host_task;
   // Off the CPU device the host copy keeps the host LAPACK's work array in its pinned block, so the
   // scratchpad holds the info slot alone.
-  const I slot = cpu ? gebrd_info_slot<T>(lwork) : 0;
-  if (scratchpad_size < slot + int64_elements<T>(1) || scratchpad == nullptr) blame("gebrd", 10);
+  const I device_work = cpu ? lwork : 0;
+  if (scratchpad_size < gebrd_need<T>(device_work) || scratchpad == nullptr) blame("gebrd", 10);
   const gebrd_host_layout at = gebrd_host_copy_layout<T>(m, n, lda, lwork);
   const I host_len = cpu ? 0 : at.size;
   return usm_call(
-      queue, deps, "gebrd", scratchpad, slot, host_len, at.info, 1, false,
+      queue, deps, "gebrd", scratchpad, gebrd_info_slot<T>(device_work), host_len, at.info, 1, false,
       [&](I* info, T* host) {
         return usm::gebrd<T, I, R>(plan, queue, m, n, a, lda, d, e, tauq, taup, scratchpad, lwork, info, host, host_len,
                                    deps);
