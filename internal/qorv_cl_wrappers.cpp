@@ -1,5 +1,6 @@
 // The OpenCL library loader: the load-time record of the working directory, the one-time load of
 // "libOpenCL.so.1", the 98 exported pointers and their forwarders.
+#include <qorv/cancellation.hpp>
 #include <qorv/cl_loader.h>
 
 #include <cstring>
@@ -195,7 +196,7 @@ R unavailable() {
 
 // The call of one exported function: the function behind its pointer, loaded on first need, with the
 // caller's arguments; what unavailable gives when it cannot be had, or when the load failed for want
-// of memory.
+// of memory. The caller's cancellation waits until the call has returned (a forwarder is noexcept).
 template <typename R, typename F>
 struct forwarded {
   F& slot;
@@ -203,8 +204,20 @@ struct forwarded {
 
   template <typename... Args>
   R operator()(Args... args) const {
-    if (F f = tavrin::qorv::loader::resolve(slot, cl_state, qorv_cl_load_lib, qorv_serv_iface_exit, quoted_name))
-      return f(args...);
+    namespace utility = tavrin::qorv::lapack::utility;
+    const int state = utility::hold_cancellation();
+    if (F f = tavrin::qorv::loader::resolve(slot, cl_state, qorv_cl_load_lib, qorv_serv_iface_exit, quoted_name)) {
+      if constexpr (std::is_void_v<R>) {
+        f(args...);
+        utility::release_cancellation(state);
+        return;
+      } else {
+        const R result = f(args...);
+        utility::release_cancellation(state);
+        return result;
+      }
+    }
+    utility::release_cancellation(state);
     return unavailable<R>();
   }
 };

@@ -282,6 +282,7 @@ void gels_batch_strided(const char* trans, const I* m_, const I* n_, const I* nr
 // is called exactly once: here when the checks end the call, else by the road.
 template <typename I, typename Checks, typename Body, typename Lines>
 void checked_road(void* interop, codes<I>& c, Checks&& checks, Body&& body, Lines&& lines) noexcept {
+  const utility::cancellation_held held;
   omp::interop_state s;
   if (omp::resolve(interop, s) != 0) {
     omp::call_back(s, interop);

@@ -24,6 +24,7 @@
 #include <tavrin/qorv/types.hpp>
 #include <tavrin/qorv/lapack/omp_interop.hpp>
 
+#include <qorv/cancellation.hpp>
 #include <qorv/export.hpp>
 
 namespace tavrin::qorv::lapack::internal::omp {
@@ -328,6 +329,7 @@ class line {
 // any code.
 template <typename Body, typename Lines, typename Target>
 void entry_road(void* interop, Body&& body, Lines&& lines, Target&& target) noexcept {
+  const utility::cancellation_held held;
   interop_state s;
   if (resolve(interop, s) != 0) {
     call_back(s, interop);

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include <qorv/cancellation.hpp>
 #include <qorv/cl_loader.h>
 #include <qorv/export.hpp>
 #include <qorv/staging.hpp>
@@ -72,6 +73,7 @@ inline void refuse(const frame& f, cl_int code, std::string text) {
 template <typename Body>
 void entry(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,
            const Body& body) noexcept {
+  const utility::cancellation_held held;
   cl_int failure = CL_SUCCESS;
   try {
     body();

@@ -19,6 +19,7 @@
 #include <climits>
 #include <cstdlib>
 #include <functional>
+#include <pthread.h>
 #include <new>
 #include <thread>
 
@@ -162,6 +163,56 @@ TEST_F(Road, TheCallbackComesOnceAfterTheOutputsAreFinal) {
     EXPECT_EQ(calls[0].interop, io.get());
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_EQ(callback_calls.load(), 1);
+  }
+}
+
+// A caller's thread cancelled while it is inside an entry (the cancellation is pending when the call starts, so
+// the call's first wait would act on it): the call ends whole, and the thread ends at its next cancellation point.
+// Acted on inside, the cancellation unwound into the entries' catch-all and the process aborted.
+TEST_F(Road, ACancelledCallersThreadEndsOnceTheCallHasReturned) {
+  interop io(runtime::opencl);
+  sycl::queue q = queue_of(io);
+  const long n = 300;
+  std::vector<double> a0(n * n);
+  for (long j = 0; j < n; ++j)
+    for (long i = 0; i < n; ++i) a0[i + j * n] = (i == j ? 2.0 * n : 1.0 / (1 + i + j));
+  struct row {
+    const char* road;
+    std::function<void(double* a, int* info)> call;
+  };
+  int pivots[n];
+  const std::vector<row> table{
+      {"LU family", [&](double* a, int* info) { c_getrf('d', 0, n, n, a, n, pivots, info, io.get()); }},
+      {"Cholesky family", [&](double* a, int* info) { c_potrf('d', 0, 'L', n, a, n, info, io.get()); }},
+  };
+  for (const row& r : table) {
+    SCOPED_TRACE(r.road);
+    usm<double> a(q, a0);
+    usm<int> info(q, 1, -9);
+    struct thread_state {
+      const row* r;
+      double* a;
+      int* info;
+      bool returned;
+    } state{&r, a.get(), info.get(), false};
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(
+                  &thread, nullptr,
+                  [](void* p) -> void* {
+                    auto* s = static_cast<thread_state*>(p);
+                    pthread_cancel(pthread_self());
+                    s->r->call(s->a, s->info);
+                    s->returned = true;
+                    pthread_testcancel();
+                    return nullptr;
+                  },
+                  &state),
+              0);
+    void* result = nullptr;
+    ASSERT_EQ(pthread_join(thread, &result), 0);
+    EXPECT_EQ(result, PTHREAD_CANCELED);
+    EXPECT_TRUE(state.returned);
+    EXPECT_EQ(info.get()[0], 0);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <new>
+#include <pthread.h>
 #include <stdexcept>
 #include <thread>
 
@@ -951,6 +952,45 @@ TEST(ClEntriesFrame, EveryEndingLeavesTheCallerOneEventOfItsOwn) {
         << "an event of the call still holds the queue";
     clReleaseCommandQueue(q);
   }
+}
+
+// A caller's thread cancelled while it is inside an entry (pending when the call starts, so that the call's first
+// wait, as the host variant's, would act on it): the call ends whole and the thread at its next cancellation point,
+// where the cancellation's unwinding into the entry's catch-all aborted the process.
+TEST(ClEntriesFrame, ACancelledCallersThreadEndsOnceTheCallHasReturned) {
+  auto q = shared_context().queue();
+  const i64 m = 300, n = 260;
+  buffer<double> da(random_vector<double>(static_cast<std::size_t>(m * n), 8)),
+      dtau(std::vector<double>(static_cast<std::size_t>(n))), dwork(std::vector<double>(1));
+  buffer<i64> dinfo(std::vector<i64>{-7});
+  struct thread_state {
+    std::function<void(cl_event*)> call;
+    cl_event event;
+    bool returned;
+  } state{[&](cl_event* e) {
+            entries<double>::geqr2(q, 0, nullptr, e, m, n, da.mem(), da.off(), m, dtau.mem(), dtau.off(),
+                                   dwork.mem(), dwork.off(), dinfo.mem(), dinfo.off());
+          },
+          nullptr, false};
+  pthread_t thread;
+  ASSERT_EQ(pthread_create(
+                &thread, nullptr,
+                [](void* p) -> void* {
+                  auto* s = static_cast<thread_state*>(p);
+                  pthread_cancel(pthread_self());
+                  s->call(&s->event);
+                  s->returned = true;
+                  pthread_testcancel();
+                  return nullptr;
+                },
+                &state),
+            0);
+  void* result = nullptr;
+  ASSERT_EQ(pthread_join(thread, &result), 0);
+  EXPECT_EQ(result, PTHREAD_CANCELED);
+  ASSERT_TRUE(state.returned);
+  finish(state.event);
+  EXPECT_EQ(dinfo.read()[0], runs_reverse<double>("GEQR2") ? 0 : -7);
 }
 
 TYPED_TEST(ClEntries, EmptyOperandsCompleteAtOnce) {
