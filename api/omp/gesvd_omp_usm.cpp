@@ -137,8 +137,12 @@ sycl::event gesvda_batch_strided_omp_offload(sycl::queue& queue, const I* iparm,
   if constexpr (omp::lp64<I>) omp::check_lwork(name, 19, lwork, answer + prefix);
   if (count == 0) return coalesce(queue, deps);
   if (rows == 0 || cols == 0) {
-    const sycl::event ranks = queue.fill(irank, I(0), static_cast<std::size_t>(count), deps);
-    return coalesce(queue, {ranks, queue.fill(info, I(0), static_cast<std::size_t>(count), deps)});
+    // Empty matrices have rank 0 and nothing discarded: the host routine writes a residual of 0 for each, and so
+    // does the C++ interface.
+    const std::size_t matrices = static_cast<std::size_t>(count);
+    const sycl::event ranks = queue.fill(irank, I(0), matrices, deps);
+    const sycl::event residuals = queue.fill(residual, R(0), matrices, deps);
+    return coalesce(queue, {ranks, residuals, queue.fill(info, I(0), matrices, deps)});
   }
   omp::temporaries tmp(queue, name);
   const internal::svd_plan plan(queue);

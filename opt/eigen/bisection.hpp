@@ -251,11 +251,14 @@ inline sycl::event stebz(const data_centre_plan& device, sycl::queue& queue, cha
                   work + n, work + 2 * n, iwork, iwork + n, work + n, work + 2 * n, work + 3 * n, iwork + 2 * n, {ev});
       const double* lo = work + n;
       const double* hi = work + 2 * n;
+      // A block of order 1 is its own eigenvalue, as the host bisection takes it: the bracket around it is
+      // only as narrow as pivmin, which, for a zero matrix, leaves its eigenvalues at -safmin rather than 0.
+      const double* single = m == 1 ? d + ibeg : nullptr;
       ev = queue.submit([&](sycl::handler& h) {
         h.depends_on(ev);
         h.parallel_for(launch_1d(c), [=](sycl::nd_item<1> it) {
           const long i = static_cast<long>(it.get_global_id(0));
-          if (i < c) w[off + i] = (lo[i] + hi[i]) * 0.5;
+          if (i < c) w[off + i] = single != nullptr ? *single : (lo[i] + hi[i]) * 0.5;
         });
       });
     }

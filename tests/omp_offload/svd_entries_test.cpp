@@ -1,7 +1,7 @@
 // The SVD family's OpenMP C entries (gebrd, gesvd, gesvda_batch), called from C through fake interop
 // objects of the three foreign runtimes: results equal to the C++ interface's on the same device
 // (within rounding: the two may hand the host LAPACK work areas of different lengths), LP64
-// bit-equal to ILP64, workspace answers of both widths.
+// bit-equal to ILP64, workspace answers of both widths; on a wide, a tall and an empty matrix.
 #include "c_calls.h"
 #include "omp_test_support.hpp"
 
@@ -45,7 +45,7 @@ TYPED_TEST(SvdEntries, MatchTheCppInterface) {
   for (runtime r : all_runtimes()) {
     interop io(r);
     sycl::queue q = queue_of(io);
-    for (auto [m, n] : {std::pair<long, long>{7, 5}, {4, 6}}) {
+    for (auto [m, n] : {std::pair<long, long>{7, 5}, {4, 6}, {3, 0}}) {
       SCOPED_TRACE(std::string(name(r)) + " m=" + std::to_string(m) + " n=" + std::to_string(n));
       const long lda = m + 1, k = std::min(m, n);
       const auto a0 = qorv_test::random_matrix<T>(m, n, lda, gen, T(-3));
@@ -88,13 +88,15 @@ TYPED_TEST(SvdEntries, MatchTheCppInterface) {
         usm<R> s(q, k), s64(q, k), s32(q, k), rwork(q, 5 * k + 1);
         usm<T> u(q, m * m), u64(q, m * m), u32(q, m * m), vt(q, n * n), vt64(q, n * n), vt32(q, n * n);
         const auto all = tavrin::qorv::jobsvd::vectors;
-        const std::int64_t size = lapack::gesvd_scratchpad_size<T>(q, all, all, m, n, lda, m, n);
+        const long ldvt = std::max(1L, n);
+        const std::int64_t size = lapack::gesvd_scratchpad_size<T>(q, all, all, m, n, lda, m, ldvt);
         usm<T> scratch(q, size);
-        lapack::gesvd(q, all, all, m, n, ref.get(), lda, s.get(), u.get(), m, vt.get(), n, scratch.get(), size).wait();
+        lapack::gesvd(q, all, all, m, n, ref.get(), lda, s.get(), u.get(), m, vt.get(), ldvt, scratch.get(), size)
+            .wait();
         usm<long> info64(q, 1, -9);
         usm<int> info32(q, 1, -9);
         auto call = [&](int ilp64, T* a, R* sv, T* uu, T* vv, T* w, long lwork, void* info) {
-          c_gesvd(p, ilp64, 'A', 'A', m, n, a, lda, sv, uu, m, vv, n, w, lwork, rwork.get(), info, io.get());
+          c_gesvd(p, ilp64, 'A', 'A', m, n, a, lda, sv, uu, m, vv, ldvt, w, lwork, rwork.get(), info, io.get());
         };
         const long w64 = query<T>(q, [&](T* w) { call(1, a64.get(), s64.get(), u64.get(), vt64.get(), w, -1, info64.get()); });
         const long w32 = query<T>(q, [&](T* w) { call(0, a32.get(), s32.get(), u32.get(), vt32.get(), w, -1, info32.get()); });
@@ -110,26 +112,27 @@ TYPED_TEST(SvdEntries, MatchTheCppInterface) {
         EXPECT_EQ(info32.values()[0], 0);
       }
 
-      // gesvda_batch: two matrices.
+      // gesvda_batch: two matrices; the residuals start as a value no call writes.
       {
-        const long batch = 2, sa = lda * n, ss = k, su = m * k, sv = k * n;
+        const long batch = 2, sa = lda * n, ss = k, su = m * k, sv = k * n, ldvt = std::max(1L, k);
         const auto b0 = qorv_test::random_matrix<T>(sa * batch, 1, sa * batch, gen, T(0));
         usm<T> ref(q, b0), a64(q, b0), a32(q, b0);
         usm<R> s(q, ss * batch), s64(q, ss * batch), s32(q, ss * batch);
         usm<T> u(q, su * batch), u64(q, su * batch), u32(q, su * batch);
         usm<T> vt(q, sv * batch), vt64(q, sv * batch), vt32(q, sv * batch);
-        usm<R> res(q, batch), res64(q, batch), res32(q, batch);
+        usm<R> res(q, batch, R(-5)), res64(q, batch, R(-5)), res32(q, batch, R(-5));
         usm<std::int64_t> iparm(q, 16), rank(q, batch);
         usm<long> iparm64(q, 16), rank64(q, batch), info64(q, batch, -9);
         usm<int> iparm32(q, 16), rank32(q, batch), info32(q, batch, -9);
         const R tol = R(1e-3);
-        const std::int64_t size = lapack::gesvda_batch_scratchpad_size<T>(q, m, n, lda, sa, ss, m, su, k, sv, batch);
+        const std::int64_t size =
+            lapack::gesvda_batch_scratchpad_size<T>(q, m, n, lda, sa, ss, m, su, ldvt, sv, batch);
         usm<T> scratch(q, size);
         lapack::gesvda_batch(q, iparm.get(), rank.get(), m, n, ref.get(), lda, sa, s.get(), ss, u.get(), m, su,
-                             vt.get(), k, sv, tol, res.get(), batch, scratch.get(), size)
+                             vt.get(), ldvt, sv, tol, res.get(), batch, scratch.get(), size)
             .wait();
         auto call = [&](int ilp64, void* ip, void* rk, T* a, R* sv_, T* uu, T* vv, R* rs, T* w, long lwork, void* info) {
-          c_gesvda_batch(p, ilp64, ip, rk, m, n, a, lda, sa, sv_, ss, uu, m, su, vv, k, sv, tol, rs, w, lwork, batch,
+          c_gesvda_batch(p, ilp64, ip, rk, m, n, a, lda, sa, sv_, ss, uu, m, su, vv, ldvt, sv, tol, rs, w, lwork, batch,
                          info, io.get());
         };
         const long w64 = query<T>(q, [&](T* w) {
@@ -146,7 +149,9 @@ TYPED_TEST(SvdEntries, MatchTheCppInterface) {
         call(0, iparm32.get(), rank32.get(), a32.get(), s32.get(), u32.get(), vt32.get(), res32.get(), work32.get(), w32,
              info32.get());
         expect_near(s64.values(), s.values(), "gesvda s");
+        expect_near(res64.values(), res.values(), "gesvda residual");
         EXPECT_TRUE(bit_equal(s32.values(), s64.values()));
+        EXPECT_TRUE(bit_equal(res32.values(), res64.values()));
         EXPECT_TRUE(bit_equal(u32.values(), u64.values()));
         EXPECT_EQ(as_long(rank64.values()), as_long(rank.values()));
         EXPECT_EQ(as_long(rank32.values()), as_long(rank.values()));

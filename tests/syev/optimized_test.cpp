@@ -369,7 +369,8 @@ TYPED_TEST(TwoStageEigen, ExpertMatchesTheHostLapack) {
 // 100-fold eigenvalue of H D H (H a reflector, the tie sorted 295 .. 394); an index range that cuts the tie
 // groups at both ends (with a whole one between) and a window of two whole ones. Ten eigenvalues 1e-13
 // apart (sorted 385 .. 394), a window that ends between the fifth and the sixth, with the absolute
-// tolerance 2 safmin, whose bisection closes its brackets as narrow as double precision resolves them.
+// tolerance 2 safmin, whose bisection closes its brackets as narrow as double precision resolves them. The
+// zero matrix, whose tridiagonal splits into blocks of order 1: its eigenvalues are exactly 0.
 // The simulator's time grows with the vectors found, so each range holds the ties it cuts and little
 // else. The vectors pass the residual and orthogonality ratios beside the host LAPACK's values.
 TYPED_TEST(TwoStageEigen, ExpertOnCloseEigenvalues) {
@@ -378,18 +379,19 @@ TYPED_TEST(TwoStageEigen, ExpertOnCloseEigenvalues) {
   const long n = 525, ldz = n;
   struct call {
     const char* what;
-    double glue;  // 0: `ties` eigenvalues from 0.5 on, `spacing` apart
+    double glue;  // 0: `ties` eigenvalues from `from` on, `spacing` apart
     long ties;
-    double spacing;
+    double from, spacing;
     rangev range;
     long il, iu;  // 1-based: range I, and the values range V's window holds
     R abstol;
   };
-  std::vector<call> calls = {{"glued 1e-10, window", 1e-10, 0, 0, rangev::values, 26, 75, R(0)}};
+  std::vector<call> calls = {{"glued 1e-10, window", 1e-10, 0, 0, 0, rangev::values, 26, 75, R(0)},
+                              {"zero matrix, indices", 0, n, 0, 0, rangev::indices, 1, 3, R(0)}};
   if constexpr (!is_complex_v<T>) {
-    calls.push_back({"glued 1e-14, indices", 1e-14, 0, 0, rangev::indices, 100, 160, R(0)});
-    calls.push_back({"100-fold, indices", 0, 100, 0, rangev::indices, 280, 330, R(0)});
-    calls.push_back({"cluster 1e-12, window through it, abstol 2 safmin", 0, 10, 1e-13, rangev::values, 370, 389,
+    calls.push_back({"glued 1e-14, indices", 1e-14, 0, 0, 0, rangev::indices, 100, 160, R(0)});
+    calls.push_back({"100-fold, indices", 0, 100, 0.5, 0, rangev::indices, 280, 330, R(0)});
+    calls.push_back({"cluster 1e-12, window through it, abstol 2 safmin", 0, 10, 0.5, 1e-13, rangev::values, 370, 389,
                      2 * std::numeric_limits<R>::min()});
   }
   sycl::queue q = make_queue(device_kind::gpu);
@@ -400,14 +402,15 @@ TYPED_TEST(TwoStageEigen, ExpertOnCloseEigenvalues) {
       for (long i = 0; i < n; ++i) a0[i + i * n] = T(std::fabs(10.0 - double(i % 21)));
       for (long i = 0; i + 1 < n; ++i) a0[i + 1 + i * n] = a0[i + (i + 1) * n] = T((i + 1) % 21 == 0 ? c.glue : 1.0);
     } else {
-      // H D H with d_i = 0.5 + i spacing for i < ties and spread over (-1, 1) behind, H = I - 2 u u^H.
+      // H D H with d_i = from + i spacing for i < ties and spread over (-1, 1) behind, H = I - 2 u u^H.
       std::mt19937 gen(17);
       std::vector<T> u = qorv_test::random_values<T>(n, gen);
       double unorm = 0;
       for (const T& x : u) unorm += std::norm(x);
       for (T& x : u) x /= R(std::sqrt(unorm));
       std::vector<double> dv(n);
-      for (long i = 0; i < n; ++i) dv[i] = i < c.ties ? 0.5 + double(i) * c.spacing : -1.0 + 2.0 * double(i) / double(n);
+      for (long i = 0; i < n; ++i)
+        dv[i] = i < c.ties ? c.from + double(i) * c.spacing : -1.0 + 2.0 * double(i) / double(n);
       T udu = T(0);
       for (long i = 0; i < n; ++i) udu += eigen_test::conj(u[i]) * R(dv[i]) * u[i];
       for (long j = 0; j < n; ++j)
