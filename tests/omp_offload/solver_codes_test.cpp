@@ -259,6 +259,7 @@ TEST_F(SolverCodes, ArgumentErrorsReachTheirEntriesWithTheirPositions) {
       {"geqrf query m<0", false, [&](void* i) { c_geqrf('d', 0, -1, 2, A, 2, W, W, -1, i, io_); }, {-1, x, x, x, x}},
       {"geqrf null a", true, [&](void* i) { c_geqrf('d', 1, 0, 2, nullptr, 1, W, W, 64, i, io_); }, {-3, x, x, x, x}},
       {"geqrf lwork -2", false, [&](void* i) { c_geqrf('d', 0, 4, 4, A, 4, W, W, -2, i, io_); }, {-7, x, x, x, x}},
+      {"geqrf null work", true, [&](void* i) { c_geqrf('d', 1, 4, 4, A, 4, W, nullptr, 64, i, io_); }, {-6, x, x, x, x}},
       {"gels_batch trans",
        false,
        [&](void* i) { c_gels_batch_strided('d', 0, 'x', 3, 2, 1, A, 3, 6, B, 3, 3, 2, i, io_); },
@@ -296,15 +297,21 @@ TEST_F(SolverCodes, ArgumentErrorsReachTheirEntriesWithTheirPositions) {
       {"trtri lda", true, [&](void* i) { c_trtri('d', 1, 'U', 'u', 2, A, 1, i, io_); }, {-5, x, x, x, x}},
   };
   const std::vector<double> a0 = a.values(), b0 = b.values(), w0 = w.values();
+  // A refusal launches no kernel (the only commands it may submit copy the caller's pointer arrays to read them).
+  std::atomic<int> kernels{0};
+  sycl::ext::standin::set_submission_observer([&](const sycl::ext::standin::submission& s) { kernels += s.kernel; });
   for (const row& t : table) {
     SCOPED_TRACE(t.what);
     info.reset();
+    kernels = 0;
     t.call(info.get(t.ilp64));
+    EXPECT_EQ(kernels.load(), 0) << "kernels launched before the refusal";
     EXPECT_EQ(info.values(t.ilp64), t.want);
     EXPECT_TRUE(bit_equal(a.values(), a0));
     EXPECT_TRUE(bit_equal(b.values(), b0));
     EXPECT_TRUE(bit_equal(w.values(), w0));
   }
+  sycl::ext::standin::set_submission_observer({});
   // No info to report into: nothing happens.
   c_potrf('d', 0, 'x', 2, A, 2, nullptr, io_);
   c_getrs_batch_strided('d', 0, 'x', 2, 1, A, 2, 4, p32.get(), 2, B, 2, 2, 2, nullptr, io_);
