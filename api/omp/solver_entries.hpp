@@ -254,6 +254,9 @@ void gels_batch_strided(const char* trans, const I* m_, const I* n_, const I* nr
         omp_check::batch<T>(name, utility::footprint(m, n, lda), sa, batch, 7);
         omp_check::batch<T>(name, utility::footprint(std::max(m, n), nrhs, ldb), sb, batch, 10);
         omp_check::require(utility::addressable<I>(batch), name, 11);
+        // The operands are refused here, as the routine would, before its work area is had and info zeroed.
+        require(a != nullptr, name, 5);
+        require(b != nullptr, name, 8);
         // Checked: a failure's code from here on reaches every problem's entry, as each was left undone (a
         // refusal of the routine's still info[0] alone).
         c.failed_count = batch;
