@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -183,11 +184,13 @@ sycl::event getrf_batch_on(const PlanOf& plan_of, sycl::queue& queue, const I* m
   const I k = check_groups("getrf_batch", m, n, lda, group_count, group_sizes, 7, 8);
   check_info_run<T>("getrf_batch", scratchpad_size, k, 9);
   group_factor_operands<T>("getrf_batch", m, n, lda, a, ipiv, 6, group_count, group_sizes, k, 9, scratchpad);
-  internal::aligned_scratchpad<T> own(queue, scratchpad, info_run_length<T>(k), "getrf_batch");
+  // The stand-in for a misaligned scratchpad is allocated only once the pointers have passed their check.
+  std::optional<internal::aligned_scratchpad<T>> own;
   const sycl::event e = internal::timed_usm<T>(
       queue, deps, "getrf_batch",
       [&] {
         group_matrix_pointers(queue, "getrf_batch", m, n, a, ipiv, 6, group_count, group_sizes, k, deps);
+        own.emplace(queue, scratchpad, info_run_length<T>(k), "getrf_batch");
         return internal::drained_on_throw(queue, [&] {
           return internal::usm::getrf_batch_group<T, I, real_t<T>>(plan_of(), queue, m, n, a, lda, ipiv, group_count,
                                                                    group_sizes, reinterpret_cast<I*>(scratchpad),
@@ -195,7 +198,7 @@ sycl::event getrf_batch_on(const PlanOf& plan_of, sycl::queue& queue, const I* m
         });
       },
       "m", m, "n", n, "lda", lda, "group_count", group_count, "group_sizes", group_sizes);
-  return own.finish(e);
+  return own->finish(e);
 }
 template <typename T>
 sycl::event getrf_batch(sycl::queue& queue, const I* m, const I* n, T** a, const I* lda, I** ipiv, I group_count,
@@ -260,12 +263,14 @@ sycl::event getrfnp_batch(sycl::queue& queue, const I* m, const I* n, T** a, con
   check_info_run<T>("getrfnp_batch", scratchpad_size, k, 8);
   group_factor_operands<T>("getrfnp_batch", m, n, lda, a, static_cast<I* const*>(nullptr), 0, group_count,
                            group_sizes, k, 8, scratchpad);
-  internal::aligned_scratchpad<T> own(queue, scratchpad, info_run_length<T>(k), "getrfnp_batch");
+  // The stand-in for a misaligned scratchpad is allocated only once the pointers have passed their check.
+  std::optional<internal::aligned_scratchpad<T>> own;
   const sycl::event e = internal::timed_usm<T>(
       queue, deps, "getrfnp_batch",
       [&] {
         group_matrix_pointers(queue, "getrfnp_batch", m, n, a, static_cast<I* const*>(nullptr), 0, group_count,
                               group_sizes, k, deps);
+        own.emplace(queue, scratchpad, info_run_length<T>(k), "getrfnp_batch");
         return internal::drained_on_throw(queue, [&] {
           return internal::usm::getrfnp_batch_group<T, I, real_t<T>>(
               internal::lu_batch_plan(queue, internal::memory::usm), queue, m, n, a, lda, group_count, group_sizes,
@@ -273,7 +278,7 @@ sycl::event getrfnp_batch(sycl::queue& queue, const I* m, const I* n, T** a, con
         });
       },
       "m", m, "n", n, "lda", lda, "group_count", group_count, "group_sizes", group_sizes);
-  return own.finish(e);
+  return own->finish(e);
 }
 
 template <typename T>

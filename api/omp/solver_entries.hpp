@@ -136,11 +136,15 @@ void gels(const char* trans, const I* m_, const I* n_, const I* nrhs_, T* a, con
                 8);
         // The entry is the solver's front: the query and the solve both take its one plan.
         const gels_plan plan(queue);
+        const std::int64_t need =
+            ucf::gels_scratchpad_size<T>(plan, queue, op, m, n, nrhs, lda, ldb, param_check::routine);
         if (query) {
           require(work != nullptr, name, 9);
-          return answer(queue, c, work,
-                        ucf::gels_scratchpad_size<T>(plan, queue, op, m, n, nrhs, lda, ldb, param_check::routine));
+          return answer(queue, c, work, need);
         }
+        // The work area is refused here, as the routine would, before info is zeroed.
+        require(lwork == 0 || work != nullptr, name, 9);
+        require(lwork >= need, name, 10);
         const sycl::event zero = zero_info(queue, c);
         return ucf::gels<T, ucf::api::usm>(plan, queue, op, m, n, nrhs, ucf::usm_matrix(a, m, n, lda), lda,
                                            ucf::usm_matrix(b, std::max(m, n), nrhs, ldb), ldb,
@@ -172,10 +176,14 @@ void geqrf(const I* m_, const I* n_, T* a, const I* lda_, T* tau, T* work, const
         require(query || tau != nullptr, name, 5);
         // The entry is the factorization's front: the query and the factorization both take its one plan.
         const geqrf_plan plan(queue);
+        const std::int64_t need = ucf::geqrf_scratchpad_size<T>(plan, m, n, lda, param_check::routine);
         if (query) {
           require(work != nullptr, name, 6);
-          return answer(queue, c, work, ucf::geqrf_scratchpad_size<T>(plan, m, n, lda, param_check::routine));
+          return answer(queue, c, work, need);
         }
+        // The work area is refused here, as the routine would, before info is zeroed.
+        require(lwork == 0 || work != nullptr, name, 6);
+        require(lwork >= need, name, 7);
         const sycl::event zero = zero_info(queue, c);
         const std::int64_t k = std::min(m, n);
         return ucf::geqrf<T, ucf::api::usm>(plan, queue, m, n, ucf::usm_matrix(a, m, n, lda), lda,
@@ -246,6 +254,9 @@ void gels_batch_strided(const char* trans, const I* m_, const I* n_, const I* nr
         omp_check::batch<T>(name, utility::footprint(m, n, lda), sa, batch, 7);
         omp_check::batch<T>(name, utility::footprint(std::max(m, n), nrhs, ldb), sb, batch, 10);
         omp_check::require(utility::addressable<I>(batch), name, 11);
+        // The operands are refused here, as the routine would, before its work area is had and info zeroed.
+        require(a != nullptr, name, 5);
+        require(b != nullptr, name, 8);
         // Checked: a failure's code from here on reaches every problem's entry, as each was left undone (a
         // refusal of the routine's still info[0] alone).
         c.failed_count = batch;

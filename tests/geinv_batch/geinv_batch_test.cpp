@@ -3,7 +3,11 @@
 #include "../getrf/lu_support.hpp"
 #include "../common/argument_errors.hpp"
 
+#include <sycl/ext/standin/testing.hpp>
 #include <tavrin/qorv/lapack.hpp>
+
+#include <complex>
+#include <type_traits>
 
 namespace geinv_batch_test {
 namespace {
@@ -153,6 +157,22 @@ TYPED_TEST(GeinvBatch, RefusesHostileArgumentsInOrder) {
     SCOPED_TRACE(r.name);
     expect_illegal_argument([&] { lapack::geinv_batch(q, r.n, r.a, r.lda, r.count, r.sizes, r.s, r.size); },
                             "geinv_batch", r.position, r.name);
+  }
+  // A scratchpad off an 8-byte boundary (single precision at an odd float) is stood in for by a device block of
+  // the call's own: a call refused for a null matrix pointer allocates none, so the failure armed for the next
+  // device allocation is still pending afterwards.
+  if constexpr (std::is_same_v<T, float> || std::is_same_v<T, std::complex<float>>) {
+    float* odd = reinterpret_cast<float*>(sycl::malloc_shared<T>(need + 1, q)) + 1;
+    a[1] = nullptr;
+    sycl::ext::standin::fail_next_allocation(sycl::usm::alloc::device);
+    EXPECT_NO_THROW(expect_illegal_argument(
+        [&] { lapack::geinv_batch(q, n, a, lda, 2, sizes, reinterpret_cast<T*>(odd), need); }, "geinv_batch", 3,
+        "a_ptrs"));
+    void* next = sycl::malloc_device(8, q);
+    EXPECT_EQ(next, nullptr) << "the refused call allocated device memory";
+    if (next != nullptr) sycl::free(next, q);
+    a[1] = m;
+    sycl::free(odd - 1, q);
   }
   expect_illegal_argument([&] { lapack::geinv_batch_scratchpad_size<T>(q, n, bad_lda, 2, sizes); },
                           "geinv_batch_scratchpad_size", 3, "lda");

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include <sycl/ext/standin/testing.hpp>
 #include <sycl/sycl.hpp>
 #include <tavrin/qorv/lapack.hpp>
 
@@ -226,6 +227,28 @@ TEST(LuBatchApiArguments, GroupedOperands) {
     for (int i = 0; i < 4; ++i) {
       EXPECT_EQ(m0[i], 7.0);
       EXPECT_EQ(scratch[i], 5.0);
+    }
+    // A scratchpad off an 8-byte boundary (a float one at an odd element) is stood in for by a device block of
+    // the call's own: a call refused for a null matrix pointer allocates none. The failure armed for the next
+    // device allocation is still pending afterwards.
+    {
+      float* odd = sycl::malloc_shared<float>(8, q) + 1;
+      float** fa = sycl::malloc_shared<float*>(3, q);
+      std::fill(fa, fa + 3, nullptr);
+      const std::pair<const char*, qorv_test::callable<void()>> refused[] = {
+          {"getrf_batch", [&] { lapack::getrf_batch(q, m, n, fa, lda, pp, 2, sizes, odd, 6); }},
+          {"getrfnp_batch", [&] { lapack::getrfnp_batch(q, m, n, fa, lda, 2, sizes, odd, 6); }},
+      };
+      for (const auto& [name, call] : refused) {
+        SCOPED_TRACE(name);
+        sycl::ext::standin::fail_next_allocation(sycl::usm::alloc::device);
+        EXPECT_NO_THROW(expect_position(call, name, 4));
+        void* next = sycl::malloc_device(8, q);
+        EXPECT_EQ(next, nullptr) << "the refused call allocated device memory";
+        if (next != nullptr) sycl::free(next, q);
+      }
+      sycl::free(fa, q);
+      sycl::free(odd - 1, q);
     }
     // The same call with every pointer in place runs (the empty matrices' null pointers included).
     pp[0] = o.ipiv;

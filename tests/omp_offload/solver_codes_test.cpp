@@ -79,6 +79,7 @@ TEST_F(SolverCodes, ArgumentErrorsReachTheirEntriesWithTheirPositions) {
   const long sz_huge[2] = {1L << 61, 1}, huge = 1L << 62;
   // gels_batch_strided serves GPUs alone, and finds the device before it sizes the batch.
   const long gels_huge = q.get_device().is_gpu() ? -11 : 2002;
+  const auto gpu_only = [&](long code) { return q.get_device().is_gpu() ? code : 2002L; };
   // Two groups of one 2 x 2 matrix each, one of whose pointers is null.
   const long ones[2] = {1, 1};
   usm<const void*> a_null(q, {A, nullptr}), a_both(q, {A, A + 4}), pivs(q, {p64.get(), p64.get() + 2});
@@ -259,6 +260,10 @@ TEST_F(SolverCodes, ArgumentErrorsReachTheirEntriesWithTheirPositions) {
       {"geqrf query m<0", false, [&](void* i) { c_geqrf('d', 0, -1, 2, A, 2, W, W, -1, i, io_); }, {-1, x, x, x, x}},
       {"geqrf null a", true, [&](void* i) { c_geqrf('d', 1, 0, 2, nullptr, 1, W, W, 64, i, io_); }, {-3, x, x, x, x}},
       {"geqrf lwork -2", false, [&](void* i) { c_geqrf('d', 0, 4, 4, A, 4, W, W, -2, i, io_); }, {-7, x, x, x, x}},
+      {"geqrf null work",
+       true,
+       [&](void* i) { c_geqrf('d', 1, 4, 4, A, 4, W, nullptr, 64, i, io_); },
+       {-6, x, x, x, x}},
       {"gels_batch trans",
        false,
        [&](void* i) { c_gels_batch_strided('d', 0, 'x', 3, 2, 1, A, 3, 6, B, 3, 3, 2, i, io_); },
@@ -275,6 +280,14 @@ TEST_F(SolverCodes, ArgumentErrorsReachTheirEntriesWithTheirPositions) {
        false,
        [&](void* i) { c_gels_batch_strided('d', 0, 'N', 3, 2, 1, A, 3, 6, B, 3, 3, -1, i, io_); },
        {-11, x, x, x, x}},
+      {"gels_batch null a",
+       false,
+       [&](void* i) { c_gels_batch_strided('d', 0, 'N', 3, 2, 1, nullptr, 3, 6, B, 3, 3, 2, i, io_); },
+       {gpu_only(-5), x, x, x, x}},
+      {"gels_batch null b",
+       true,
+       [&](void* i) { c_gels_batch_strided('d', 1, 'N', 3, 2, 1, A, 3, 6, nullptr, 3, 3, 2, i, io_); },
+       {gpu_only(-8), x, x, x, x}},
       {"potrf uplo", false, [&](void* i) { c_potrf('d', 0, 'x', 2, A, 2, i, io_); }, {-1, x, x, x, x}},
       {"potrf n<0", true, [&](void* i) { c_potrf('d', 1, 'L', -1, A, 1, i, io_); }, {-2, x, x, x, x}},
       {"potrf lda", false, [&](void* i) { c_potrf('d', 0, 'U', 3, A, 2, i, io_); }, {-4, x, x, x, x}},
@@ -296,15 +309,21 @@ TEST_F(SolverCodes, ArgumentErrorsReachTheirEntriesWithTheirPositions) {
       {"trtri lda", true, [&](void* i) { c_trtri('d', 1, 'U', 'u', 2, A, 1, i, io_); }, {-5, x, x, x, x}},
   };
   const std::vector<double> a0 = a.values(), b0 = b.values(), w0 = w.values();
+  // A refusal launches no kernel (the only commands it may submit copy the caller's pointer arrays to read them).
+  std::atomic<int> kernels{0};
+  sycl::ext::standin::set_submission_observer([&](const sycl::ext::standin::submission& s) { kernels += s.kernel; });
   for (const row& t : table) {
     SCOPED_TRACE(t.what);
     info.reset();
+    kernels = 0;
     t.call(info.get(t.ilp64));
+    EXPECT_EQ(kernels.load(), 0) << "kernels launched before the refusal";
     EXPECT_EQ(info.values(t.ilp64), t.want);
     EXPECT_TRUE(bit_equal(a.values(), a0));
     EXPECT_TRUE(bit_equal(b.values(), b0));
     EXPECT_TRUE(bit_equal(w.values(), w0));
   }
+  sycl::ext::standin::set_submission_observer({});
   // No info to report into: nothing happens.
   c_potrf('d', 0, 'x', 2, A, 2, nullptr, io_);
   c_getrs_batch_strided('d', 0, 'x', 2, 1, A, 2, 4, p32.get(), 2, B, 2, 2, 2, nullptr, io_);
@@ -474,10 +493,11 @@ TEST_F(SolverCodes, AllocationAndLibraryFailuresAreCodes) {
   if (q.get_device().is_gpu()) {
     EXPECT_EQ(info.values()[1], lapack::INTEROP_ERROR_LIBRARY_EXCEPTION);
   }
-  // A failure inside the routine after info was zeroed: the code comes after the zeroing.
+  // A null matrix: refused before info is zeroed, in info[0] alone.
+  std::fill(info.get(), info.get() + 3, -9);
   c_gels_batch_strided('d', 0, 'N', 3, 2, 1, nullptr, 3, 6, b.get(), 3, 3, 3, info.get(), io.get());
   if (q.get_device().is_gpu())
-    EXPECT_EQ(as_long(info.values()), (std::vector<long>{-5, 0, 0}));
+    EXPECT_EQ(as_long(info.values()), (std::vector<long>{-5, -9, -9}));
   else
     EXPECT_EQ(info.values()[0], lapack::INTEROP_ERROR_LIBRARY_EXCEPTION);
   // gels_batch on the CPU device: unsupported (2002), after the argument checks.
@@ -574,6 +594,7 @@ TEST_F(SolverCodes, TheCallbackComesOnceOnEveryPathAfterInfoIsFinal) {
     for (int i = 0; i < 3; ++i) lu.get()[k * 9 + i * 4] = (k == 2 && i == 2) ? 0.0 : 1.0;
   usm<long> piv(q, std::vector<long>{1, 2, 3, 1, 2, 3, 1, 2, 3}), info(q, 3, -9);
   usm<int> piv32(q, std::vector<int>{1, 2, 3, 1, 2, 3, 1, 2, 3}), info32(q, 3, -9);
+  usm<double> ls(q, std::vector<double>{4, 1, 1, 1, 4, 1, 4, 1, 1, 1, 4, 1, 4, 1, 1, 0, 0, 0});
   struct row {
     const char* what;
     std::function<void()> call;
@@ -590,10 +611,10 @@ TEST_F(SolverCodes, TheCallbackComesOnceOnEveryPathAfterInfoIsFinal) {
          c_getri_oop_batch_strided('d', 1, 3, lu.get(), 2, 9, piv.get(), 3, inv.get(), 3, 9, 3, info.get(), io.get());
        },
        -3},
-      // (a GPU routine: on another device refused before info is zeroed)
+      // (a GPU routine: on another device refused before info is zeroed) the third problem's second column is zero
       {"error inside the routine",
-       [&] { c_gels_batch_strided('d', 1, 'N', 3, 2, 1, nullptr, 3, 6, inv.get(), 3, 3, 3, info.get(), io.get()); },
-       q.get_device().is_gpu() ? 0 : -3},
+       [&] { c_gels_batch_strided('d', 1, 'N', 3, 2, 1, ls.get(), 3, 6, inv.get(), 3, 3, 3, info.get(), io.get()); },
+       q.get_device().is_gpu() ? 2 : -3},
       {"device block refused",
        [&] {
          sycl::ext::standin::fail_next_allocation(sycl::usm::alloc::device);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include <sycl/sycl.hpp>
@@ -144,9 +145,6 @@ sycl::event geinv_batch_group_dispatch(const internal::geinv_batch_plan& plan, s
   geinv_detail::layout l = geinv_detail::plan<T>(queue, n, lda, group_count, group_sizes);
   // Nothing to invert: the nested factorization would refuse its empty scratchpad.
   if (l.matrices == 0) return utility::fold(queue, deps);
-  // The pointer array is complete now: a null matrix is refused before the nested routines meet it.
-  for (I g = 0, first = 0; g < group_count; first += group_sizes.addr()[g], ++g)
-    if (n.addr()[g] > 0) utility::check_entries(queue, "geinv_batch", 3, "a_ptrs", a_ptrs, first, group_sizes.addr()[g]);
   geinv_detail::place(l, n, group_count, group_sizes);
 
   I* pivots = reinterpret_cast<I*>(scratchpad.base == nullptr ? nullptr : scratchpad.base + scratchpad.offset);
@@ -193,17 +191,22 @@ sycl::event geinv_batch_group(sycl::queue& queue, geinv_detail::host_ints n, spt
   if (scratchpad_size < required) utility::throw_invalid_argument(name, 8, "scratchpad_size");
 
   const internal::geinv_batch_plan plan(queue, n.addr(), group_count);
-  // The pivots and their table lie in the scratchpad: one that is not 8-byte aligned is stood in for.
+  // The pivots and their table lie in the scratchpad: one that is not 8-byte aligned is stood in for, once the
+  // pointer array has passed its check.
   mem<T, api::usm, 1> work = scratchpad;
   T* sp = scratchpad.ptr();
-  internal::aligned_scratchpad<T> own(queue, sp, required, name);
-  if (sp != scratchpad.ptr()) work = usm_vector(sp, required * static_cast<I>(sizeof(T)));
+  std::optional<internal::aligned_scratchpad<T>> own;
   // The nested routines read the pointer array: it is handed on only after deps (always waited). Their steps may be
   // partly submitted when a later one throws: the queue is drained before the caller sees the exception and frees
   // the arrays those steps read.
   const sycl::event e = internal::timed_usm_call(
       queue, deps, internal::verbose_wait::always, "tavrin::qorv::lapack::geinv_batch",
       [&] {
+        // The pointer array is complete now: a null matrix is refused before anything is allocated or submitted.
+        for (I g = 0, first = 0; g < group_count; first += group_sizes.addr()[g], ++g)
+          if (n.addr()[g] > 0) utility::check_entries(queue, name, 3, "a_ptrs", a, first, group_sizes.addr()[g]);
+        own.emplace(queue, sp, required, name);
+        if (sp != scratchpad.ptr()) work = usm_vector(sp, required * static_cast<I>(sizeof(T)));
         return internal::drained_on_throw(queue, [&] {
           return geinv_batch_group_dispatch<T>(plan, queue, n, a, lda, group_count, group_sizes, operand_of(work),
                                                deps);
@@ -211,7 +214,7 @@ sycl::event geinv_batch_group(sycl::queue& queue, geinv_detail::host_ints n, spt
       },
       "n", n.addr(), "a_ptrs", a.addr(), "lda", lda.addr(), "group_count", group_count, "group_sizes",
       group_sizes.addr(), "scratchpad", scratchpad, "scratchpad_size", scratchpad_size);
-  return own.finish(e);
+  return own->finish(e);
 }
 
 namespace geinv_detail {
