@@ -3,6 +3,7 @@
 // and the shared-virtual-memory short-cut (nothing computed or written), failures of the library
 // as codes, hostile arguments refused with LAPACK's info, and loops of calls that hold no more
 // memory as they go on.
+#include "../common/cancelled_call.hpp"
 #include "../common/held_resources.hpp"
 #include "c_calls.h"
 #include "c_solver_calls.h"
@@ -19,7 +20,6 @@
 #include <climits>
 #include <cstdlib>
 #include <functional>
-#include <pthread.h>
 #include <new>
 #include <thread>
 
@@ -189,29 +189,9 @@ TEST_F(Road, ACancelledCallersThreadEndsOnceTheCallHasReturned) {
     SCOPED_TRACE(r.road);
     usm<double> a(q, a0);
     usm<int> info(q, 1, -9);
-    struct thread_state {
-      const row* r;
-      double* a;
-      int* info;
-      bool returned;
-    } state{&r, a.get(), info.get(), false};
-    pthread_t thread;
-    ASSERT_EQ(pthread_create(
-                  &thread, nullptr,
-                  [](void* p) -> void* {
-                    auto* s = static_cast<thread_state*>(p);
-                    pthread_cancel(pthread_self());
-                    s->r->call(s->a, s->info);
-                    s->returned = true;
-                    pthread_testcancel();
-                    return nullptr;
-                  },
-                  &state),
-              0);
-    void* result = nullptr;
-    ASSERT_EQ(pthread_join(thread, &result), 0);
-    EXPECT_EQ(result, PTHREAD_CANCELED);
-    EXPECT_TRUE(state.returned);
+    const qorv_test::cancelled_call c = qorv_test::call_on_a_cancelled_thread([&] { r.call(a.get(), info.get()); });
+    EXPECT_TRUE(c.returned);
+    EXPECT_TRUE(c.cancelled);
     EXPECT_EQ(info.get()[0], 0);
   }
 }

@@ -8,12 +8,12 @@
 #include <chrono>
 #include <functional>
 #include <new>
-#include <pthread.h>
 #include <stdexcept>
 #include <thread>
 
 #include "../../internal/opencl/frame.hpp"
 
+#include "../common/cancelled_call.hpp"
 #include "../common/failing_new.hpp"
 
 namespace cl_test {
@@ -963,33 +963,14 @@ TEST(ClEntriesFrame, ACancelledCallersThreadEndsOnceTheCallHasReturned) {
   buffer<double> da(random_vector<double>(static_cast<std::size_t>(m * n), 8)),
       dtau(std::vector<double>(static_cast<std::size_t>(n))), dwork(std::vector<double>(1));
   buffer<i64> dinfo(std::vector<i64>{-7});
-  struct thread_state {
-    std::function<void(cl_event*)> call;
-    cl_event event;
-    bool returned;
-  } state{[&](cl_event* e) {
-            entries<double>::geqr2(q, 0, nullptr, e, m, n, da.mem(), da.off(), m, dtau.mem(), dtau.off(),
-                                   dwork.mem(), dwork.off(), dinfo.mem(), dinfo.off());
-          },
-          nullptr, false};
-  pthread_t thread;
-  ASSERT_EQ(pthread_create(
-                &thread, nullptr,
-                [](void* p) -> void* {
-                  auto* s = static_cast<thread_state*>(p);
-                  pthread_cancel(pthread_self());
-                  s->call(&s->event);
-                  s->returned = true;
-                  pthread_testcancel();
-                  return nullptr;
-                },
-                &state),
-            0);
-  void* result = nullptr;
-  ASSERT_EQ(pthread_join(thread, &result), 0);
-  EXPECT_EQ(result, PTHREAD_CANCELED);
-  ASSERT_TRUE(state.returned);
-  finish(state.event);
+  cl_event e = nullptr;
+  const qorv_test::cancelled_call c = qorv_test::call_on_a_cancelled_thread([&] {
+    entries<double>::geqr2(q, 0, nullptr, &e, m, n, da.mem(), da.off(), m, dtau.mem(), dtau.off(), dwork.mem(),
+                           dwork.off(), dinfo.mem(), dinfo.off());
+  });
+  EXPECT_TRUE(c.cancelled);
+  ASSERT_TRUE(c.returned);
+  finish(e);
   EXPECT_EQ(dinfo.read()[0], runs_reverse<double>("GEQR2") ? 0 : -7);
 }
 
