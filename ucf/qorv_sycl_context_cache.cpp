@@ -315,13 +315,16 @@ std::shared_ptr<recorded_queue> make_recorded_queue(void* native_queue, qorv_gpu
   const bool opencl = backend == QORV_GPU_BACKEND_OPENCL;
   const auto native = static_cast<cl_command_queue>(native_queue);
   // Made before the queue: a queue that cannot be made tells the context's entry so as its hold ends, else an entry
-  // with no queue built on it would keep the program's context past its release until the bound.
+  // with no queue built on it would keep the program's context past its release until the bound. The deleter is
+  // handed the cache, since it runs where nothing may throw and the first use of contexts() allocates.
   if (opencl && context_hold) {
     const void* const entry = context_hold.get();
-    context_hold = std::shared_ptr<const void>(entry, [hold = std::move(context_hold)](const void* e) mutable {
-      hold = nullptr;
-      contexts().built_on_gone(e);
-    });
+    cache<sycl::context>* const owner = &contexts();
+    context_hold =
+        std::shared_ptr<const void>(entry, [owner, hold = std::move(context_hold)](const void* e) mutable noexcept {
+          hold = nullptr;
+          owner->built_on_gone(e);
+        });
   }
   auto errors = std::make_shared<lapack::internal::omp::async_errors>();
   const cl_uint before = opencl && native != nullptr ? references(native) : 0;
