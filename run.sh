@@ -79,6 +79,11 @@ if ! grep -qE '^(CMAKE_BUILD_TYPE:STRING=Release|QORV_SANITIZE:STRING=address|QO
     fi
   done < <(find "$build/tests" "$build/bench" "$build/examples" -type f -perm -u+x ! -name '*.so*' -print0)
   ((unresolved == 0)) || status=1
+  # What -O3 inlines changes what the library imports (a terminate path for a noexcept frame that the default
+  # build's optimizer left out): the Release library is held to the same kept imports as the default one.
+  echo "=== Release libraries: what the library imports"
+  bash tests/process_intact/check_process_intact.sh tests/process_intact/kept_imports.txt \
+    tests/process_intact/kept_lookups.txt "$(readlink -f "$release/libqorv_sycl_lapack.so")" || status=1
   regex="^($(IFS='|'; echo "${release_smoke_suites[*]}"))\$"
   run_suites "$build" "smoke suites on the Release libraries" "$regex" LD_LIBRARY_PATH="$release_libs"
 fi
