@@ -22,9 +22,9 @@
 // Scratchpad: one 64-bit info slot in its first 8 bytes (2 elements for float, 1 otherwise). A
 //   buffer scratchpad may be longer than scratchpad_size, by an odd count for float too.
 // Errors: trans 2, n 3, nrhs 4, lda 6, ldb 9, scratchpad 10; host_bad_alloc when a pinned host copy
-//   cannot be had. A singular U is not reported. The USM event completes when b holds X (for
-//   n <= 32 it already has: the call waits to release its host memory); the buffer form returns
-//   once the work is submitted.
+//   cannot be had. A singular U is not reported. The USM event completes when b holds X (off a CPU
+//   device, for n <= 32, it already has: the call waits to release its host memory; on a CPU device
+//   the host LAPACK's task may still run); the buffer form returns once the work is submitted.
 //
 // getrs_scratchpad_size<T>(queue, trans, n, nrhs, lda, ldb): the info slot, 2 for float and 1
 //   otherwise. Checks nothing and throws nothing.
