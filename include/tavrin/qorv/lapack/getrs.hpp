@@ -20,11 +20,11 @@
 //   scratchpad_size 11  in      at least getrs_scratchpad_size<T>(...).
 //   deps            12  in      (USM) events to wait for before starting.
 // Scratchpad: one 64-bit info slot in its first 8 bytes (2 elements for float, 1 otherwise). A
-//   buffer scratchpad must hold exactly scratchpad_size elements (an even count for float).
+//   buffer scratchpad may be longer than scratchpad_size, by an odd count for float too.
 // Errors: trans 2, n 3, nrhs 4, lda 6, ldb 9, scratchpad 10; host_bad_alloc when a pinned host copy
-//   cannot be had. A singular U is not reported. The USM event completes when b holds X (for
-//   n <= 32 it already has: the call waits to release its host memory); the buffer form returns
-//   once the work is submitted.
+//   cannot be had. A singular U is not reported. The USM event completes when b holds X (off a CPU
+//   device, for n <= 32, it already has: the call waits to release its host memory; on a CPU device
+//   the host LAPACK's task may still run); the buffer form returns once the work is submitted.
 //
 // getrs_scratchpad_size<T>(queue, trans, n, nrhs, lda, ldb): the info slot, 2 for float and 1
 //   otherwise. Checks nothing and throws nothing.
@@ -50,7 +50,8 @@
 //   deps            16  in      (USM) events to wait for before starting.
 // Scratchpad: the info run only, one 64-bit value per system from the first byte:
 //   ceil(8 * batch_size / sizeof(T)) elements, what the query answers (0 for an empty batch, which
-//   then accepts scratchpad_size 0). A buffer scratchpad must hold exactly scratchpad_size elements.
+//   then accepts scratchpad_size 0). A buffer scratchpad must hold exactly scratchpad_size elements
+//   (float: rounded down to even), else sycl::exception (errc::invalid).
 // Errors: as listed, the scratchpad blamed at its own position (14). Singular factors are not
 //   reported. Nothing waits on the host outside verbose mode 2.
 //

@@ -24,9 +24,9 @@
 // Errors: uplo 2, n 3, a 4, lda 5, scratchpad 6, scratchpad_size 7, the first in that order. An
 //   exactly zero diagonal element i (1-based) of the factor throws lapack::computation_error with
 //   info() = i and the detail "the (i,i) element of the factor U or L is zero, and the inverse could
-//   not be computed."; the triangle's contents are then not meaningful. A buffer that is too short
-//   for the matrix (or a scratchpad buffer of fewer than four bytes on a GPU) is refused by the
-//   runtime with sycl::exception.
+//   not be computed."; the triangle's contents are then not meaningful. A buffer shorter than the
+//   matrix's footprint, (n - 1) * lda + n elements, is refused as a (4), and an empty scratchpad
+//   buffer as scratchpad (6), on every device.
 //
 // potri_scratchpad_size<T>(queue, uplo, n, lda): 1, for both memory models. Checks, under the name
 //   "potri_scratchpad_size": uplo 2, n 3 (negative), lda 4 (below max(1, n)).

@@ -34,7 +34,8 @@
 //   deps            10  in      (USM) events to wait for before starting.
 // Scratchpad: 2n - 2 reals of work with eigenvectors (none otherwise), then one 64-bit info slot on
 //   an 8-byte boundary. A buffer scratchpad must hold exactly scratchpad_size elements (an even
-//   count for float), else sycl::exception (errc::invalid) before anything is submitted.
+//   count for float): a shorter one is blamed on position 8, a longer or odd one gives
+//   sycl::exception (errc::invalid); either before anything is submitted.
 //   A USM call off a CPU device solves on a pinned host copy that holds the work: its scratchpad is
 //   the info slot alone, from element 0.
 // Errors: compz 2, n 3, ldz 7, then the operands (a null pointer or a buffer too short for what the

@@ -33,7 +33,8 @@
 //   deps            10  in      (USM) events to wait for before starting.
 // Scratchpad: the host routine's work array (and real work for the complex types), then one 64-bit
 //   info slot on an 8-byte boundary. A buffer scratchpad must hold exactly scratchpad_size elements
-//   (an even count for float), else sycl::exception (errc::invalid) before anything is submitted.
+//   (an even count for float): a shorter one is blamed on position 8, a longer or odd one gives
+//   sycl::exception (errc::invalid); either before anything is submitted.
 //   A USM call off a CPU device solves on a pinned host copy that holds those arrays: its scratchpad
 //   is the info slot alone, from element 0.
 // Errors: jobz 2, uplo 3, n 4, lda 6, then the operands (a null pointer or a buffer too short for

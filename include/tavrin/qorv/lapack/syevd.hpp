@@ -33,8 +33,8 @@
 //   deps            10  in      (USM) events to wait for before starting.
 // Scratchpad: the host routine's work arrays (work; real work for the complex types; 64-bit integer
 //   work), then one 64-bit info slot on an 8-byte boundary. A buffer scratchpad must hold exactly
-//   scratchpad_size elements (an even count for float), else sycl::exception (errc::invalid) before
-//   anything is submitted.
+//   scratchpad_size elements (an even count for float): a shorter one is blamed on position 8, a
+//   longer or odd one gives sycl::exception (errc::invalid); either before anything is submitted.
 //   A USM call off a CPU device that solves on a pinned host copy (all but code 6's two-stage road)
 //   keeps those arrays there: its scratchpad is the info slot alone, from element 0.
 // Errors: jobz 2, uplo 3, n 4, lda 6, then the operands (a null pointer or a buffer too short for

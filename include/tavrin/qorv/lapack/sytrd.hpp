@@ -32,8 +32,9 @@
 //   scratchpad_size 10  in      at least sytrd_scratchpad_size<T> (hetrd_...).
 //   deps            11  in      (USM) events to wait for before starting.
 // Scratchpad: the host LAPACK's optimal work, then one 64-bit info slot on an 8-byte boundary. A
-//   buffer scratchpad must hold exactly scratchpad_size elements (an even count for float), else
-//   sycl::exception (errc::invalid) before anything is submitted.
+//   buffer scratchpad must hold exactly scratchpad_size elements (an even count for float): a
+//   shorter one is blamed on position 9, a longer or odd one gives sycl::exception (errc::invalid);
+//   either before anything is submitted.
 //   A USM call off a CPU device solves on a pinned host copy that holds the work: its scratchpad is
 //   the info slot alone, from element 0.
 // Errors: uplo 2, n 3, lda 5, then the operands (a null pointer or a buffer too short for what the

@@ -21,8 +21,8 @@
 // Memory models: USM pointers are device-accessible USM of the queue's context and the work starts
 //   after deps; the call is synchronous and returns an already complete event. Buffers: element 0
 //   is A(1, 1) and the info slot; ordered against other work by the runtime, and the call returns
-//   once the inverse is complete. On a GPU the routine works through sub-buffers of them, so the
-//   runtime refuses a caller's sub-buffer there (sycl::exception).
+//   once the inverse is complete. A caller's sub-buffers serve on every device: the routine cuts
+//   none of its own from them (a sub-buffer of a sub-buffer, which SYCL refuses).
 // Devices: a GPU inverts on the device (GPU BLAS levels, then a sub-group kernel on the 32 x 32
 //   diagonal blocks); any other device waits for deps and runs the host LAPACK on the same memory.
 // Errors: uplo 2, diag 3, n 4, a 5, lda 6, scratchpad 7 (when scratchpad_size is not 0),
