@@ -41,8 +41,9 @@
 //   deps            19  in      (USM) events to wait for before starting.
 // Scratchpad: the host routine's work arrays (work; real work for the complex types; 64-bit integer
 //   work, where the ifail indices also stay), then one 64-bit info slot on an 8-byte boundary. A
-//   buffer scratchpad must hold exactly scratchpad_size elements (an even count for float), else
-//   sycl::exception (errc::invalid) before anything is submitted.
+//   buffer scratchpad must hold exactly scratchpad_size elements (an even count for float): a
+//   shorter one is blamed on position 17, a longer or odd one gives sycl::exception
+//   (errc::invalid); either before anything is submitted.
 //   A USM call off a CPU device that solves on a pinned host copy (all but code 6's two-stage road)
 //   keeps the work arrays there: its scratchpad is the n ifail indices, then the info slot.
 // Errors: in the order of the list above, then the operands (a null pointer or a buffer too short

@@ -38,11 +38,12 @@
 //   deps            13  in      (USM) events to wait for before starting.
 // Scratchpad: the work arrays (work; real work for the complex types; 64-bit integer work), then
 //   one 64-bit info slot on an 8-byte boundary. A buffer scratchpad must hold exactly
-//   scratchpad_size elements (an even count for float), else sycl::exception (errc::invalid) before
-//   anything is submitted. On a device that is not a CPU a USM call allocates pinned host memory for
-//   its host steps (host_bad_alloc when it cannot). Where the reduced problem is solved on that host
-//   memory (all but code 6's two-stage road), the scratchpad of a USM call holds the reduction's two
-//   diagonal blocks (none for n <= 1) and the info slot alone.
+//   scratchpad_size elements (an even count for float): a shorter one is blamed on position 11, a
+//   longer or odd one gives sycl::exception (errc::invalid); either before anything is submitted.
+//   On a device that is not a CPU a USM call allocates pinned host memory for its host steps
+//   (host_bad_alloc when it cannot). Where the reduced problem is solved on that host memory (all
+//   but code 6's two-stage road), the scratchpad of a USM call holds the reduction's two diagonal
+//   blocks (none for n <= 1) and the info slot alone.
 // Errors: itype 2, jobz 3, uplo 4, n 5, lda 7, ldb 9, then a 6, b 8, w 10 (a null pointer, a buffer
 //   shorter than the elements the routine touches, or a size product past 64 bits), then the
 //   scratchpad 11 (null, or shorter than the query's figure).

@@ -47,11 +47,12 @@
 //   deps            22  in      (USM) events to wait for before starting.
 // Scratchpad: the work arrays (work; real work for the complex types; 64-bit integer work, and the ifail indices), then
 //   one 64-bit info slot on an 8-byte boundary. A buffer scratchpad must hold exactly
-//   scratchpad_size elements (an even count for float), else sycl::exception (errc::invalid) before
-//   anything is submitted. On a device that is not a CPU a USM call allocates pinned host memory for
-//   its host steps (host_bad_alloc when it cannot). Where the reduced problem is solved on that host
-//   memory (all but code 6's two-stage road), the scratchpad of a USM call holds the reduction's two
-//   diagonal blocks (none for n <= 1), the ifail indices and the info slot alone.
+//   scratchpad_size elements (an even count for float): a shorter one is blamed on position 20, a
+//   longer or odd one gives sycl::exception (errc::invalid); either before anything is submitted.
+//   On a device that is not a CPU a USM call allocates pinned host memory for its host steps
+//   (host_bad_alloc when it cannot). Where the reduced problem is solved on that host memory (all
+//   but code 6's two-stage road), the scratchpad of a USM call holds the reduction's two diagonal
+//   blocks (none for n <= 1), the ifail indices and the info slot alone.
 // Errors: itype 2, jobz 3, range 4, uplo 5, n 6, lda 8, ldb 10, vl/vu 12, il 13, iu 14, ldz 19,
 //   then a 7, b 9, m 16, w 17, z 18, then the scratchpad 20.
 //   B not positive definite (its leading minor of order i is not positive) raises
