@@ -126,7 +126,7 @@ void qorv_lapack_zgetrfnp_omp_offload_ilp64(const long* m, const long* n, qorv_o
                                             long* info, void* interop) QORV_NOEXCEPT;
 
 /* getri (LAPACK ?getri): the inverse of the n x n matrix a from its getrf factors and pivots, in place;
- * lwork = -1 asks for the workspace length in work[0]. */
+ * lwork = -1 asks for the workspace length in work[0], leaving info as it was. */
 void qorv_lapack_sgetri_omp_offload_lp64(const int* n, float* a, const int* lda, const int* ipiv, float* work,
                                          const int* lwork, int* info, void* interop) QORV_NOEXCEPT;
 void qorv_lapack_sgetri_omp_offload_ilp64(const long* n, float* a, const long* lda, const long* ipiv, float* work,
@@ -294,7 +294,7 @@ void qorv_lapack_zgetrfnp_batch_omp_offload_ilp64(const long* m, const long* n, 
 
 /* gebrd (LAPACK ?gebrd): reduces the m x n matrix a to bidiagonal form Q^H A P = B: d and e receive
  * B's diagonal (min(m, n)) and off-diagonal (min(m, n) - 1), tauq and taup the reflectors' scalars;
- * lwork = -1 asks for the workspace length in work[0]. */
+ * lwork = -1 asks for the workspace length in work[0], leaving info as it was. */
 void qorv_lapack_sgebrd_omp_offload_lp64(const int* m, const int* n, float* a, const int* lda, float* d, float* e,
                                          float* tauq, float* taup, float* work, const int* lwork, int* info,
                                          void* interop) QORV_NOEXCEPT;
@@ -383,8 +383,9 @@ void qorv_lapack_zgesvda_batch_omp_offload_ilp64(const long* iparm, long* irank,
                                                  const long* batch_size, long* info, void* interop) QORV_NOEXCEPT;
 
 /* gesvd (LAPACK ?gesvd): A = U * S * V^H of the m x n matrix a; jobu and jobvt 'A', 'S', 'O' or 'N';
- * s receives the min(m, n) singular values; lwork = -1 asks for the workspace length in work[0]. The
- * real forms have no rwork; the complex ones take 5 * min(m, n) reals of it (used on a CPU device). */
+ * s receives the min(m, n) singular values; lwork = -1 asks for the workspace length in work[0],
+ * leaving info as it was. The real forms have no rwork; the complex ones take 5 * min(m, n) reals
+ * of it (used on a CPU device). */
 void qorv_lapack_sgesvd_omp_offload_lp64(const char* jobu, const char* jobvt, const int* m, const int* n, float* a,
                                          const int* lda, float* s, float* u, const int* ldu, float* vt, const int* ldvt,
                                          float* work, const int* lwork, int* info, void* interop) QORV_NOEXCEPT;

@@ -6,15 +6,16 @@
  * un- routines c and z forms, steqr and trtrs all four.
  *
  * Workspace queries: lwork = -1 (for the divide-and-conquer drivers also lrwork or liwork = -1)
- * writes the lengths into work[0] (and rwork[0], iwork[0]) and computes nothing. The LP64 forms keep
- * 64-bit copies of their integer results in the caller's arrays: info in front of work (syev, heev,
- * sytrd, hetrd, orgqr, ungqr, ormqr, unmqr), m, iwork, ifail and info in front of work (the expert
- * drivers), iwork and info in iwork (the divide-and-conquer drivers); their answers are that much
- * larger than the ILP64 ones, and an LP64 array shorter than its answer is refused (-i), as is an LP64
- * call whose iwork answer an int cannot hold (at liwork's position, the query too). An ILP64 work array
- * (and rwork, iwork) shorter than its answer is refused too where the call works on the device (the
- * generalized drivers from n = 2 off a CPU device, the two-stage road of code 6). The expert drivers write ifail
- * only with eigenvectors. */
+ * writes the lengths into work[0] (and rwork[0], iwork[0]) and computes nothing; it leaves info as
+ * it was, but for syevd's, which sets it to 0. The LP64 forms keep 64-bit copies of their integer
+ * results in the caller's arrays: info in front of work (syev, heev, sytrd, hetrd, orgqr, ungqr,
+ * ormqr, unmqr), m, iwork, ifail and info in front of work (the expert drivers), iwork and info in
+ * iwork (the divide-and-conquer drivers); their answers are that much larger than the ILP64 ones,
+ * and an LP64 array shorter than its answer is refused (-i), as is an LP64 call whose iwork answer
+ * an int cannot hold (at liwork's position, the query too). An ILP64 work array (and rwork, iwork)
+ * shorter than its answer is refused too where the call works on the device (the generalized
+ * drivers from n = 2 off a CPU device, the two-stage road of code 6). The expert drivers write
+ * ifail only with eigenvectors. */
 #ifndef TAVRIN_QORV_LAPACK_OMP_OFFLOAD_EIGEN_H
 #define TAVRIN_QORV_LAPACK_OMP_OFFLOAD_EIGEN_H
 

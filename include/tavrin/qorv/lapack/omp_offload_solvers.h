@@ -18,10 +18,10 @@
  * failure of its work) into every problem's entry (a device it does not support, found before,
  * into info[0]), and otherwise each problem's
  * status (0, or the column of the first zero diagonal element of its triangular factor) into its
- * own entry; the others have one info. A workspace query (lwork = -1) answers in the real
- * part of work[0], rounded up to a representable value. When the interop object cannot be
- * resolved to a queue, nothing is computed or written (no entry writes 2000). A failure of the work
- * after its submission reaches info as omp_offload.h says, into the entries a code reaches. */
+ * own entry; the others have one info. A workspace query (lwork = -1) answers in the real part of
+ * work[0], rounded up to a representable value, and sets info to 0. When the interop object cannot
+ * be resolved to a queue, nothing is computed or written (no entry writes 2000). A failure of the
+ * work after its submission reaches info as omp_offload.h says, into the entries a code reaches. */
 #ifndef TAVRIN_QORV_LAPACK_OMP_OFFLOAD_SOLVERS_H
 #define TAVRIN_QORV_LAPACK_OMP_OFFLOAD_SOLVERS_H
 
