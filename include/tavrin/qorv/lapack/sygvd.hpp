@@ -46,7 +46,8 @@
 //   blocks (none for n <= 1) and the info slot alone.
 // Errors: itype 2, jobz 3, uplo 4, n 5, lda 7, ldb 9, then a 6, b 8, w 10 (a null pointer, a buffer
 //   shorter than the elements the routine touches, or a size product past 64 bits), then the
-//   scratchpad 11 (null, or shorter than the query's figure).
+//   scratchpad 11 (null, or shorter than the query's figure; a USM call that solves on the pinned
+//   host memory refuses only one shorter than the blocks and info slot it holds there).
 //   B not positive definite (its leading minor of order i is not positive) raises
 //   lapack::computation_error from the routine with info() = n + i (LAPACK's value) on every device.
 //   On a CPU device, and for n <= 1 on any device, a and b hold what LAPACK leaves; on any other
