@@ -37,7 +37,9 @@ sycl::event gebrd_omp_offload(sycl::queue& queue, I m, I n, T* a, I lda, R* d, R
   std::int64_t query = -1, status = 0;
   host::gebrd(&rows, &cols, host::host_ptr(&a0), &ld, &d0, &e0, host::host_ptr(&tq), host::host_ptr(&tp),
               host::host_ptr(&w), &query, &status);
-  const std::int64_t answer = std::max<std::int64_t>(omp::host_answer(w), 1);
+  // An answer below the least the host takes, max(m, n), has wrapped in its 64-bit products (never in LP64's).
+  const std::int64_t answer = utility::unwrapped_workspace(std::max<std::int64_t>(omp::host_answer(w), 1),
+                                                           std::min(rows, cols) <= 0 ? 1 : std::max(rows, cols));
   const std::int64_t prefix = omp::lp64<I> ? omp::prefix<T>(1) : 0;
   if (lwork == -1) return omp::answer_query(queue, work, answer + prefix, deps);
   const char* name = "gebrd_omp_offload";

@@ -55,7 +55,9 @@ sycl::event apply(sycl::queue& queue, char side, char trans, I m, I n, I k, cons
   } else {
     T a0{}, tau0{}, c0{}, w0{};
     ucf::orth::ormqr<T>(side, trans, rows, cols, count, &a0, ld, &tau0, &c0, ldx, &w0, -1);
-    s.work = std::max<std::int64_t>(omp::host_answer(w0), 1);
+    // The host forms its figure in 64-bit products: one below the least it takes, max(1, nw), has wrapped.
+    s.work = utility::unwrapped_workspace(std::max<std::int64_t>(omp::host_answer(w0), 1),
+                                          std::max<std::int64_t>(1, nw));
     if (!cpu) s.host = ucf::orth::ormqr_host_length<T>(nq, rows, cols, count, ld, ldx, s.work);
   }
   return omp::info_in_work(

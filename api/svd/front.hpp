@@ -69,7 +69,9 @@ I gebrd_lwork(I m, I n, I lda) {
   I info = 0, query = -1;
   host::gebrd(&m, &n, host::host_ptr(&a), &lda, &d, &e, host::host_ptr(&tauq), host::host_ptr(&taup),
               host::host_ptr(&work), &query, &info);
-  return answer_of(work);
+  // The host forms its answer, m + n times a block width, in 64-bit products: an answer below the least
+  // it takes (max(m, n) for a matrix that is not empty) has wrapped.
+  return utility::unwrapped_workspace(answer_of(work), std::min(m, n) <= 0 ? 1 : std::max(m, n));
 }
 
 template <typename T>

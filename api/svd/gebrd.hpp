@@ -19,14 +19,15 @@ namespace tavrin::qorv::lapack::internal {
 
 namespace svd_front {
 
-// The info slot's element and the scratchpad gebrd needs, from the host work length.
+// The info slot's element and the scratchpad gebrd needs, from the host work length (saturating, as the
+// slot's element does for a length no memory holds).
 template <typename T>
 I gebrd_info_slot(I lwork) {
   return int64_region<T>(lwork);
 }
 template <typename T>
 I gebrd_need(I lwork) {
-  return gebrd_info_slot<T>(lwork) + int64_elements<T>(1);
+  return utility::checked_sum(gebrd_info_slot<T>(lwork), int64_elements<T>(1));
 }
 
 // m (2), n (3), lda (5) as LAPACK orders them, then a (4), d (6), e (7), tauq (8), taup (9) against

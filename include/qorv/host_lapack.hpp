@@ -35,6 +35,15 @@ struct host_element<std::complex<double>> {
   using type = QORV_Complex16;
 };
 
+// A host workspace answer truncated toward zero. The host forms it in 64-bit products, which a thin
+// operand of 2^58 elements takes to 2^63 or just below, where the answer rounds up to 2^63: that answer,
+// or one that is not a number, is the largest length (utility::impossible_size), a size no scratchpad reaches.
+template <typename R>
+std::int64_t truncated_length(R answer) {
+  if (!(answer < R(9223372036854775808.0))) return std::numeric_limits<std::int64_t>::max();
+  return static_cast<std::int64_t>(answer);
+}
+
 // A host workspace answer as a length. A single-precision answer holds its integer rounded to a float,
 // below the length the routine then demands once it passes 2^24 (1 + 6n + 2n^2 for syevd from n = 2895):
 // the next float up covers it.
@@ -42,7 +51,7 @@ template <typename R>
 std::int64_t answer_length(R answer) {
   if constexpr (std::is_same_v<R, float>)
     if (answer >= 16777216.0f) answer = std::nextafter(answer, std::numeric_limits<float>::max());
-  return static_cast<std::int64_t>(answer);
+  return truncated_length(answer);
 }
 
 // p viewed as the host library's element type (const is kept).

@@ -104,7 +104,7 @@ std::int64_t workspace(Query query, const char* function, Position position) {
   T work(0);
   const std::int64_t info = query(&work);
   if (info < 0) internal::error_sycl(function, -position(-info), 0);
-  return static_cast<std::int64_t>(std::real(work));
+  return internal::host::truncated_length(std::real(work));
 }
 
 // ---- The sizes of the dispatchers' roads, which the fronts and the OpenMP back ends lay out.

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <complex>
 #include <functional>
 #include <memory>
 #include <string>
@@ -828,6 +829,83 @@ TEST(FamiliesQueries, HostWorkspaceProductsAreNotWrapped) {
       EXPECT_GE(query(), w);
     } catch (const lapack::invalid_argument&) {
     }
+  }
+}
+
+// Thin operands whose host workspace products land at 2^63 or just below it (32 times 2^58 - 1 or 2^58 - 2, the
+// block factor's 4160 elements added for 2^58 - 131 in the Q applications), where the host's floating-point answer
+// rounds up to 2^63, which no 64-bit length holds, or (gebrd's m + n times 32) reach 2^63 and wrap. Every type's
+// query answers at least the width, or refuses it.
+template <typename E>
+void expect_thin_answers_past_the_width(sycl::queue& q) {
+  const side L = side::left, R = side::right;
+  const transpose N = transpose::nontrans, C = std::is_floating_point_v<E> ? transpose::trans : transpose::conjtrans;
+  constexpr bool real = std::is_floating_point_v<E>;
+  for (const I w : {(I(1) << 58) - 1, (I(1) << 58) - 2, (I(1) << 58) - 131}) {
+    const std::pair<const char*, std::function<I()>> queries[] = {
+        {"geqrf", [&] { return lapack::geqrf_scratchpad_size<E>(q, 2, w, 2); }},
+        {"gerqf", [&] { return lapack::gerqf_scratchpad_size<E>(q, w, 1, w); }},
+        {"gebrd m", [&] { return lapack::gebrd_scratchpad_size<E>(q, w, 1, w); }},
+        {"gebrd n", [&] { return lapack::gebrd_scratchpad_size<E>(q, 1, w, 1); }},
+        {"gels", [&] { return lapack::gels_scratchpad_size<E>(q, N, 1, 1, w, 1, 1); }},
+        {"ormqr left",
+         [&] {
+           if constexpr (real) return lapack::ormqr_scratchpad_size<E>(q, L, N, 1, w, 1, 1, 1);
+           else return lapack::unmqr_scratchpad_size<E>(q, L, N, 1, w, 1, 1, 1);
+         }},
+        {"ormqr right",
+         [&] {
+           if constexpr (real) return lapack::ormqr_scratchpad_size<E>(q, R, C, w, 1, 1, 1, w);
+           else return lapack::unmqr_scratchpad_size<E>(q, R, C, w, 1, 1, 1, w);
+         }},
+        {"ormrq left",
+         [&] {
+           if constexpr (real) return lapack::ormrq_scratchpad_size<E>(q, L, C, 1, w, 1, 1, 1);
+           else return lapack::unmrq_scratchpad_size<E>(q, L, C, 1, w, 1, 1, 1);
+         }},
+        {"ormrq right",
+         [&] {
+           if constexpr (real) return lapack::ormrq_scratchpad_size<E>(q, R, N, w, 1, 1, 1, w);
+           else return lapack::unmrq_scratchpad_size<E>(q, R, N, w, 1, 1, 1, w);
+         }},
+        {"ormtr left",
+         [&] {
+           if constexpr (real) return lapack::ormtr_scratchpad_size<E>(q, L, uplo::upper, N, 1, w, 1, 1);
+           else return lapack::unmtr_scratchpad_size<E>(q, L, uplo::upper, N, 1, w, 1, 1);
+         }},
+        {"ormtr right",
+         [&] {
+           if constexpr (real) return lapack::ormtr_scratchpad_size<E>(q, R, uplo::lower, C, w, 1, 1, w);
+           else return lapack::unmtr_scratchpad_size<E>(q, R, uplo::lower, C, w, 1, 1, w);
+         }},
+    };
+    for (const auto& [name, query] : queries) {
+      SCOPED_TRACE(std::string(name) + " at 2^58 - " + std::to_string((I(1) << 58) - w));
+      try {
+        EXPECT_GE(query(), w);
+      } catch (const lapack::invalid_argument&) {
+      }
+    }
+  }
+}
+
+TEST(FamiliesQueries, HostWorkspaceAnswersAtTwoToThe63AreNotWrapped) {
+  sycl::queue q = queue_for(device_kind::cpu);
+  {
+    SCOPED_TRACE("float");
+    expect_thin_answers_past_the_width<float>(q);
+  }
+  {
+    SCOPED_TRACE("double");
+    expect_thin_answers_past_the_width<double>(q);
+  }
+  {
+    SCOPED_TRACE("complex<float>");
+    expect_thin_answers_past_the_width<std::complex<float>>(q);
+  }
+  {
+    SCOPED_TRACE("complex<double>");
+    expect_thin_answers_past_the_width<std::complex<double>>(q);
   }
 }
 

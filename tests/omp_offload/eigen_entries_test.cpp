@@ -531,4 +531,30 @@ TEST(EigenEntryQueries, BlockedQApplicationInEitherCase) {
   for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], tol * (1 + std::abs(want[i]))) << i;
 }
 
+// Q application to a thin C of 2^58 - 131 or 2^58 columns (or rows, on the right): the host's figure, 32 times the
+// width plus its block factor's 4160 elements, lands on 2^63 (rounded up from 2^63 - 32, or wrapped), which no
+// 64-bit length holds. The ILP64 answer is at least the width, as the C++ query's is.
+TEST(EigenEntryQueries, ThinQApplicationAnswersAreNotWrapped) {
+  interop io(runtime::sycl);
+  arrays x(queue_of(io));
+  for (const char p : {'s', 'd', 'c', 'z'})
+    for (const long w : {(1L << 58) - 131, 1L << 58})
+      for (const bool left : {true, false}) {
+        SCOPED_TRACE(std::string(1, p) + (left ? " left" : " right") + " at 2^58 - " + std::to_string((1L << 58) - w));
+        const char t = p == 'c' || p == 'z' ? 'C' : 'T';
+        if (left)
+          c_ormqr(p, 1, 'L', 'N', 1, w, 1, x.a.get(), 1, x.z.get(), x.b.get(), 1, x.work.get(), -1, x.info.get(),
+                  io.get());
+        else
+          c_ormqr(p, 1, 'R', t, w, 1, 1, x.a.get(), 1, x.z.get(), x.b.get(), w, x.work.get(), -1, x.info.get(),
+                  io.get());
+        const void* work = x.work.get();
+        const double answer = p == 's'   ? *static_cast<const float*>(work)
+                              : p == 'd' ? *static_cast<const double*>(work)
+                              : p == 'c' ? static_cast<const std::complex<float>*>(work)->real()
+                                         : static_cast<const std::complex<double>*>(work)->real();
+        EXPECT_GE(answer, static_cast<double>(w));
+      }
+}
+
 }  // namespace

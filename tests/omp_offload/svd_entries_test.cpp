@@ -162,4 +162,26 @@ TYPED_TEST(SvdEntries, MatchTheCppInterface) {
   }
 }
 
+// gebrd of a thin matrix of 2^58 - 2 or 2^58 - 1 rows (or columns): the host's figure, m + n times its block width
+// of 32, lands on 2^63 (rounded up from 2^63 - 32, or wrapped), which no 64-bit length holds. The ILP64 answer is
+// at least the width, as the C++ query's is, not the few elements a wrapped or truncated figure comes to.
+TYPED_TEST(SvdEntries, ThinWorkspaceAnswersAreNotWrapped) {
+  using T = TypeParam;
+  using R = tavrin::qorv::lapack::real_t<T>;
+  constexpr char p = letter<T>();
+  interop io(runtime::sycl);
+  sycl::queue q = queue_of(io);
+  usm<T> a(q, 4), tq(q, 4), tp(q, 4), w(q, 1);
+  usm<R> d(q, 4), e(q, 4);
+  usm<long> info(q, 1, -9);
+  for (const long width : {(1L << 58) - 2, (1L << 58) - 1})
+    for (const bool tall : {true, false}) {
+      SCOPED_TRACE(std::string(tall ? "m" : "n") + " = 2^58 - " + std::to_string((1L << 58) - width));
+      const long m = tall ? width : 1, n = tall ? 1 : width;
+      c_gebrd(p, 1, m, n, a.get(), m, d.get(), e.get(), tq.get(), tp.get(), w.get(), -1, info.get(), io.get());
+      EXPECT_GE(static_cast<double>(std::real(w.values()[0])), static_cast<double>(width));
+      EXPECT_EQ(info.values()[0], -9);
+    }
+}
+
 }  // namespace

@@ -226,7 +226,7 @@ sycl::event gels_dispatch(const internal::gels_plan& plan, sycl::queue& queue, t
       sptr_host::gels<T>(trans, m, n, nrhs, static_cast<T*>(nullptr), lda, static_cast<T*>(nullptr),
                          std::max<std::int64_t>(1, ldb), &w, -1);
       const std::int64_t mn = std::min(m, n);
-      lwork = utility::unwrapped_workspace(static_cast<std::int64_t>(std::real(w)),
+      lwork = utility::unwrapped_workspace(internal::host::truncated_length(std::real(w)),
                                            std::max<std::int64_t>(1, utility::checked_sum(mn, std::max(mn, nrhs))));
     }
     return sycl::event();

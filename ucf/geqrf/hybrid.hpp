@@ -48,7 +48,7 @@ std::int64_t host_geqrf_workspace(std::int64_t m, std::int64_t n, std::int64_t l
   std::int64_t lwork = -1, info = 0;
   internal::host::geqrf(&m, &n, nullptr, &lda, nullptr, internal::host::host_ptr(&work), &lwork, &info);
   if (info < 0) utility::throw_info("host::geqrf", info);
-  return static_cast<std::int64_t>(std::real(work));
+  return internal::host::truncated_length(std::real(work));
 }
 
 // Whether the host reaches the operand's memory itself (host or shared USM of the queue's context).

@@ -94,17 +94,12 @@ inline void require_cpu(const internal::host_only_plan& plan, sycl::queue& queue
 }
 
 // The host routine's workspace answer (the real part of work[0]) as an element count, truncated
-// toward zero and never below 1: some host libraries answer 0 for empty problems and then refuse
-// lwork = 0, so a caller that passes the queried size must always be accepted.
+// toward zero (one that no length holds is the largest, host::truncated_length) and never below 1:
+// some host libraries answer 0 for empty problems and then refuse lwork = 0, so a caller that passes
+// the queried size must always be accepted.
 template <typename T>
 std::int64_t workspace_answer(const T& w) {
-  double value = 0;
-  if constexpr (is_complex_v<T>) {
-    value = static_cast<double>(w.real());
-  } else {
-    value = static_cast<double>(w);
-  }
-  return std::max<std::int64_t>(1, static_cast<std::int64_t>(value));
+  return std::max<std::int64_t>(1, internal::host::truncated_length(std::real(w)));
 }
 
 // Runs the routine's workspace query: host(work, -1, info) with one local element of work.
