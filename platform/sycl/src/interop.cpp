@@ -50,7 +50,12 @@ struct opencl_face {
     context = clCreateContext(nullptr, 1, &device, nullptr, nullptr, &err);
     if (err != CL_SUCCESS) throw_error(errc::platform, "The OpenCL face's context cannot be made");
     queue = clCreateCommandQueueWithProperties(context, device, nullptr, &err);
-    if (err != CL_SUCCESS) throw_error(errc::platform, "The OpenCL face's queue cannot be made");
+    if (err != CL_SUCCESS) {
+      // The face is made again at the next call: the context made for this one goes with it.
+      clReleaseContext(context);
+      context = nullptr;
+      throw_error(errc::platform, "The OpenCL face's queue cannot be made");
+    }
   }
 };
 
