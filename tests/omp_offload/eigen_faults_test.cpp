@@ -263,6 +263,82 @@ TEST_F(EigenFaults, EmptyProblemsReturnAtOnce) {
   }
 }
 
+// n = 0 with a work array, rwork or iwork of no element: LAPACK's least length of each is 1, and it refuses a
+// shorter one at its position before it looks at n. Both widths and every type do too, though the empty problem
+// reaches no host routine.
+TEST_F(EigenFaults, EmptyProblemsRefuseLengthsOfNoElement) {
+  usm<std::complex<double>> work(q, 64);
+  usm<double> r(q, 64);
+  usm<long> m(q, 1), iwork(q, 8), info(q, 1);
+  void* x = work.get();
+  void* d = r.get();
+  void* iw = iwork.get();
+  // The lengths of one call (64 where long enough), and the call.
+  struct lengths {
+    long lwork = 64, lrwork = 64, liwork = 8;
+  };
+  struct row {
+    const char* what;
+    bool complex;
+    std::vector<std::pair<long lengths::*, long>> refused;  // the length set to 0, and LAPACK's info
+    std::function<void(char p, int ilp64, const lengths& l)> call;
+  };
+  void* io_ = io.get();
+  auto syev = [&](char p, int i, const lengths& l) {
+    c_syev(p, i, 'V', 'U', 0, x, 1, d, x, l.lwork, d, info.get(), io_);
+  };
+  auto syevd = [&](char p, int i, const lengths& l) {
+    c_syevd(p, i, 'V', 'U', 0, x, 1, d, x, l.lwork, d, l.lrwork, iw, l.liwork, info.get(), io_);
+  };
+  auto syevx = [&](char p, int i, const lengths& l) {
+    c_syevx(p, i, 'V', 'A', 'U', 0, x, 1, 0, 0, 1, 0, 0, m.get(), d, x, 1, x, l.lwork, d, iw, iw, info.get(), io_);
+  };
+  auto sygvd = [&](char p, int i, const lengths& l) {
+    c_sygvd(p, i, 1, 'V', 'U', 0, x, 1, x, 1, d, x, l.lwork, d, l.lrwork, iw, l.liwork, info.get(), io_);
+  };
+  auto sygvx = [&](char p, int i, const lengths& l) {
+    c_sygvx(p, i, 1, 'V', 'A', 'U', 0, x, 1, x, 1, 0, 0, 1, 0, 0, m.get(), d, x, 1, x, l.lwork, d, iw, iw, info.get(),
+            io_);
+  };
+  auto sytrd = [&](char p, int i, const lengths& l) {
+    c_sytrd(p, i, 'U', 0, x, 1, d, d, x, x, l.lwork, info.get(), io_);
+  };
+  auto orgqr = [&](char p, int i, const lengths& l) { c_orgqr(p, i, 0, 0, 0, x, 1, x, x, l.lwork, info.get(), io_); };
+  auto ormqr = [&](char p, int i, const lengths& l) {
+    c_ormqr(p, i, 'L', 'N', 0, 0, 0, x, 1, x, x, 1, x, l.lwork, info.get(), io_);
+  };
+  const auto lw = &lengths::lwork, lrw = &lengths::lrwork, liw = &lengths::liwork;
+  const std::vector<row> table{
+      {"syev", false, {{lw, -8}}, syev},
+      {"heev", true, {{lw, -8}}, syev},
+      {"syevd", false, {{lw, -8}, {liw, -10}}, syevd},
+      {"heevd", true, {{lw, -8}, {lrw, -10}, {liw, -12}}, syevd},
+      {"syevx", false, {{lw, -17}}, syevx},
+      {"heevx", true, {{lw, -17}}, syevx},
+      {"sygvd", false, {{lw, -11}, {liw, -13}}, sygvd},
+      {"hegvd", true, {{lw, -11}, {lrw, -13}, {liw, -15}}, sygvd},
+      {"sygvx", false, {{lw, -20}}, sygvx},
+      {"hegvx", true, {{lw, -20}}, sygvx},
+      {"sytrd", false, {{lw, -9}}, sytrd},
+      {"hetrd", true, {{lw, -9}}, sytrd},
+      {"orgqr", false, {{lw, -8}}, orgqr},
+      {"ungqr", true, {{lw, -8}}, orgqr},
+      {"ormqr", false, {{lw, -12}}, ormqr},
+      {"unmqr", true, {{lw, -12}}, ormqr},
+  };
+  for (const row& t : table)
+    for (const char p : t.complex ? std::vector<char>{'c', 'z'} : std::vector<char>{'s', 'd'})
+      for (const int ilp64 : {1, 0})
+        for (const auto& [zero, want] : t.refused) {
+          lengths l;
+          l.*zero = 0;
+          SCOPED_TRACE(std::string(1, p) + t.what + (ilp64 ? " ilp64" : " lp64") + " info " + std::to_string(want));
+          info.get()[0] = -99;
+          t.call(p, ilp64, l);
+          EXPECT_EQ(ilp64 ? info.values()[0] : static_cast<const int*>(static_cast<void*>(info.get()))[0], want);
+        }
+}
+
 // A zero on the diagonal of a non-unit triangle is LAPACK's positive info on every road (the host
 // copy of a small system and the device road above 32).
 TEST_F(EigenFaults, TrtrsReportsAZeroDiagonal) {

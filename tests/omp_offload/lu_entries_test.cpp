@@ -244,8 +244,9 @@ TYPED_TEST(LuEntries, BatchesMatchTheCppInterface) {
   }
 }
 
-// Empty problems return at once with info 0; a workspace answer in single precision is never below
-// the length the call uses; an ILP64 lwork above the answer does not overflow the host copy.
+// Empty problems return at once with info 0, but for a work array of no element, which LAPACK refuses at
+// its position whatever n is; a workspace answer in single precision is never below the length the call
+// uses; an ILP64 lwork above the answer does not overflow the host copy.
 TYPED_TEST(LuEntries, EdgesOfTheWorkspace) {
   using T = TypeParam;
   constexpr char p = letter<T>();
@@ -258,6 +259,8 @@ TYPED_TEST(LuEntries, EdgesOfTheWorkspace) {
   info.get()[0] = -9;
   c_getri(p, 1, 0, a.get(), 1, piv.get(), work.get(), 1, info.get(), io.get());
   EXPECT_EQ(info.values()[0], 0);
+  c_getri(p, 1, 0, a.get(), 1, piv.get(), work.get(), 0, info.get(), io.get());
+  EXPECT_EQ(info.values()[0], -6);
   if (q.get_device().is_gpu()) {
     // n*n = 16785409 is not a float; the answer rounds up.
     const long n = 4097;

@@ -162,6 +162,35 @@ TYPED_TEST(SvdEntries, MatchTheCppInterface) {
   }
 }
 
+// An empty matrix with a work array of no element: LAPACK's least lwork is 1, and gebrd and gesvd refuse a
+// shorter one at its position in both widths, though the empty matrix reaches no host routine.
+TYPED_TEST(SvdEntries, EmptyMatricesRefuseAWorkArrayOfNoElement) {
+  using T = TypeParam;
+  using R = tavrin::qorv::lapack::real_t<T>;
+  constexpr char p = letter<T>();
+  interop io(runtime::sycl);
+  sycl::queue q = queue_of(io);
+  usm<T> a(q, 4), work(q, 4);
+  usm<R> r(q, 8);
+  usm<long> info(q, 1);
+  for (const int ilp64 : {1, 0})
+    for (const auto& [m, n] : {std::pair<long, long>{0, 0}, {0, 3}, {3, 0}}) {
+      SCOPED_TRACE(std::string(ilp64 ? "ilp64" : "lp64") + " m=" + std::to_string(m) + " n=" + std::to_string(n));
+      const auto code = [&]() -> long {
+        if (ilp64) return info.values()[0];
+        return static_cast<const int*>(static_cast<void*>(info.get()))[0];
+      };
+      const long lda = std::max(1L, m);
+      info.get()[0] = -99;
+      c_gebrd(p, ilp64, m, n, a.get(), lda, r.get(), r.get(), a.get(), a.get(), work.get(), 0, info.get(), io.get());
+      EXPECT_EQ(code(), -10) << "gebrd";
+      info.get()[0] = -99;
+      c_gesvd(p, ilp64, 'N', 'N', m, n, a.get(), lda, r.get(), a.get(), 1, a.get(), 1, work.get(), 0, r.get(),
+              info.get(), io.get());
+      EXPECT_EQ(code(), -13) << "gesvd";
+    }
+}
+
 // gebrd of a thin matrix of 2^58 - 2 or 2^58 - 1 rows (or columns): the host's figure, m + n times its block width
 // of 32, lands on 2^63 (rounded up from 2^63 - 32, or wrapped), which no 64-bit length holds. The ILP64 answer is
 // at least the width, as the C++ query's is, not the few elements a wrapped or truncated figure comes to.
