@@ -63,15 +63,20 @@ inline svd_block gesvd_vt_block(char jobvt, std::int64_t m, std::int64_t n) {
 }
 
 // Places the regions of a host workspace of T one after the other: an array of E takes its bytes
-// rounded up to whole elements of T, and 64-bit integers start on an 8-byte boundary.
+// rounded up to whole elements of T, and 64-bit integers start on an 8-byte boundary. A region no memory
+// holds (an ILP64 caller's work length of 2^62 elements, say) saturates the end at impossible_size, which
+// the host workspace's allocation then refuses.
 template <typename T>
 struct host_layout {
   std::int64_t end = 0;
   template <typename E>
   std::int64_t take(std::int64_t count) {
+    constexpr std::int64_t width = sizeof(T);
     const std::int64_t at = std::is_same_v<E, std::int64_t> ? int64_region<T>(end) : end;
-    const std::int64_t bytes = std::max<std::int64_t>(0, count) * static_cast<std::int64_t>(sizeof(E));
-    end = at + (bytes + static_cast<std::int64_t>(sizeof(T)) - 1) / static_cast<std::int64_t>(sizeof(T));
+    const std::int64_t bytes =
+        utility::checked_product(std::max<std::int64_t>(0, count), static_cast<std::int64_t>(sizeof(E)));
+    const std::int64_t elements = bytes == utility::impossible_size ? bytes : bytes / width + (bytes % width != 0);
+    end = utility::checked_sum(at, elements);
     return at;
   }
 };

@@ -191,6 +191,29 @@ TYPED_TEST(SvdEntries, EmptyMatricesRefuseAWorkArrayOfNoElement) {
     }
 }
 
+// Off a CPU device an ILP64 gebrd or gesvd of a thin matrix of 2^57 rows with a work length of 2^62 (the host's
+// figure is 2^62 + 32): the host copy laid out for it is a size no memory holds, which ends in the library's memory
+// code, and its bytes are never a product past 64 bits. (On a CPU device the host routine would run on the caller's
+// arrays, which no memory holds either.)
+TYPED_TEST(SvdEntries, AWorkLengthNoHostCopyHoldsIsAMemoryCode) {
+  using T = TypeParam;
+  using R = tavrin::qorv::lapack::real_t<T>;
+  constexpr char p = letter<T>();
+  interop io(runtime::sycl);
+  sycl::queue q = queue_of(io);
+  if (q.get_device().is_cpu()) GTEST_SKIP() << "the host routine runs on the caller's arrays";
+  usm<T> a(q, 4), work(q, 4);
+  usm<R> r(q, 8);
+  usm<long> info(q, 1, -9);
+  const long m = 1L << 57, lwork = 1L << 62;
+  c_gebrd(p, 1, m, 1, a.get(), m, r.get(), r.get(), a.get(), a.get(), work.get(), lwork, info.get(), io.get());
+  EXPECT_EQ(info.values()[0], lapack::INTEROP_ERROR_LIBRARY_EXCEPTION) << "gebrd";
+  info.get()[0] = -9;
+  c_gesvd(p, 1, 'N', 'N', m, 1, a.get(), m, r.get(), a.get(), 1, a.get(), 1, work.get(), lwork, r.get(), info.get(),
+          io.get());
+  EXPECT_EQ(info.values()[0], lapack::INTEROP_ERROR_LIBRARY_EXCEPTION) << "gesvd";
+}
+
 // gebrd of a thin matrix of 2^58 - 2 or 2^58 - 1 rows (or columns): the host's figure, m + n times its block width
 // of 32, lands on 2^63 (rounded up from 2^63 - 32, or wrapped), which no 64-bit length holds. The ILP64 answer is
 // at least the width, as the C++ query's is, not the few elements a wrapped or truncated figure comes to.
