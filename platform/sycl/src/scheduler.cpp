@@ -9,6 +9,8 @@
 #include <random>
 #include <thread>
 
+#include <pthread.h>
+
 #include <sycl/ext/standin/testing.hpp>
 
 #include "runtime_internal.hpp"
@@ -199,11 +201,17 @@ void run(std::shared_ptr<command> c, bool follow = true) {
         ++tl_host_tasks_run;
         host_tasks_run_total.fetch_add(1, std::memory_order_relaxed);
       }
+      // A caller's thread that runs the command in its wait (no cancellation reaches a worker) holds its own off
+      // meanwhile: acted on inside, it would unwind into the catch-all below, which ends the process, the command
+      // half done. The command ends whole, and the cancellation acts at the caller's next cancellation point.
+      int cancel_state = PTHREAD_CANCEL_ENABLE;
+      pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &cancel_state);
       try {
         c->action();
       } catch (...) {
         if (c->sink) c->sink->push(std::current_exception());
       }
+      pthread_setcancelstate(cancel_state, &cancel_state);
       // The captures go now, while this command still counts as the caller: a buffer handle among them may end
       // its buffer, whose wait must not include this command.
       c->action = nullptr;
