@@ -1,5 +1,5 @@
 // A caller's thread cancelled (pthread_cancel) while it waits: a command that its wait runs on that thread ends
-// whole.
+// whole, and a host accessor whose wait the cancellation ends leaves its buffer to later commands.
 #include <gtest/gtest.h>
 
 #include <sycl/ext/standin/testing.hpp>
@@ -8,8 +8,12 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "../common/cancelled_call.hpp"
+#include "../common/held_resources.hpp"
+#include "test_support.hpp"
 
 namespace {
 
@@ -40,6 +44,44 @@ TEST(Cancellation, AHostTaskThatACancelledWaiterRunsEndsWhole) {
     EXPECT_TRUE(c.returned);
   }
   EXPECT_TRUE(c.cancelled);
+}
+
+// The accessor waits for a writer that runs on a thread of its own until the test lets it end, so the cancelled
+// thread blocks, and the cancellation ends its wait. The accessor's command stayed registered, never to complete:
+// every later command on the buffer, and the buffer's destruction, waited for it forever. A later command still
+// follows the writer that the accessor followed.
+TEST(Cancellation, AHostAccessorThatACancellationEndsLeavesTheBufferToLaterCommands) {
+#if defined(__SANITIZE_ADDRESS__)
+  // Its runtime fails a check of its own as the cancellation unwinds out of the instrumented wait.
+  GTEST_SKIP() << "a cancellation acted on in a wait is more than AddressSanitizer follows";
+#endif
+  sycl::queue q;
+  auto* b = new sycl::buffer<int>(sycl::range<1>(1));
+  std::atomic<bool> started{false}, gate{false};
+  q.submit([&](sycl::handler& h) {
+    sycl::accessor a(*b, h, sycl::write_only_host_task);
+    h.host_task([=, &started, &gate] {
+      started = true;
+      while (!gate) std::this_thread::sleep_for(std::chrono::microseconds(100));
+      a[0] = 1;
+    });
+  });
+  ASSERT_TRUE(sycl_core_test::await_flag(started));
+  const qorv_test::cancelled_call c =
+      qorv_test::call_on_a_cancelled_thread([&] { sycl::host_accessor r(*b); });
+  gate = true;
+  EXPECT_FALSE(c.returned);
+  EXPECT_TRUE(c.cancelled);
+  const sycl::event later = q.submit([&](sycl::handler& h) {
+    sycl::accessor a(*b, h, sycl::read_write_host_task);
+    h.host_task([=] { a[0] += 1; });
+  });
+  const bool completed = qorv_test::eventually([&] {
+    return later.get_info<sycl::info::event::command_execution_status>() == sycl::info::event_command_status::complete;
+  });
+  ASSERT_TRUE(completed);  // else the buffer is left: its destruction would wait forever
+  EXPECT_EQ(sycl::host_accessor(*b, sycl::read_only)[0], 2);
+  delete b;
 }
 
 }  // namespace

@@ -72,7 +72,14 @@ host_access::host_access(std::shared_ptr<buffer_state> buf, access_mode mode, st
   cmd_->k = command::kind::host_access;
   cmd_->mems.push_back({buf_->mem(), mode_writes(mode), byte_region{first, end}});
   submit_command(cmd_, nullptr);
-  wait_started(*cmd_);
+  // Left by an unwinding (the caller's thread cancelled in its wait), the accessor is never made and so never
+  // destroyed: its command, registered, must still complete, or every later access to the buffer would wait for it.
+  try {
+    wait_started(*cmd_);
+  } catch (...) {
+    abandon_host_access(cmd_);
+    throw;
+  }
 }
 
 host_access::~host_access() {

@@ -361,6 +361,9 @@ struct command {
   // Set when the command cannot run (no thread could be started for a host task): it completes with this
   // asynchronous error instead of running its action.
   std::exception_ptr failure;
+  // A host accessor left before its turn came (abandon_host_access): it completes then instead of starting.
+  // Guarded by m.
+  bool abandoned = false;
 
   bool complete() const {
     return status.load(std::memory_order_acquire) == static_cast<int>(info::event_command_status::complete);
@@ -445,6 +448,9 @@ void complete_command(const std::shared_ptr<command>& c) noexcept;
 command* current_command();
 // Ends a host accessor's hold on its memory object (before its command completes).
 void release_host_hold(const command& c) noexcept;
+// Ends a host accessor that is never made, its wait left by an unwinding: its hold goes, and its command completes
+// once its turn has come (now, if it has), so that the accesses after it still follow those before it.
+void abandon_host_access(const std::shared_ptr<command>& c) noexcept;
 // Waits for every command registered with the memory object, except the calling command itself. Allocates
 // nothing and never fails: a buffer's destructor waits here.
 void wait_mem_object(mem_object& m) noexcept;

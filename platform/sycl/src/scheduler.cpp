@@ -234,11 +234,16 @@ bool runs_at_submission(const command& c) {
 void start(const std::shared_ptr<command>& c, bool submitted) noexcept {
   switch (c->k) {
     case command::kind::host_access: {
+      bool abandoned = false;
       {
         std::lock_guard<std::mutex> g(c->m);
-        c->status.store(running, std::memory_order_release);
+        abandoned = c->abandoned;
+        if (!abandoned) c->status.store(running, std::memory_order_release);
       }
-      c->cv.notify_all();
+      if (abandoned)
+        finish(c, false);
+      else
+        c->cv.notify_all();
       return;
     }
     case command::kind::host_task: {
@@ -372,6 +377,17 @@ void release_host_hold(const command& c) noexcept {
   std::lock_guard<std::mutex> g(registration_lock());
   auto& holds = c.mems.front().mem->host_holds;
   holds.erase(std::remove_if(holds.begin(), holds.end(), [&](const auto& h) { return h.cmd == &c; }), holds.end());
+}
+
+void abandon_host_access(const std::shared_ptr<command>& c) noexcept {
+  release_host_hold(*c);
+  bool started = false;
+  {
+    std::lock_guard<std::mutex> g(c->m);
+    c->abandoned = true;
+    started = c->status.load(std::memory_order_acquire) != 0;
+  }
+  if (started) finish(c, false);
 }
 
 void submit_command(const std::shared_ptr<command>& c, queue_impl* q) {
