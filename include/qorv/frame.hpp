@@ -11,6 +11,7 @@
 
 #include <sycl/sycl.hpp>
 
+#include <qorv/cancellation.hpp>
 #include <qorv/events.hpp>
 #include <qorv/verbose.hpp>
 
@@ -32,10 +33,15 @@ void log_submitted(sycl::queue& queue, double t, const char* name, const Pairs&.
   }
 }
 
+// Both frames hold the caller's thread cancellation off over the work, as the C entries do over theirs: acted on
+// at a wait inside, it would unwind out of a call whose work is part submitted and part still to come. Held, it
+// acts at the thread's next cancellation point, once the call has returned.
+
 // USM: `run` does the work and returns the event that ends it; the line is `name` with `pairs`.
 template <typename Run, typename... Pairs>
 sycl::event timed_usm_call(sycl::queue& queue, const std::vector<sycl::event>& deps, verbose_wait wait,
                            const char* name, Run run, const Pairs&... pairs) {
+  utility::cancellation_held held;
   verbose_depth_guard guard;
   double t = 0;
   if (wait == verbose_wait::mode_2) {
@@ -55,6 +61,7 @@ sycl::event timed_usm_call(sycl::queue& queue, const std::vector<sycl::event>& d
 template <typename... Buffers, typename Run, typename... Pairs>
 auto timed_buffer_call(sycl::queue& queue, std::tuple<Buffers&...> buffers, const char* name, Run run,
                        const Pairs&... pairs) {
+  utility::cancellation_held held;
   verbose_depth_guard guard;
   double t = std::apply([](auto&... b) { return verbose_start(nullptr, b...); }, buffers);
   // The end's walk and the line come after the work is submitted: a walk that cannot be made loses the line

@@ -1,6 +1,6 @@
 // Public getrf, getrfnp and getrs: argument errors with their positions, results against the host
 // LAPACK on both devices and both memory models, the scratchpad queries against what the routines
-// accept, computation errors, and the verbose lines.
+// accept, computation errors, the verbose lines, and a call on a cancelled thread.
 #include <tavrin/qorv/lapack.hpp>
 
 #include <qorv/getrf.hpp>
@@ -15,6 +15,7 @@
 
 #include "../common/argument_errors.hpp"
 #include "../common/callable.hpp"
+#include "../common/cancelled_call.hpp"
 #include "../common/matrix_kinds.hpp"
 #include "lu_support.hpp"
 
@@ -282,6 +283,45 @@ TYPED_TEST(LuApi, FactorizationsMatchHostLapack) {
     for (bool usm : {true, false}) {
       for (const shape& sh : getrf_shapes) check_factorization<T>(q, sh, true, usm);
       for (const shape& sh : getrfnp_shapes) check_factorization<T>(q, sh, false, usm);
+    }
+  }
+}
+
+// A caller's thread cancelled while it is inside getrf (the cancellation pending as the call starts, so that the
+// call's first wait would act on it): the call ends whole, and the thread ends at its next cancellation point. Acted
+// on inside, the cancellation ended the thread with the matrix part factored and its pivots unwritten (the emulated
+// GPU's USM call), and the process from the host task that the call's wait ran on the thread (the CPU device's).
+TEST(LuCancelled, ACancelledCallersCallEndsWhole) {
+  using T = double;
+  const long n = 300;
+  const std::vector<T> a0 = make_matrix<T>(n, n, n, matrix_kind::dominant, 7);
+  for (device_kind d : both_devices) {
+    sycl::queue q = make_queue(d);
+    const long size = lapack::getrf_scratchpad_size<T>(q, n, n, n);
+    for (bool usm : {true, false}) {
+      SCOPED_TRACE(::testing::Message() << name_of(d) << (usm ? " usm" : " buffer"));
+      std::vector<T> got = a0;
+      std::vector<long> ipiv(n, guard_index);
+      qorv_test::cancelled_call c;
+      if (usm) {
+        guarded_usm<T> a(q, n * n, sycl::usm::alloc::device, guard_value<T>());
+        guarded_usm<T> scratch(q, size, sycl::usm::alloc::device, guard_value<T>());
+        guarded_usm<long> p(q, n, sycl::usm::alloc::device, guard_index);
+        a.write(a0);
+        c = qorv_test::call_on_a_cancelled_thread(
+            [&] { lapack::getrf(q, n, n, a.data(), n, p.data(), scratch.data(), size); });
+        q.wait();
+        got = a.read();
+        ipiv = p.read();
+      } else {
+        sycl::buffer<T> ab(got.data(), sycl::range<1>(got.size()));
+        sycl::buffer<long> pb(ipiv.data(), sycl::range<1>(ipiv.size()));
+        sycl::buffer<T> sb{sycl::range<1>(size)};
+        c = qorv_test::call_on_a_cancelled_thread([&] { lapack::getrf(q, n, n, ab, n, pb, sb, size); });
+      }
+      ASSERT_TRUE(c.returned);  // else the pivots may be left unwritten
+      EXPECT_TRUE(c.cancelled);
+      EXPECT_LT(lu_residual(n, n, a0, n, got, &ipiv), residual_threshold);
     }
   }
 }
