@@ -52,9 +52,10 @@ inline sycl::queue queue_of(const interop& io) {
   return *q;
 }
 
+// Empty vectors may hold no storage at all, and memcmp must not be given a null pointer even for no bytes.
 template <typename T>
 bool bit_equal(const std::vector<T>& x, const std::vector<T>& y) {
-  return x.size() == y.size() && std::memcmp(x.data(), y.data(), x.size() * sizeof(T)) == 0;
+  return x.size() == y.size() && (x.empty() || std::memcmp(x.data(), y.data(), x.size() * sizeof(T)) == 0);
 }
 
 // The text of a captured verbose line: between "[qorv] " (and the depth's indent) and " (device...)".
