@@ -96,6 +96,10 @@ TYPED_TEST(GeinvBatch, EmptyBatchReturnsAtOnce) {
 // Matrices of order 0 in a number no host bookkeeping holds (the sizes the checks accept): the call ends
 // in the library's host_bad_alloc, not in the standard library's exception.
 TYPED_TEST(GeinvBatch, BatchTooLargeForTheHostEndsInHostBadAlloc) {
+#if defined(__SANITIZE_ADDRESS__)
+  // AddressSanitizer's operator new aborts the process on such a size instead of throwing std::bad_alloc.
+  GTEST_SKIP() << "AddressSanitizer aborts on impossible allocations";
+#endif
   using T = TypeParam;
   sycl::queue q = make_queue(device_kind::gpu);
   long n[] = {0}, lda[] = {1}, sizes[] = {long(1) << 50};

@@ -454,6 +454,10 @@ TYPED_TEST(GetriBatchApi, GroupedScratchpadLayoutAndArgumentPositions) {
 // Matrices of order 0 in a number no host bookkeeping holds (sizes the checks accept): the call ends at
 // once in the library's host_bad_alloc, where its pointer checks stepped through every empty matrix (a hang).
 TEST(GetriBatchGrouped, BatchTooLargeForTheHostEndsInHostBadAlloc) {
+#if defined(__SANITIZE_ADDRESS__)
+  // AddressSanitizer's operator new aborts the process on such a size instead of throwing std::bad_alloc.
+  GTEST_SKIP() << "AddressSanitizer aborts on impossible allocations";
+#endif
   for (device_kind d : both_devices) {
     SCOPED_TRACE(name_of(d));
     sycl::queue q = make_queue(d);

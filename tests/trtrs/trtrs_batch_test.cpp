@@ -567,6 +567,10 @@ TYPED_TEST(TrtrsBatch, PointerArraysAreReadAfterDeps) {
 // sizes the checks accept, systems of order 0): the call ends in the library's host_bad_alloc, not in the
 // standard library's exception.
 TYPED_TEST(TrtrsBatch, GroupTooLargeForTheHostEndsInHostBadAlloc) {
+#if defined(__SANITIZE_ADDRESS__)
+  // AddressSanitizer's operator new aborts the process on such a size instead of throwing std::bad_alloc.
+  GTEST_SKIP() << "AddressSanitizer aborts on impossible allocations";
+#endif
   using T = TypeParam;
   sycl::queue q = make_queue(device_kind::gpu);
   const uplo u[] = {uplo::upper};
