@@ -63,6 +63,9 @@ void* operator new(std::size_t bytes) {
   if (void* p = std::malloc(bytes != 0 ? bytes : 1)) return p;
   throw std::bad_alloc();
 }
+// The blocks come from malloc, so they go back to free (a sanitizer's own operator delete refuses them).
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 extern "C" int qorv_serv_getenv(const char* name, char* buffer, int size) {
   if (name == nullptr || buffer == nullptr || size < 1) return -1;
