@@ -6,7 +6,8 @@
 // loaders with a plain call. Only the entry's own call is armed, not what prepares its operands. A C
 // caller cannot catch an exception, and must not lose its process to the library: a child fails when it
 // dies (a signal, std::terminate's abort), exits, hangs, or keeps more memory after the failure than the
-// same call keeps undisturbed (measured in a child of its own: a first call fills caches that stay).
+// same call keeps undisturbed (measured in a child of its own: a first call fills caches that stay), read once
+// the runtime's threads have let go of the call's commands.
 // What the call answers (a code in info, a refusal with CL_OUT_OF_HOST_MEMORY) is the entry suites'
 // business; here the process must survive it.
 //
@@ -25,13 +26,17 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <sstream>
+#include <thread>
 
+#include "../common/held_resources.hpp"
 #include "../omp_offload/entry_rows.hpp"
 #include "allocator.hpp"
 #include "children.hpp"
@@ -356,6 +361,22 @@ std::vector<entry> all_entries() {
 
 // ---- One child -----------------------------------------------------------------------------------------
 
+// A failed call may keep a little more than an undisturbed one: not a block of any operand or table.
+constexpr I slack = 1024;
+// The fixture's leaked block.
+void* volatile leaked_block = nullptr;
+
+// What the tracked allocations of the call still hold once the runtime has let go of its commands (no more alive
+// than `commands`, counted before the call, or a while has passed). A waiter returns as soon as a command completes,
+// and the thread that ran it lets go of it (and of the blocks the calling thread allocated for it) a moment later,
+// longer when that thread is preempted on a busy machine: read before, they counted as kept.
+I kept_by_call(std::size_t commands) {
+  qorv_test::eventually([&] { return sycl::ext::standin::live_commands() <= commands; });
+  // The state this thread keeps for the work-groups it ran itself is the runtime's (fault_injection_test.cpp).
+  sycl::ext::standin::release_thread_kernel_state();
+  return fault_injection::tracked_live_bytes();
+}
+
 // Runs the entry with its nth allocation failed (0: none) and reports on fd: "allocs <count> failed
 // <0|1>" once the call is over, then "kept <bytes>": what the call's own allocations still hold after
 // its operands are gone.
@@ -363,15 +384,14 @@ void child(const entry& e, I nth, int fd) {
   fault_injection::report_on(fd);
   ::dup2(::open("/dev/null", O_WRONLY), 1);  // the rows' own checks fail with the call: not this suite's concern
   armed_nth = nth;
+  const std::size_t commands = sycl::ext::standin::live_commands();
   e.run();
   if (entry_allocs < 0) {
     say("bad the entry's call was not reached");
     return;
   }
   say("allocs " + std::to_string(entry_allocs) + " failed " + std::to_string(entry_failed ? 1 : 0));
-  // The state this thread keeps for the work-groups it ran itself is the runtime's (fault_injection_test.cpp).
-  sycl::ext::standin::release_thread_kernel_state();
-  say("kept " + std::to_string(fault_injection::tracked_live_bytes()));
+  say("kept " + std::to_string(kept_by_call(commands)));
 }
 
 // What a dead child wrote besides its report: std::terminate's and the C library's last words.
@@ -485,6 +505,70 @@ TEST(FaultInjectionCEntries, AnUnreadableReportLineIsTheChildsFault) {
   EXPECT_EQ(r.kept_blocks[0].first, 64);
 }
 
+// The bytes a call keeps are read once the runtime has let go of its commands, and a block it leaks still counts.
+// A fixture call runs host tasks one after another on a warm queue; a thread of the test holds their events for a
+// while after the call, as a worker preempted just after running a command holds it (and the blocks the calling
+// thread allocated for it), and the call may leak a block of the size a failed host task was once seen to keep.
+TEST(FaultInjectionCEntries, KeptBytesLeaveOutCommandsLetGoLate) {
+  const auto kept = [](bool held_late, std::size_t leaked) {
+    return fault_injection::run_child(
+        [&](int fd) {
+          fault_injection::report_on(fd);
+          sycl::queue q;
+          const auto task = [&] { return q.submit([](sycl::handler& h) { h.host_task([] {}); }); };
+          task().wait();  // the runtime's threads are started before the count
+          std::vector<sycl::event> events;
+          events.reserve(8);
+          std::mutex m;
+          std::condition_variable cv;
+          bool handed = false;
+          std::thread holder([&] {
+            std::unique_lock<std::mutex> lock(m);
+            cv.wait(lock, [&] { return handed; });
+            lock.unlock();
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            events.clear();
+          });
+          const std::size_t commands = sycl::ext::standin::live_commands();
+          armed([&] {
+            for (int k = 0; k < 8; ++k) {
+              events.push_back(task());
+              events.back().wait();
+            }
+            if (leaked != 0) leaked_block = std::malloc(leaked);
+          });
+          if (!held_late) events.clear();
+          {
+            std::lock_guard<std::mutex> g(m);
+            handed = true;
+          }
+          cv.notify_one();
+          say("kept " + std::to_string(kept_by_call(commands)));
+          holder.join();
+        },
+        0, 30);
+  };
+  const fault_injection::result base = kept(false, 0);
+  ASSERT_TRUE(base.bad.empty()) << base.text;
+  struct kept_case {
+    const char* what;
+    bool held_late;
+    std::size_t leaked;
+    bool kept_too_much;
+  };
+  const kept_case cases[] = {
+      {"commands a thread lets go of late", true, 0, false},
+      {"a block leaked", false, 1128, true},
+      {"a block leaked beside commands let go of late", true, 1128, true},
+  };
+  for (const kept_case& c : cases) {
+    const fault_injection::result r = kept(c.held_late, c.leaked);
+    ASSERT_TRUE(r.bad.empty()) << c.what << ": " << r.text;
+    EXPECT_EQ(r.kept > base.kept + slack, c.kept_too_much) << c.what << ": kept " << r.kept << ", " << base.kept
+                                                           << " undisturbed";
+  }
+}
+
 TEST(FaultInjectionCEntries, EveryEntrySurvivesItsFirstFailedAllocations) {
   ASSERT_EQ(fault_injection::threads_of_process(), 1) << "the children are forked: nothing may run beside the test";
   std::vector<entry> entries = all_entries();
@@ -542,8 +626,6 @@ TEST(FaultInjectionCEntries, EveryEntrySurvivesItsFirstFailedAllocations) {
   fault_injection::in_lanes(jobs.size(), 4,
                             [&](std::size_t j) { jobs[j].res = run(*chosen[jobs[j].entry], jobs[j].nth, timeout_s); });
 
-  // A failed call may keep a little more than an undisturbed one: not a block of any operand or table.
-  constexpr I slack = 1024;
   std::map<std::string, int> not_clean;
   int failed_allocations = 0, asynchronous = 0;
   for (job& j : jobs) {
