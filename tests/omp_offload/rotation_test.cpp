@@ -129,10 +129,18 @@ TEST(Rotation, ChainsOnMoreNativeQueuesThanTheCacheKeepsRunInOrder) {
       }
 }
 
-// Completion callbacks that hold their threads until the burst is over.
+// Completion callbacks that hold their threads until the burst is over, and the count of those threads that have
+// ended: a thread lets go of its call's hold on the queue's entry only after its callback has returned, so an entry
+// may still be held, and its queue alive, for a while after the callback has come.
 std::atomic<bool> burst_over{false};
 std::atomic<int> called_back{0};
+std::atomic<int> threads_ended{0};
+struct counted_at_thread_end {
+  ~counted_at_thread_end() { threads_ended.fetch_add(1); }
+};
 void held_callback(void*) {
+  thread_local counted_at_thread_end end;
+  (void)end;
   while (!burst_over.load()) std::this_thread::sleep_for(std::chrono::microseconds(100));
   called_back.fetch_add(1);
 }
@@ -172,6 +180,7 @@ TEST(Rotation, ABurstOfCalledBackCallsLeavesTheCachesWithinTheirBound) {
       for (auto& io : natives) own.push_back(references(*io));
       burst_over = false;
       called_back = 0;
+      threads_ended = 0;
       for (auto& io : natives) {
         for (long k = 0; k < 16; ++k) a.get()[k] = k % 5 == 0 ? 4.0 : 1.0;
         c_getrf('d', 1, 4, 4, a.get(), 4, ipiv.get(), info.get(), io->get());
@@ -179,6 +188,10 @@ TEST(Rotation, ABurstOfCalledBackCallsLeavesTheCachesWithinTheirBound) {
       EXPECT_GE(standin::live_queues(), before + std::size_t(queues) - native_cache_capacity);  // all held at once
       burst_over = true;
       ASSERT_TRUE(eventually([&] { return called_back.load() == queues; }));
+      // Every thread gone, so every hold let go: the bound is read then, and no entry still held from this burst is
+      // alive when the next one counts the queues it starts from.
+      ASSERT_TRUE(eventually([&] { return threads_ended.load() == queues; }))
+          << threads_ended.load() << " of " << queues << " completion threads ended";
       EXPECT_TRUE(eventually([&] { return standin::live_queues() <= before; }))
           << standin::live_queues() + native_cache_capacity - before << " of " << queues << " queues held";
       const auto held = [&] {
