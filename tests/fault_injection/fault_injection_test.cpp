@@ -51,6 +51,7 @@
 #include <thread>
 #include <vector>
 
+#include "../common/held_resources.hpp"
 #include "../omp_offload/interop_fixture.hpp"
 #include "allocator.hpp"
 #include "children.hpp"
@@ -708,6 +709,7 @@ void child(const row& r, I nth, const char* site, int fd, bool kept_frames, bool
   // the process's first).
   std::vector<double> want;
   I before = 0;
+  std::size_t commands = 0;
   if (!r.cold) {
     const int warm = std::getenv("QORV_FI_WARM") != nullptr ? std::atoi(std::getenv("QORV_FI_WARM")) : 2;
     for (int k = 0; k < warm; ++k) {
@@ -726,6 +728,7 @@ void child(const row& r, I nth, const char* site, int fd, bool kept_frames, bool
   const auto armed_call = [&] {
     fault_injection::track();
     before = fault_injection::tracked_live_bytes();
+    commands = sycl::ext::standin::live_commands();
     if (r.every_thread)
       fault_injection::arm_every_thread(nth);
     else
@@ -826,7 +829,10 @@ void child(const row& r, I nth, const char* site, int fd, bool kept_frames, bool
     // The state this thread keeps for the work-groups it runs itself while it waits (made at its first such
     // launch, grown by a larger one: its stacks, and the records of a group's work-items, 6,144 bytes for the
     // library's 256-wide groups) is the runtime's and the thread's, not the call's: whether the call made it
-    // depends on whether a worker took each launch first.
+    // depends on whether a worker took each launch first. A waiter returns as soon as a command completes, and the
+    // thread that ran it lets go of it (and the blocks this thread allocated for it) a moment later: read once no
+    // more commands are alive than before the call (c_entries_test.cpp).
+    qorv_test::eventually([&] { return sycl::ext::standin::live_commands() <= commands; });
     sycl::ext::standin::release_thread_kernel_state();
     const I kept = fault_injection::tracked_live_bytes() - before;
     if (std::getenv("QORV_FI_KEPT") != nullptr) fault_injection::report_kept();
