@@ -19,6 +19,7 @@
 #include <tavrin/qorv/lapack.hpp>
 
 #include <qorv/types.hpp>
+#include <qorv_core_service.h>
 #include <qorv_core_test.h>
 
 #include "../common/argument_errors.hpp"
@@ -260,8 +261,11 @@ TEST(LuBatchApiArguments, GroupedOperands) {
 // A grouped factorization returns before its dependencies (nothing waits outside verbose mode 2) and does
 // not read pointer arrays that a dependency is still filling: here both arrays are null pointers until a
 // gated task writes them. The per-group arrays are the caller's again once the call returns: they are
-// overwritten and freed before the gate opens.
+// overwritten and freed before the gate opens. Verbose mode 2 from the environment (QORV_CORE_VERBOSE) would
+// make the call wait for the gate that opens after it: the test runs with verbose mode off.
 TEST(LuBatchApiArguments, GroupedPointerArraysFilledByADependency) {
+  const int verbose = *qorv_serv_verbose_mode();
+  qorv_core_test_set_verbose_mode(0);
   for (device_kind d : qorv_test::both_devices) {
     for (bool pivoting : {true, false}) {
       SCOPED_TRACE(std::string(qorv_test::name_of(d)) + (pivoting ? " getrf" : " getrfnp"));
@@ -305,6 +309,7 @@ TEST(LuBatchApiArguments, GroupedPointerArraysFilledByADependency) {
       }
     }
   }
+  qorv_core_test_set_verbose_mode(verbose);
 }
 
 // In verbose mode 2 the front waits for its dependencies before it runs anything, so a null matrix pointer
