@@ -63,9 +63,11 @@ sycl::event info_in_work(sycl::queue& queue, const char* name, int lwork_positio
   const std::int64_t answer = s.work + (lp64<I> ? room : 0);
   if (lwork == -1) return answer_query(queue, work, answer, deps);
   if (lp64<I> || s.scratch) check_lwork(name, lwork_position, lwork, answer);
-  // An empty problem reaches no host routine, which would refuse a work array of no element.
-  if (empty) check_lwork(name, lwork_position, lwork, 1);
-  if (empty) return usm::set<I>(queue, 0, info, deps);
+  if (empty) {
+    // An empty problem reaches no host routine, which would refuse a work array of no element.
+    check_lwork(name, lwork_position, lwork, 1);
+    return usm::set<I>(queue, 0, info, deps);
+  }
   temporaries tmp(queue, name);
   const std::int64_t length = handed(lp64<I> || s.scratch, s.host_task, lwork, s.work);
   T* host = tmp.host<T>(s.host);
@@ -141,9 +143,11 @@ sycl::event expert_slots(sycl::queue& queue, const char* name, int lwork_positio
   const std::int64_t words = 6 * n + 3, room = lp64<I> ? slots<T>(words) : 0;
   if (lwork == -1) return answer_query(queue, work, s.work + room, deps);
   if (lp64<I> || s.scratch) check_lwork(name, lwork_position, lwork, s.work + room);
-  // An empty problem reaches no host routine, which would refuse a work array of no element.
-  if (n == 0) check_lwork(name, lwork_position, lwork, 1);
-  if (n == 0) return usm::coalesce(queue, {usm::set<I>(queue, 0, m, deps), usm::set<I>(queue, 0, info, deps)});
+  if (n == 0) {
+    // An empty problem reaches no host routine, which would refuse a work array of no element.
+    check_lwork(name, lwork_position, lwork, 1);
+    return usm::coalesce(queue, {usm::set<I>(queue, 0, m, deps), usm::set<I>(queue, 0, info, deps)});
+  }
   temporaries tmp(queue, name);
   T* host = tmp.host<T>(s.host);
   const std::int64_t length = handed(lp64<I> || s.scratch, s.host_task, lwork, s.work);

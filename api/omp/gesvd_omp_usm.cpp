@@ -44,9 +44,11 @@ sycl::event gebrd_omp_offload(sycl::queue& queue, I m, I n, T* a, I lda, R* d, R
   if (lwork == -1) return omp::answer_query(queue, work, answer + prefix, deps);
   const char* name = "gebrd_omp_offload";
   if constexpr (omp::lp64<I>) omp::check_lwork(name, 10, lwork, answer + prefix);
-  // An empty matrix reaches no host routine, which would refuse a work array of no element.
-  if (rows == 0 || cols == 0) omp::check_lwork(name, 10, lwork, 1);
-  if (rows == 0 || cols == 0) return set<I>(queue, 0, info, deps);
+  if (rows == 0 || cols == 0) {
+    // An empty matrix reaches no host routine, which would refuse a work array of no element.
+    omp::check_lwork(name, 10, lwork, 1);
+    return set<I>(queue, 0, info, deps);
+  }
   omp::temporaries tmp(queue, name);
   const internal::svd_plan plan(queue);
   if constexpr (!omp::lp64<I>) {
@@ -85,8 +87,10 @@ sycl::event gesvd_omp_offload(sycl::queue& queue, char jobu, char jobvt, I m, I 
   if (lwork == -1) return omp::answer_query(queue, work, answer + prefix, deps);
   const char* name = "gesvd_omp_offload";
   if constexpr (omp::lp64<I>) omp::check_lwork(name, 13, lwork, answer + prefix);
-  if (rows == 0 || cols == 0) omp::check_lwork(name, 13, lwork, 1);
-  if (rows == 0 || cols == 0) return set<I>(queue, 0, info, deps);
+  if (rows == 0 || cols == 0) {
+    omp::check_lwork(name, 13, lwork, 1);  // as gebrd's
+    return set<I>(queue, 0, info, deps);
+  }
   omp::temporaries tmp(queue, name);
   const internal::svd_plan plan(queue);
   const std::int64_t length = omp::lp64<I> ? answer : ilp64_length(plan, lwork, answer);

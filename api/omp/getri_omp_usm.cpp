@@ -47,9 +47,11 @@ sycl::event getri_omp_offload(sycl::queue& queue, I n, T* a, I lda, const I* ipi
     std::int64_t length = lwork;
     if (runs_on_device(plan.way)) omp::check_lwork(name, 6, lwork, size.work);
     if (runs_on_host_copy(plan.way)) length = std::clamp<std::int64_t>(lwork, 0, size.work);
-    // An empty matrix reaches no host routine, which would refuse a work array of no element.
-    if (order == 0) omp::check_lwork(name, 6, lwork, 1);
-    if (order == 0) return set<I>(queue, 0, info, deps);
+    if (order == 0) {
+      // An empty matrix reaches no host routine, which would refuse a work array of no element.
+      omp::check_lwork(name, 6, lwork, 1);
+      return set<I>(queue, 0, info, deps);
+    }
     T* host_ws = tmp.host<T>(size.host);
     return tmp.finish(getri<T, long, R>(plan, queue, order, a, ld, ipiv, work, length, info, host_ws, size.host, deps));
   } else {
