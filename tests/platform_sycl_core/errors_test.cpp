@@ -184,14 +184,19 @@ TEST(BufferChecks, ReinterpretSubBufferAndAccessorBounds) {
   EXPECT_EQ(b.reinterpret<float>(sycl::range<1>(20)).size(), 20u);
   EXPECT_EQ(b.reinterpret<std::int64_t>().size(), 10u);
 
-  expect_sycl_error([&] { sycl::buffer<double, 1>(b, sycl::id<1>(4), sycl::range<1>(7)); }, sycl::errc::invalid, "");
-  expect_sycl_error([&] { sycl::buffer<double, 1>(b, sycl::id<1>(11), sycl::range<1>(0)); }, sycl::errc::invalid, "");
+  // The library's sub-buffer views pass these texts on to their callers.
+  const std::string past_end = "Requested sub-buffer size exceeds the size of the parent buffer";
+  const std::string nested = "Cannot create sub buffer from sub buffer.";
+  expect_sycl_error([&] { sycl::buffer<double, 1>(b, sycl::id<1>(4), sycl::range<1>(7)); }, sycl::errc::invalid,
+                    past_end);
+  expect_sycl_error([&] { sycl::buffer<double, 1>(b, sycl::id<1>(11), sycl::range<1>(0)); }, sycl::errc::invalid,
+                    past_end);
   sycl::buffer<double, 1> sub(b, sycl::id<1>(4), sycl::range<1>(6));
   expect_sycl_error([&] { sycl::buffer<double, 1>(sub, sycl::id<1>(0), sycl::range<1>(1)); }, sycl::errc::invalid,
-                    "");
+                    nested);
   auto sub_view = sub.reinterpret<float>(sycl::range<1>(12));
   expect_sycl_error([&] { sycl::buffer<float, 1>(sub_view, sycl::id<1>(0), sycl::range<1>(1)); },
-                    sycl::errc::invalid, "");
+                    sycl::errc::invalid, nested);
 
   const std::string bounds = "Requested accessor would exceed the bounds of the buffer";
   struct ranged {

@@ -167,7 +167,7 @@ class buffer {
   buffer(buffer& parent, const id<Dims>& offset, const range<Dims>& r)
       : state_(parent.state_), byte_offset_(parent.byte_offset_), range_(r), sub_(true) {
     static_assert(Dims == 1, "sub-buffers are one-dimensional in this runtime");
-    if (parent.sub_) detail::throw_error(errc::invalid, "Cannot create a sub-buffer from a sub-buffer.");
+    if (parent.sub_) detail::throw_error(errc::invalid, "Cannot create sub buffer from sub buffer.");
     if (offset[0] > parent.range_[0] || r[0] > parent.range_[0] - offset[0])
       detail::throw_error(errc::invalid, "Requested sub-buffer size exceeds the size of the parent buffer");
     byte_offset_ += offset[0] * sizeof(T);
