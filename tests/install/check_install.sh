@@ -29,6 +29,16 @@ on_both_devices() {
   done
 }
 
+# The build tree is no package: find_package pointed at it finds nothing rather than a package whose targets are
+# only installed.
+if cmake -S "$src/examples/find_package_user" -B "$tmp/tree-user" -DCMAKE_PREFIX_PATH="$build" \
+     -DCMAKE_FIND_USE_CMAKE_SYSTEM_PATH=OFF >"$tmp/tree.out" 2>&1 ||
+   ! grep -q 'Could not find a package configuration file provided by "QorvLapack"' "$tmp/tree.out"; then
+  cat "$tmp/tree.out"
+  echo "FAIL: find_package(QorvLapack) on the build tree did not end in 'not found'"
+  exit 1
+fi
+
 flags=${QORV_USER_FLAGS:-}
 cmake -S "$src/examples/find_package_user" -B "$tmp/cmake-user" -DCMAKE_PREFIX_PATH="$prefix" \
   -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" >/dev/null
