@@ -110,6 +110,15 @@ struct usm_registry {
   std::map<std::uintptr_t, allocation> live;
   kept_blocks kept;
   bool fail_next[3] = {false, false, false};
+  // Bytes of the live allocations of each kind, and the most they came to since the last reset (testing.hpp).
+  std::size_t live_bytes[3] = {0, 0, 0};
+  std::size_t peak_bytes[3] = {0, 0, 0};
+
+  void count(usm::alloc kind, std::size_t bytes) noexcept {
+    const int k = static_cast<int>(kind);
+    live_bytes[k] += bytes;
+    peak_bytes[k] = std::max(peak_bytes[k], live_bytes[k]);
+  }
 
   // The allocation that contains p, if any.
   const allocation* find(const void* p, std::uintptr_t* start) {
@@ -174,6 +183,7 @@ void* allocate_block(std::size_t alignment, std::size_t bytes, const device& dev
     std::lock_guard<std::mutex> g(r.m);
     r.live.emplace(reinterpret_cast<std::uintptr_t>(p),
                    allocation{bytes, kind, impl_access::get(ctx).get(), impl_access::get(dev), keepable});
+    r.count(kind, bytes);
   } catch (...) {
     release(p, bytes, keepable);
     return nullptr;
@@ -304,6 +314,7 @@ void free(void* ptr, const context&) {
     }
     bytes = it->second.bytes;
     keepable = it->second.keepable;
+    r.live_bytes[static_cast<int>(it->second.kind)] -= bytes;
     r.live.erase(it);
   }
   detail::release(ptr, bytes, keepable);
@@ -345,6 +356,26 @@ std::size_t live_usm_allocations() {
   detail::usm_registry& r = detail::registry();
   std::lock_guard<std::mutex> g(r.m);
   return r.live.size();
+}
+
+std::size_t live_usm_bytes(usm::alloc kind) {
+  if (kind == usm::alloc::unknown) return 0;
+  detail::usm_registry& r = detail::registry();
+  std::lock_guard<std::mutex> g(r.m);
+  return r.live_bytes[static_cast<int>(kind)];
+}
+
+std::size_t peak_usm_bytes(usm::alloc kind) {
+  if (kind == usm::alloc::unknown) return 0;
+  detail::usm_registry& r = detail::registry();
+  std::lock_guard<std::mutex> g(r.m);
+  return r.peak_bytes[static_cast<int>(kind)];
+}
+
+void reset_usm_peak() {
+  detail::usm_registry& r = detail::registry();
+  std::lock_guard<std::mutex> g(r.m);
+  std::copy(r.live_bytes, r.live_bytes + 3, r.peak_bytes);
 }
 
 }  // namespace ext::standin

@@ -19,6 +19,12 @@ void fail_next_allocation(usm::alloc kind);
 // Number of live USM allocations, for leak checks.
 std::size_t live_usm_allocations();
 
+// Bytes of the live USM allocations of a kind (device, host or shared), and the most they came to at once since
+// reset_usm_peak (or the start), which sets each peak to the live bytes: for checks of the memory a call asks for.
+std::size_t live_usm_bytes(usm::alloc kind);
+std::size_t peak_usm_bytes(usm::alloc kind);
+void reset_usm_peak();
+
 // Number of the runtime's queues and commands alive (a queue's copies share one), for checks that a queue or a
 // failed submission leaves nothing behind. A command lives while its event, its queue's list of unfinished work or
 // a thread running it holds it; a worker lets go of a command it ran a moment after the command completes.
