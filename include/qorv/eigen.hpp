@@ -90,15 +90,23 @@ eigen_host_layout eigen_host_copy_layout(std::int64_t n, std::int64_t lda, std::
   return at;
 }
 
+// The columns of Z an expert call can fill: none without eigenvectors, iu - il + 1 for an index range,
+// else n (a value range finds how many only as it runs). The caller's z need hold no more.
+constexpr std::int64_t expert_z_columns(char jobz, char range, std::int64_t n, std::int64_t il, std::int64_t iu) {
+  if ((jobz & 0xDF) != 'V') return 0;
+  return (range & 0xDF) == 'I' ? std::clamp<std::int64_t>(iu - il + 1, 0, n) : n;
+}
+
 // Host workspace of the syevx and heevx host-copy road: the compact copy of A (as above), for the
-// generalized drivers B's (ldb 0: none), m, w (n reals), Z (n columns at compact_ld(n, ldz)), work
-// (lwork), rwork (7n reals, complex types only), iwork (5n + 1), ifail (n), info.
+// generalized drivers B's (ldb 0: none), m, w (n reals), Z (z_columns, expert_z_columns, at
+// compact_ld(n, ldz)), work (lwork), rwork (7n reals, complex types only), iwork (5n + 1), ifail (n),
+// info.
 struct expert_host_layout {
   std::int64_t lda, b, ldb, m, w, z, ldz, work, rwork, iwork, ifail, info, size;
 };
 template <typename T, typename R>
-expert_host_layout expert_host_copy_layout(std::int64_t n, std::int64_t lda, std::int64_t ldz, std::int64_t lwork,
-                                           bool complex, std::int64_t ldb = 0) {
+expert_host_layout expert_host_copy_layout(std::int64_t n, std::int64_t lda, std::int64_t ldz, std::int64_t z_columns,
+                                           std::int64_t lwork, bool complex, std::int64_t ldb = 0) {
   piece_layout<T> l;
   expert_host_layout at{};
   at.lda = compact_ld<T>(n, lda);
@@ -108,7 +116,7 @@ expert_host_layout expert_host_copy_layout(std::int64_t n, std::int64_t lda, std
   at.m = l.template add<std::int64_t>(1);
   at.w = l.template add<R>(n);
   at.ldz = compact_ld<T>(n, ldz);
-  at.z = l.template add<T>(utility::checked_product(at.ldz, n));
+  at.z = l.template add<T>(utility::checked_product(at.ldz, z_columns));
   at.work = l.template add<T>(lwork);
   at.rwork = l.template add<R>(complex ? 7 * n : 0);
   at.iwork = l.template add<std::int64_t>(5 * n + 1);

@@ -143,7 +143,8 @@ standard_road expert_usm_road(sycl::queue& queue, const eigen_plan<T>& plan, con
   }
   r.sizes.lwork = expert_query<T>(x);
   if (runs_on_host_copy(plan.way))
-    r.host_len = expert_host_copy_layout<T, real_t<T>>(x.n, x.lda, x.ldz, r.sizes.lwork, is_complex_v<T>).size;
+    r.host_len = expert_host_copy_layout<T, real_t<T>>(
+        x.n, x.lda, x.ldz, expert_z_columns(x.jobz, x.range, x.n, x.il, x.iu), r.sizes.lwork, is_complex_v<T>).size;
   return r;
 }
 

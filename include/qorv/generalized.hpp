@@ -519,7 +519,8 @@ generalized_road expert_road(sycl::queue& queue, const generalized_plan& plan, c
   if (!runs_on_device(plan.way)) {
     r.sizes.lwork = generalized_expert_query<T>(itype, x, ldb);
     if (usm_model && runs_on_host_copy(plan.way))
-      r.host_len = expert_host_copy_layout<T, R>(x.n, x.lda, x.ldz, r.sizes.lwork, is_complex_v<T>, ldb).size;
+      r.host_len = expert_host_copy_layout<T, R>(x.n, x.lda, x.ldz, expert_z_columns(x.jobz, x.range, x.n, x.il, x.iu),
+                                                  r.sizes.lwork, is_complex_v<T>, ldb).size;
     return r;
   }
   const standard_road solver =

@@ -78,7 +78,8 @@ sycl::event expert(sycl::queue& queue, road way, char jobz, char range, char upl
       host_expert<T, I, R>(jobz, range, uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz, work, lwork, rwork,
                            iwork, ifail, info);
     });
-  const expert_host_layout at = expert_host_copy_layout<T, R>(n, lda, ldz, lwork, is_complex_v<T>);
+  const expert_host_layout at =
+      expert_host_copy_layout<T, R>(n, lda, ldz, expert_z_columns(jobz, range, n, il, iu), lwork, is_complex_v<T>);
   wait_for_uploads({upload(queue, n, n, static_cast<const T*>(a), lda, host_ws, at.lda, deps)});
   I* h_m = piece_as<I>(host_ws, at.m);
   I* h_info = piece_as<I>(host_ws, at.info);

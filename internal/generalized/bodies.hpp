@@ -505,7 +505,8 @@ sycl::event expert(const generalized_driver_plan<T>& plan, const eigen_plan<T>& 
     case road::optimized:
       unplanned_road("sygvx");
   }
-  const expert_host_layout at = expert_host_copy_layout<T, R>(n, lda, ldz, lwork, is_complex_v<T>, ldb);
+  const expert_host_layout at = expert_host_copy_layout<T, R>(n, lda, ldz, expert_z_columns(jobz, range, n, il, iu),
+                                                              lwork, is_complex_v<T>, ldb);
   T* h_b = host_ws + at.b;
   eigen::wait_for_uploads({eigen::upload(queue, n, n, static_cast<const T*>(a), lda, host_ws, at.lda, deps),
                            eigen::upload(queue, n, n, static_cast<const T*>(b), ldb, h_b, at.ldb, deps)});

@@ -9,6 +9,7 @@
 #include "../common/stacked_calls.hpp"
 
 #include <qorv/eigen.hpp>
+#include <sycl/ext/standin/testing.hpp>
 
 namespace eigen_test {
 namespace {
@@ -317,6 +318,37 @@ TYPED_TEST(StandardEigen, ExpertDriversWriteNothingPastAShortZ) {
         // Of w, too, only the m values found are written.
         for (long i = m[0]; i < n; ++i) ASSERT_TRUE(qorv_test::same_bits(w[i], R(-4242.5))) << "w[" << i << "]";
       }
+}
+
+// The pinned host copy of a USM call off the CPU device holds A, the columns of Z the call can fill (none for
+// jobz 'N', iu - il + 1 for an index range), the host work and O(n) besides: no n columns of Z that the host
+// routine never writes, as much again as A.
+TYPED_TEST(StandardEigen, ExpertHostCopyHoldsOnlyTheColumnsOfZItFills) {
+  using T = TypeParam;
+  using R = real_t<T>;
+  namespace standin = sycl::ext::standin;
+  const long n = 120, il = 1, iu = 5;
+  const std::vector<T> a0 = hermitian<T>(n, n, 83);
+  sycl::queue q = make_queue(device_kind::gpu);
+  struct shape {
+    compz jobz;
+    rangev range;
+    long columns;
+  };
+  for (const shape& s : {shape{compz::novectors, rangev::all, 0}, shape{compz::novectors, rangev::indices, 0},
+                         shape{compz::vectors, rangev::indices, iu - il + 1}, shape{compz::vectors, rangev::all, n}}) {
+    SCOPED_TRACE("jobz " + std::to_string(int(s.jobz)) + " range " + std::to_string(int(s.range)));
+    const expert_call<T> c{s.jobz, s.range, uplo::lower, n, n, 0, 0, il, iu, n};
+    std::vector<T> a = a0, z(n * n), pad(expert_scratch<T>(q, c));
+    std::vector<long> m(1);
+    std::vector<R> w(n);
+    standin::reset_usm_peak();
+    const std::size_t before = standin::live_usm_bytes(sycl::usm::alloc::host);
+    expert<T>(q, memory_model::usm, c, a, m, w, z, pad);
+    const std::size_t asked = standin::peak_usm_bytes(sycl::usm::alloc::host) - before;
+    const long elements = n * n + s.columns * n + expert_lwork<T>(c) + 20 * n + 16;
+    EXPECT_LE(asked, elements * sizeof(T));
+  }
 }
 
 // Each driver on a matrix with another stacked in the rows past it under the same leading dimension
@@ -636,9 +668,9 @@ TEST(EigenLayouts, HostCopyPiecesOfTheWorkedExamples) {
   EXPECT_EQ(cv.work, 12);
   EXPECT_EQ(cv.info, 14);
   EXPECT_EQ(cv.size, 15);
-  // syevx, float, L = 7, n = 3: the host copy is E(E(lda n) + n + ldz n + L) + 12n + 6.
-  EXPECT_EQ((expert_host_copy_layout<float, float>(3, 3, 3, 7, false).size), 30 + 36 + 6);
-  EXPECT_EQ((expert_host_copy_layout<std::complex<double>, double>(3, 3, 3, 7, true).size),
+  // syevx, float, L = 7, n = 3, with n columns of Z: the host copy is E(E(lda n) + n + ldz n + L) + 12n + 6.
+  EXPECT_EQ((expert_host_copy_layout<float, float>(3, 3, 3, 3, 7, false).size), 30 + 36 + 6);
+  EXPECT_EQ((expert_host_copy_layout<std::complex<double>, double>(3, 3, 3, 3, 7, true).size),
             7 + 18 + 4 + 11 + 8 + 2);
 }
 
