@@ -2002,4 +2002,67 @@ TYPED_TEST(HostLapack, LargeCallsRunThreadedAndReportQuietly) {
   qorv_core_test_whole_machine(previous);
 }
 
+// getrs and trtrs, which the core checks before the host routine runs, take the threaded copy for many right-hand
+// sides as the forwarded solves do, with the reference's solutions; one right-hand side of the same system stays
+// on one core.
+TYPED_TEST(HostLapack, ManyRightHandSidesOfLuAndTriangularSolvesRunThreaded) {
+  using T = TypeParam;
+  if (qorv_core_test_team_symbol("dgemm_") == nullptr) GTEST_SKIP() << "no threaded copy in this build";
+  const int previous = qorv_core_test_whole_machine(1);
+  if (qorv_core_test_cores_for(1e12) < 2) {
+    qorv_core_test_whole_machine(previous);
+    GTEST_SKIP() << "one processor: every call runs on it";
+  }
+  const int64_t order = 320, ld = order + 1, wide = 400;
+  auto lu = random_matrix<T>(order, order, ld, 31);
+  std::vector<int> ipiv(order);
+  std::vector<QORV_INT> ipiv64(order);
+  {
+    int n = int(order), lda = int(ld), info = -99;
+    reference::getrf(&n, &n, lu.data(), &lda, ipiv.data(), &info);
+    ASSERT_EQ(info, 0);
+    std::copy(ipiv.begin(), ipiv.end(), ipiv64.begin());
+  }
+  auto triangle = random_matrix<T>(order, order, ld, 32);
+  add_diagonal(triangle, order, ld, 3.0);
+  const auto b0 = random_matrix<T>(order, wide, ld, 33);
+  struct solve_case {
+    std::string what;
+    char routine, uplo, trans;  // routine: 'g' getrs, 't' trtrs
+    int64_t nrhs;
+    bool team;
+  };
+  const std::vector<solve_case> cases = {
+      {"getrs N", 'g', ' ', 'N', wide, true},        {"getrs C", 'g', ' ', 'C', wide, true},
+      {"trtrs L N", 't', 'L', 'N', wide, true},      {"trtrs U T", 't', 'U', 'T', wide, true},
+      {"trtrs L N one column", 't', 'L', 'N', 1, false},
+  };
+  for (const solve_case& c : cases) {
+    const uint64_t threaded = qorv_core_test_team_calls();
+    expect_same_as_reference<T>(c.what, [&](auto lib) {
+      using L = decltype(lib);
+      using I = typename L::integer;
+      auto b = b0;
+      I n = order, nrhs = c.nrhs, lda = ld, ldb = ld, info = -99;
+      if (c.routine == 'g') {
+        const I* pivots = nullptr;
+        if constexpr (std::is_same_v<I, int>) {
+          pivots = ipiv.data();
+        } else {
+          pivots = ipiv64.data();
+        }
+        L::getrs(&c.trans, &n, &nrhs, lu.data(), &lda, pivots, b.data(), &ldb, &info, 1);
+      } else {
+        L::trtrs(&c.uplo, &c.trans, "N", &n, &nrhs, triangle.data(), &lda, b.data(), &ldb, &info, 1, 1, 1);
+      }
+      outcome o;
+      o.add(b), o.add(info);
+      return o;
+    });
+    // The reference's call above counts nothing: only ours can take the threaded copy.
+    EXPECT_EQ(qorv_core_test_team_calls(), threaded + (c.team ? 1 : 0)) << c.what;
+  }
+  qorv_core_test_whole_machine(previous);
+}
+
 }  // namespace

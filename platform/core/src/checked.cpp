@@ -2,7 +2,8 @@
 // trtrs rejects lower-case uplo and diag and accepts trans 'R'; getrf turns a subnormal pivot into infinite
 // factors. Their arguments are checked here in LAPACK's order, the options reach the host routine in upper
 // case, and getrf is done here (large matrices by the core's own teams, or by the host library's threaded getrf
-// when nothing shows it went wrong, see team_getrf).
+// when nothing shows it went wrong, see team_getrf). getrs and trtrs of much work run in the threaded copy, as the
+// forwarded routines do (call_threads.hpp).
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -306,6 +307,18 @@ void getrf(const QORV_INT* m, const QORV_INT* n, T* a, const QORV_INT* lda, QORV
   }
 }
 
+// A host routine of `work` multiply-adds in the host library's threaded copy (team) when that much work is worth a
+// team and the call gets one, as the forwarded routines run (call_threads.hpp); else on the calling thread.
+template <typename F, typename... Args>
+void on_team_if_worth(F single, F team, double work, Args... args) {
+  if (team != nullptr && work >= team_work) {
+    const core_lease lease(work, true);
+    (lease.team() ? team : single)(args...);
+    return;
+  }
+  single(args...);
+}
+
 // getrs of one right-hand side of a large system by the pipelined solve: P L U x = b ('N'), or (P L U)^op x = b;
 // false, with b untouched, when it does not take that road.
 template <typename T>
@@ -329,7 +342,11 @@ void getrs(const char* trans, const QORV_INT* n, const QORV_INT* nrhs, const T* 
   const char t = option(trans);
   if (*nrhs == 1 && pipelined_getrs(t, *n, a, *lda, ipiv, b)) return;
   static const auto solve = host_routine<T, decltype(host<T>::getrs)>("getrs");
-  solve(&t, n, nrhs, a, lda, ipiv, b, ldb, info, 1);
+  static const auto team = team_routine_or_null<T, decltype(host<T>::getrs)>("getrs");
+  // Several right-hand sides make two level-3 solves; one column is two vector solves, which the threaded copy runs
+  // on one thread.
+  const double work = *nrhs > 1 ? double(*n) * double(*n) * double(*nrhs) : 0.0;
+  on_team_if_worth(solve, team, work, &t, n, nrhs, a, lda, ipiv, b, ldb, info, size_t(1));
 }
 
 // LAPACK's gesv: getrf, then getrs unless a pivot is exactly zero, with this core's getrf, which divides by a
@@ -357,8 +374,11 @@ void trtrs(const char* uplo, const char* trans, const char* diag, const QORV_INT
                                   : first_below(*n, 0, 4, *nrhs, 0, 5, *lda, order, 7, *ldb, order, 9);
   if (*info != 0) return;
   static const auto solve = host_routine<T, decltype(host<T>::trtrs)>("trtrs");
+  static const auto team = team_routine_or_null<T, decltype(host<T>::trtrs)>("trtrs");
   const char u = option(uplo), t = option(trans), d = option(diag);
-  solve(&u, &t, &d, n, nrhs, a, lda, b, ldb, info, 1, 1, 1);
+  // The trsm's multiply-adds, for several right-hand sides as getrs above.
+  const double work = *nrhs > 1 ? 0.5 * double(*n) * double(*n) * double(*nrhs) : 0.0;
+  on_team_if_worth(solve, team, work, &u, &t, &d, n, nrhs, a, lda, b, ldb, info, size_t(1), size_t(1), size_t(1));
 }
 
 }  // namespace
