@@ -32,7 +32,8 @@ ORDERS = [512, 1024, 2048, 4096]
 MAIN = ["getrf", "potrf", "getrs", "potrs", "potri"]
 # The families' rows (bench/whole_machine/families_bench.cpp) are named by their shape at order n; syevd runs at
 # n/2 and gesvd at n/4, so their first number is that fraction of the order.
-FAMILIES = {"geqrf": 1, "ormqr_LT": 1, "orgqr": 1, "gels": 1, "syevd": 2, "gesvd_SS": 4, "getri": 1}
+FAMILIES = {"geqrf": 1, "ormqr_LT": 1, "orgqr": 1, "gels": 1, "syevd": 2, "gesvd_SS": 4, "getri": 1, "trtrs_LN": 1,
+            "getrs_N": 1}
 DEVICES = {"cpu": "CPU device", "gpu": "emulated GPU", "gpu_code6": "emulated GPU, code 6"}
 STOLEN_LIMIT = 0.3
 PROCESSOR_ROWS = "^(shapes/(getrf|potrf)/[^/]+/[^/]+/alternating_(cpu|gpu)/|(getrf|potrf)/alternating_(cpu|gpu)/)"

@@ -1,7 +1,8 @@
-// The QR, least-squares, eigen, singular value and inverse families of the whole-machine run, at n = 512 to 4096:
-// geqrf of n, ormqr (left, transposed) of n x n with n reflectors, gels of n x n/2 with 16 right-hand sides,
-// syevd with vectors of n/2, gesvd (jobu = jobvt = 'S') of n/4 and getri of n, through the public USM routines on
-// both devices, next to the system's multi-threaded
+// The QR, least-squares, eigen, singular value, inverse and solve families of the whole-machine run, at n = 512 to
+// 4096: geqrf of n, ormqr (left, transposed) of n x n with n reflectors, gels of n x n/2 with 16 right-hand sides,
+// syevd with vectors of n/2, gesvd (jobu = jobvt = 'S') of n/4, getri of n, and trtrs (lower, not transposed) and
+// getrs (not transposed) of n with 512 right-hand sides, through the public USM routines on both devices, next to
+// the system's multi-threaded
 // OpenBLAS (opened privately, as in whole_machine_bench.cpp) on the same data. Each iteration restores its inputs
 // outside the timed region.
 #include <benchmark/benchmark.h>
@@ -24,6 +25,7 @@
 #include "whole_machine.hpp"
 
 namespace lapack = tavrin::qorv::lapack;
+using tavrin::qorv::diag;
 using tavrin::qorv::job;
 using tavrin::qorv::jobsvd;
 using tavrin::qorv::side;
@@ -63,24 +65,26 @@ F reference_function(const char* name) {
   return reinterpret_cast<F>(reference_symbol(name));
 }
 
-enum class family { geqrf, ormqr, orgqr, gels, syevd, gesvd, getri };
+enum class family { geqrf, ormqr, orgqr, gels, syevd, gesvd, getri, trtrs, getrs };
 enum class where { gpu, cpu, openblas };
 const char* where_name(where w) { return w == where::gpu ? "gpu" : w == where::cpu ? "cpu" : "openblas"; }
 
-// Sizes of one problem: a is m x n at leading dimension ld; k reflectors (ormqr, orgqr) or right-hand sides (gels).
+// Sizes of one problem: a is m x n at leading dimension ld; k reflectors (ormqr, orgqr) or right-hand sides (gels,
+// trtrs, getrs).
 struct problem {
   family f;
   const char* name;
   std::int64_t m, n, k, ld;
   std::int64_t order;  // the n whose scaled shape this is
 };
-// Each family at the orders n = 512, 1024, 2048 and 4096, its shape scaled with n: geqrf, ormqr, orgqr and getri of n,
-// gels of n x n/2, syevd of n/2 and gesvd of n/4 (its leading dimension a multiple of 4 KiB from n = 2048 on).
+// Each family at the orders n = 512, 1024, 2048 and 4096, its shape scaled with n: geqrf, ormqr, orgqr, getri, trtrs
+// and getrs of n, gels of n x n/2, syevd of n/2 and gesvd of n/4 (its leading dimension a multiple of 4 KiB from
+// n = 2048 on).
 struct problem_list {
   std::vector<problem> rows;
   std::vector<std::string> names;  // kept beside the rows, which point into it
   problem_list() {
-    names.reserve(4 * 7);
+    names.reserve(4 * 9);
     for (std::int64_t n : {512, 1024, 2048, 4096}) {
       const std::string at = std::to_string(n), half = std::to_string(n / 2), quarter = std::to_string(n / 4);
       const auto add = [&](family f, std::string name, std::int64_t m, std::int64_t cols, std::int64_t k,
@@ -95,6 +99,8 @@ struct problem_list {
       add(family::syevd, "syevd/" + half, n / 2, n / 2, 0, n / 2);
       add(family::gesvd, "gesvd_SS/" + quarter + "_ld" + quarter, n / 4, n / 4, 0, n / 4);
       add(family::getri, "getri/" + at, n, n, 0, n);
+      add(family::trtrs, "trtrs_LN/" + at + "x512", n, n, 512, n);
+      add(family::getrs, "getrs_N/" + at + "x512", n, n, 512, n);
     }
     for (std::size_t i = 0; i < rows.size(); ++i) rows[i].name = names[i].c_str();
   }
@@ -112,8 +118,8 @@ std::vector<double> random_values(std::size_t count, unsigned seed) {
   return v;
 }
 
-// The inputs of a problem: a (symmetric for syevd, reflectors for ormqr and orgqr, LU factors for getri), tau or the
-// pivots, and b or c.
+// The inputs of a problem: a (symmetric for syevd, reflectors for ormqr and orgqr, LU factors for getri and getrs,
+// a triangle of a dominant diagonal for trtrs), tau or the pivots, and b or c.
 struct inputs {
   std::vector<double> a, b, tau;
   std::vector<std::int64_t> ipiv;
@@ -130,11 +136,14 @@ struct inputs {
       qorv_lapack_dgeqrf(&p.m, &p.k, a.data(), &p.ld, tau.data(), work.data(), &lwork, &info);
       b = random_values(std::size_t(p.m * p.n), 5);
     }
-    if (p.f == family::getri) {
+    if (p.f == family::getri || p.f == family::getrs) {
       ipiv.resize(std::size_t(p.n));
       qorv_lapack_dgetrf(&p.m, &p.n, a.data(), &p.ld, ipiv.data(), &info);
     }
-    if (p.f == family::gels) b = random_values(std::size_t(p.m * p.k), 3);
+    if (p.f == family::trtrs)
+      for (std::int64_t i = 0; i < p.n; ++i) a[i + i * p.ld] += double(p.n);
+    if (p.f == family::gels || p.f == family::trtrs || p.f == family::getrs)
+      b = random_values(std::size_t(p.m * p.k), 3);
   }
 };
 
@@ -178,6 +187,16 @@ void openblas_call(const problem& p, double* a, double* b, double* tau, int* ipi
       reference_function<void (*)(const int*, double*, const int*, const int*, double*, const int*, int*)>("dgetri_")(
           &n, a, &ld, ipiv, work, &lwork, &info);
       break;
+    case family::trtrs:
+      reference_function<void (*)(const char*, const char*, const char*, const int*, const int*, const double*,
+                                  const int*, double*, const int*, int*, std::size_t, std::size_t, std::size_t)>(
+          "dtrtrs_")("L", "N", "N", &n, &k, a, &ld, b, &m, &info, 1, 1, 1);
+      break;
+    case family::getrs:
+      reference_function<void (*)(const char*, const int*, const int*, const double*, const int*, const int*,
+                                  double*, const int*, int*, std::size_t)>("dgetrs_")("N", &n, &k, a, &ld, ipiv, b,
+                                                                                       &m, &info, 1);
+      break;
   }
 }
 
@@ -190,7 +209,9 @@ class reference_side {
         out_(std::size_t(std::max(p.m, p.n))), ipiv_(in.ipiv.begin(), in.ipiv.end()), iwork_(std::size_t(5 * p.n + 3)) {
     tau_.resize(std::size_t(std::max(p.m, p.n)));
     double query = 0;
-    openblas_call(p, a_.data(), b_.data(), tau_.data(), ipiv_.data(), out_.data(), &query, -1, iwork_.data(), -1);
+    // The solves take no workspace, and no query: their call would solve.
+    if (p.f != family::trtrs && p.f != family::getrs)
+      openblas_call(p, a_.data(), b_.data(), tau_.data(), ipiv_.data(), out_.data(), &query, -1, iwork_.data(), -1);
     work_.resize(std::size_t(std::max(1.0, query)));
   }
   void restore() {
@@ -235,6 +256,13 @@ class device_side {
         lwork_ = lapack::gesvd_scratchpad_size<double>(q_, jobsvd::somevec, jobsvd::somevec, m, n, ld, ld, ld);
         break;
       case family::getri: lwork_ = lapack::getri_scratchpad_size<double>(q_, n, ld); break;
+      case family::trtrs:
+        lwork_ = lapack::trtrs_scratchpad_size<double>(q_, uplo::lower, transpose::nontrans, diag::nonunit, n, k, ld,
+                                                       m);
+        break;
+      case family::getrs:
+        lwork_ = lapack::getrs_scratchpad_size<double>(q_, transpose::nontrans, n, k, ld, m);
+        break;
     }
     work_ = sycl::malloc_device<double>(std::size_t(std::max<std::int64_t>(1, lwork_)), q_);
   }
@@ -268,6 +296,10 @@ class device_side {
         e = lapack::gesvd(q, jobsvd::somevec, jobsvd::somevec, m, n, a, ld, out, b, ld, b + ld * n, ld, work, lwork);
         break;
       case family::getri: e = lapack::getri(q, n, a, ld, ipiv_, work, lwork); break;
+      case family::trtrs:
+        e = lapack::trtrs(q, uplo::lower, transpose::nontrans, diag::nonunit, n, k, a, ld, b, m, work, lwork);
+        break;
+      case family::getrs: e = lapack::getrs(q, transpose::nontrans, n, k, a, ld, ipiv_, b, m, work, lwork); break;
     }
     e.wait_and_throw();
   }
