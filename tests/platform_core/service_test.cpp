@@ -1,6 +1,7 @@
 // Service functions: verbose mode from the environment and the test setter, aligned allocation and its
 // failure switch, the lock, numbered messages, exits turned into recorded returns, and bounded copies.
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <sched.h>
 
 #include <algorithm>
@@ -317,6 +318,36 @@ TEST(CoreService, BudgetFollowsTheAffinityMask) {
     std::exit(qorv_core_test_cores_for(1e10) == 1 ? 0 : 5);
   };
   EXPECT_EXIT(pinned(), ::testing::ExitedWithCode(0), "");
+}
+
+// A thread placed on one processor (a device's worker) that makes the process's first call leaves the budget the
+// process's: a large call on another thread afterwards still gets a team.
+TEST(CoreService, BudgetIsTheProcessesWhateverThreadCallsFirst) {
+  if (qorv_core_test_team_symbol("dgemm_") == nullptr) GTEST_SKIP() << "no threaded copy in this build";
+  cpu_set_t all;
+  CPU_ZERO(&all);
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  if (CPU_COUNT(&all) < 2) GTEST_SKIP() << "one processor";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto first_on_a_placed_thread = [] {
+    unsetenv("QORV_CORE_THREADS");
+    std::thread placed([] {
+      cpu_set_t all_of_them, one;
+      CPU_ZERO(&all_of_them);
+      CPU_ZERO(&one);
+      if (sched_getaffinity(0, sizeof all_of_them, &all_of_them) != 0) std::exit(3);
+      for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &all_of_them)) {
+          CPU_SET(cpu, &one);
+          break;
+        }
+      if (pthread_setaffinity_np(pthread_self(), sizeof one, &one) != 0) std::exit(3);
+      qorv_core_test_cores_for(1e10);
+    });
+    placed.join();
+    std::exit(qorv_core_test_cores_for(1e10) > 1 ? 0 : 5);
+  };
+  EXPECT_EXIT(first_on_a_placed_thread(), ::testing::ExitedWithCode(0), "");
 }
 
 // A process confined to some processors counts only the load on them: work on the other processors of the machine

@@ -28,10 +28,21 @@ namespace qorv_core {
 
 namespace {
 
-// The processors of the affinity mask, or none when it cannot be read.
+// The processors of the calling thread's affinity mask, or none when it cannot be read.
 bool read_mask(cpu_set_t& mask) {
   CPU_ZERO(&mask);
   return sched_getaffinity(0, sizeof mask, &mask) == 0 && CPU_COUNT(&mask) > 0;
+}
+
+// The processors the process may run on: the calling thread's and its main thread's. A thread placed on one
+// processor (a device's worker, a team's helper) counts the process's, not its own: the budget is read at the
+// process's first call, which may come from such a thread.
+bool read_process_mask(cpu_set_t& mask) {
+  if (!read_mask(mask)) return false;
+  cpu_set_t main_thread;
+  CPU_ZERO(&main_thread);
+  if (sched_getaffinity(getpid(), sizeof main_thread, &main_thread) == 0) CPU_OR(&mask, &mask, &main_thread);
+  return true;
 }
 
 // Processors of the machine (configured, the highest number of any plus one; online, those running), read once:
@@ -240,7 +251,8 @@ int team_limit(const processor_load& load) {
 
 int machine_cores() {
   cpu_set_t mask;
-  int cores = read_mask(mask) ? CPU_COUNT(&mask) : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  int cores = read_process_mask(mask) ? CPU_COUNT(&mask)
+                                      : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   const int quota = quota_cores(process_cpu_quota());
   return quota > 0 ? std::min(cores, quota) : cores;
 }
@@ -347,7 +359,7 @@ processor_load sample_load() {
   processor_load load;
   cpu_set_t mask;
   const std::size_t size = configured_processors();
-  if (!read_mask(mask))
+  if (!read_process_mask(mask))
     for (std::size_t p = 0; p < size; ++p) CPU_SET(p, &mask);
   load.processors = online_processors();
   load.allowed.assign(size, 0);

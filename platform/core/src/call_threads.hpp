@@ -34,8 +34,8 @@ namespace qorv_core {
 // than 64 Mi. getrf takes its teams from the same threshold (checked.cpp).
 constexpr double team_work = 16.0 * 1024 * 1024;
 
-// The processors this process may run on (its affinity mask; every processor of the machine when the mask cannot be
-// read), no more than its cgroup's CPU quota rounded up. A process pinned to a few processors (taskset, a container's
+// The processors this process may run on (the affinity masks of the calling thread and of the main thread; every
+// processor of the machine when they cannot be read), no more than its cgroup's CPU quota rounded up. A process pinned to a few processors (taskset, a container's
 // cpuset) or given a share of the machine (a container's CPU limit) gets teams of that size.
 int machine_cores();
 
