@@ -298,6 +298,20 @@ TEST(CoreService, HostRoutinesClaimTheirProcessorForTheirLength) {
   EXPECT_EQ(claims::ended, claims::begun);
 }
 
+// Pins the calling thread to the first processor of its mask; exits the (death-test) child with 3 when it cannot.
+void keep_to_the_first_processor() {
+  cpu_set_t all, one;
+  CPU_ZERO(&all);
+  CPU_ZERO(&one);
+  if (sched_getaffinity(0, sizeof all, &all) != 0) std::exit(3);
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+    if (CPU_ISSET(cpu, &all)) {
+      CPU_SET(cpu, &one);
+      break;
+    }
+  if (pthread_setaffinity_np(pthread_self(), sizeof one, &one) != 0) std::exit(3);
+}
+
 // Without QORV_CORE_THREADS the budget is the processors the process may run on, not the machine's: pinned to one
 // processor (taskset, a container's cpuset), a large call stays on its thread.
 TEST(CoreService, BudgetFollowsTheAffinityMask) {
@@ -305,16 +319,7 @@ TEST(CoreService, BudgetFollowsTheAffinityMask) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const auto pinned = [] {
     unsetenv("QORV_CORE_THREADS");
-    cpu_set_t all, one;
-    CPU_ZERO(&all);
-    CPU_ZERO(&one);
-    if (sched_getaffinity(0, sizeof all, &all) != 0) std::exit(3);
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
-      if (CPU_ISSET(cpu, &all)) {
-        CPU_SET(cpu, &one);
-        break;
-      }
-    if (sched_setaffinity(0, sizeof one, &one) != 0) std::exit(3);
+    keep_to_the_first_processor();
     std::exit(qorv_core_test_cores_for(1e10) == 1 ? 0 : 5);
   };
   EXPECT_EXIT(pinned(), ::testing::ExitedWithCode(0), "");
@@ -332,16 +337,7 @@ TEST(CoreService, BudgetIsTheProcessesWhateverThreadCallsFirst) {
   const auto first_on_a_placed_thread = [] {
     unsetenv("QORV_CORE_THREADS");
     std::thread placed([] {
-      cpu_set_t all_of_them, one;
-      CPU_ZERO(&all_of_them);
-      CPU_ZERO(&one);
-      if (sched_getaffinity(0, sizeof all_of_them, &all_of_them) != 0) std::exit(3);
-      for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
-        if (CPU_ISSET(cpu, &all_of_them)) {
-          CPU_SET(cpu, &one);
-          break;
-        }
-      if (pthread_setaffinity_np(pthread_self(), sizeof one, &one) != 0) std::exit(3);
+      keep_to_the_first_processor();
       qorv_core_test_cores_for(1e10);
     });
     placed.join();
