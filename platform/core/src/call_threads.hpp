@@ -35,8 +35,9 @@ namespace qorv_core {
 constexpr double team_work = 16.0 * 1024 * 1024;
 
 // The processors this process may run on (the affinity masks of the calling thread and of the main thread; every
-// processor of the machine when they cannot be read), no more than its cgroup's CPU quota rounded up. A process pinned to a few processors (taskset, a container's
-// cpuset) or given a share of the machine (a container's CPU limit) gets teams of that size.
+// processor of the machine when they cannot be read), no more than its cgroup's CPU quota rounded up. A process
+// pinned to a few processors (taskset, a container's cpuset) or given a share of the machine (a container's CPU
+// limit) gets teams of that size.
 int machine_cores();
 
 // A cgroup's CPU quota in processors, from the text of cgroup v2's cpu.max (second null), or of v1's
