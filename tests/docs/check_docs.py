@@ -13,10 +13,15 @@ Refused, one line each (FAIL: <file>:<line>: ...), then a count:
     (`<tavrin/qorv/lapack.hpp>`) must be a file under include/;
   - a copy of a file, the fenced block between `<!-- include: <path> -->` and `<!-- end include -->`, that
     differs from the file;
-  - a file named with --copy (the README's first programs) of which README.md holds no such copy.
+  - a file named with --copy (the README's first programs) of which README.md holds no such copy;
+  - an identifier named beside a file of the tree as its place, `name` in `path`, `path`'s `name` or
+    (`path`, `name`, in a statement that may run over a line break, that the file does not hold as a whole word
+    (beside a folder: that no file under it holds; of `a::b`, `b`; template arguments or `()` after the name
+    left out).
 Not seen: paths outside the tree or under a build folder (their first part is no entry of the tree: `build/`,
 `/proc/stat`), the platform components' headers named by their include (`<sycl/sycl.hpp>`), names that are not
-paths (a test's or a target's name), and links with a scheme (`https:`).
+paths (a test's or a target's name), links with a scheme (`https:`), and what a named identifier is said to do
+(only that its place holds it).
 """
 import glob
 import os
@@ -29,6 +34,8 @@ LINK = re.compile(r"!?\[[^\]]*\]\(([^)\s]+)\)")
 INCLUDE = re.compile(r"<((?:tavrin)/[A-Za-z0-9_./-]+)>")
 COPY_BEGIN = re.compile(r"^<!-- include: (\S+) -->\s*$")
 COPY_END = re.compile(r"^<!-- end include -->\s*$")
+# An identifier between backquotes, with its template arguments or () after it.
+NAME = r"`([A-Za-z_][\w:]*)(?:<[^`]*>)?(?:\(\))?`"
 
 
 def anchors(path):
@@ -52,6 +59,26 @@ def path_words(line, top):
     for m in pattern.finditer(line):
         word = m.group(1).rstrip(".")
         yield word
+
+
+def beside_forms(top):
+    """The forms that name an identifier beside a path of the tree: (pattern, group of the name, of the path)."""
+    entries = "|".join(re.escape(e) for e in sorted(top, key=len, reverse=True))
+    path = r"`((?:%s)/[^\s`]*)`" % entries
+    return [(re.compile(NAME + r"\s+in\s+" + path), 1, 2), (re.compile(path + r"'s\s+" + NAME), 2, 1),
+            (re.compile(r"\(" + path + r",\s+" + NAME), 2, 1)]
+
+
+def holds(tree, place, name):
+    """Whether the file place, or a file under the folder place, holds name as a whole word."""
+    word = re.compile(r"(?<!\w)%s(?!\w)" % re.escape(name))
+    where = os.path.join(tree, place)
+    paths = [where] if os.path.isfile(where) else [os.path.join(d, n) for d, _, ns in os.walk(where) for n in ns]
+    for path in paths:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            if word.search(f.read()):
+                return True
+    return False
 
 
 def check_path(tree, word):
@@ -116,6 +143,19 @@ def check_file(tree, rel, top, failures, copied):
                 fail("includes <%s>: no such header under include/" % header)
     if copy_of is not None:
         failures.append("FAIL: %s:%d: the copy of %s has no end marker" % (rel, copy_line, copy_of))
+    # A statement may run over a line break: the text is read whole, each finding placed by its first line.
+    text = "\n".join(lines)
+    found = []
+    for pattern, name_group, place_group in beside_forms(top):
+        for m in pattern.finditer(text):
+            place, name = m.group(place_group).rstrip("/"), m.group(name_group).split("::")[-1]
+            # A missing path is refused above; one with a placeholder or a wildcard names no one file.
+            if PLACEHOLDER.search(place) or WILDCARD.search(place) or not os.path.exists(os.path.join(tree, place)):
+                continue
+            if name and not holds(tree, place, name):
+                found.append((m.start(), "FAIL: %s:%d: names `%s` beside %s, which does not hold it"
+                              % (rel, text.count("\n", 0, m.start()) + 1, name, m.group(place_group))))
+    failures.extend(line for _, line in sorted(found))
 
 
 def main():
