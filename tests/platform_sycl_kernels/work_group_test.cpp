@@ -15,6 +15,7 @@
 #include <numeric>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "test_support.hpp"
@@ -202,6 +203,29 @@ TEST(WorkGroup, WorkersKeepAProcessorEachWhenThereIsOneForEveryProcessor) {
     }
   }
   EXPECT_GE(workers.size(), std::min<std::size_t>(2, CPU_COUNT(&process) - 1));
+}
+
+// A host task that a worker's command makes ready, in a process without an idle host-task thread, runs on a thread
+// that worker starts: that thread may run on every processor the process may run on, not only on the one the
+// worker keeps. (The kernel outlasts its submission and the submitter sleeps meanwhile, so a worker finishes it.)
+TEST(WorkGroup, HostTaskThreadsAWorkerStartsRunOnTheProcessesProcessors) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto released_by_a_worker = [] {
+    cpu_set_t process, seen;
+    CPU_ZERO(&process);
+    CPU_ZERO(&seen);
+    if (sched_getaffinity(0, sizeof process, &process) != 0) std::exit(3);
+    sycl::queue q;
+    const sycl::event kernel = q.single_task([] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); });
+    sycl::event task = q.submit([&](sycl::handler& cgh) {
+      cgh.depends_on(kernel);
+      cgh.host_task([&] { sched_getaffinity(0, sizeof seen, &seen); });
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    task.wait();
+    std::exit(CPU_EQUAL(&seen, &process) ? 0 : 5);
+  };
+  EXPECT_EXIT(released_by_a_worker(), ::testing::ExitedWithCode(0), "");
 }
 
 // Tree reduction in local memory with a barrier per step, as a library's norm or dot kernel does it. Two more

@@ -58,6 +58,10 @@ constexpr int yield_us = 4000;
 // spin, without yielding first, which made getrf and potrf faster under a quota than with the yields.
 std::atomic<bool> under_quota{false};
 
+// The processors the workers were placed from (the process's affinity mask when the pool started), set before any
+// worker is placed.
+cpu_set_t pool_processors;
+
 // The pool's size, and in `places` the processor of each worker when the pool has one for each processor the
 // process may run on (empty otherwise: the workers go where the scheduler puts them). A device's compute units
 // stay where they are, and so do these: left to the scheduler beside another pool of threads that stay runnable
@@ -127,9 +131,11 @@ unsigned configured_workers(std::vector<int>& places) {
   if (quota > 0)
     processors = std::min(processors, std::max(1u, static_cast<unsigned>(std::ceil(quota - 0.01))));
   under_quota.store(quota > 0, std::memory_order_relaxed);
-  if (CPU_COUNT(&mask) == static_cast<int>(processors))
+  if (CPU_COUNT(&mask) == static_cast<int>(processors)) {
+    pool_processors = mask;
     for (int p = 0; p < CPU_SETSIZE; ++p)
       if (CPU_ISSET(p, &mask)) places.push_back(p);
+  }
   return processors;
 }
 
@@ -755,7 +761,7 @@ class blocking_threads {
     alive_.fetch_add(start, std::memory_order_relaxed);
     for (std::size_t i = 0; i < start; ++i) {
       try {
-        std::thread([this] { run(); }).detach();
+        std::thread([this, unplace = placed_on >= 0] { run(unplace); }).detach();
       } catch (...) {
         alive_.fetch_sub(1, std::memory_order_relaxed);
         ++failed;
@@ -868,7 +874,10 @@ class blocking_threads {
     }
   }
 
-  void run() {
+  // A new thread has its creator's processors: one that a placed worker started takes the pool's, or its host tasks
+  // would share that worker's processor for the life of the thread.
+  void run(bool unplace) {
+    if (unplace) pthread_setaffinity_np(pthread_self(), sizeof pool_processors, &pool_processors);
     on_host_thread = true;
     std::unique_lock<std::mutex> lock(m_);
     for (;;) {
