@@ -1,5 +1,6 @@
 // Service functions: verbose mode from the environment and the test setter, aligned allocation and its
 // failure switch, the lock, numbered messages, exits turned into recorded returns, and bounded copies.
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <sched.h>
@@ -344,6 +345,69 @@ TEST(CoreService, BudgetIsTheProcessesWhateverThreadCallsFirst) {
     std::exit(qorv_core_test_cores_for(1e10) > 1 ? 0 : 5);
   };
   EXPECT_EXIT(first_on_a_placed_thread(), ::testing::ExitedWithCode(0), "");
+}
+
+// Whether every thread of the process may run on `processors` alone (exactly: on all of them, too).
+bool every_thread_within(const cpu_set_t& processors, bool exactly) {
+  DIR* tasks = opendir("/proc/self/task");
+  if (tasks == nullptr) return false;
+  bool within = true;
+  while (const dirent* e = readdir(tasks)) {
+    if (e->d_name[0] == '.') continue;
+    cpu_set_t mask, outside;
+    CPU_ZERO(&mask);
+    if (sched_getaffinity(static_cast<pid_t>(std::atoi(e->d_name)), sizeof mask, &mask) != 0) continue;
+    CPU_XOR(&outside, &mask, &processors);
+    CPU_AND(&outside, &outside, &mask);
+    within = within && CPU_COUNT(&outside) == 0 && (!exactly || CPU_EQUAL(&mask, &processors));
+  }
+  closedir(tasks);
+  return within;
+}
+
+// The threaded copy's helpers keep to the processors of the process's budget, whoever started or placed them: a
+// smaller team after a team of the whole of them (which placed its helpers one to a processor) gives them back
+// those processors, not every processor of the machine; and helpers that a thread placed on one processor (a
+// device's worker) started are not confined to its processor. The process first keeps to three processors (and
+// the first case needs one of the machine's beside them).
+TEST(CoreService, TeamHelpersKeepToTheProcessesProcessors) {
+  if (qorv_core_test_team_symbol("dgemm_") == nullptr) GTEST_SKIP() << "no threaded copy in this build";
+  const int processors = allowed_processors();
+  if (processors < 3) GTEST_SKIP() << "needs three processors";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto on_three = [](cpu_set_t& three) {
+    unsetenv("QORV_CORE_THREADS");
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    CPU_ZERO(&three);
+    if (sched_getaffinity(0, sizeof all, &all) != 0) std::exit(3);
+    for (int p = 0, kept = 0; p < CPU_SETSIZE && kept < 3; ++p)
+      if (CPU_ISSET(p, &all)) CPU_SET(p, &three), ++kept;
+    if (sched_setaffinity(0, sizeof three, &three) != 0) std::exit(3);
+    qorv_core_test_whole_machine(1);
+  };
+  const auto smaller_team_after_a_whole_one = [&] {
+    cpu_set_t three;
+    on_three(three);
+    if (qorv_core_test_cores_for(1e10) != 3) std::exit(4);
+    qorv_serv_thread_cap(2);
+    qorv_core_test_cores_for(1e10);
+    std::exit(every_thread_within(three, false) ? 0 : 5);
+  };
+  const auto started_on_one_processor = [&] {
+    cpu_set_t three;
+    on_three(three);
+    std::thread placed([] {
+      keep_to_the_first_processor();
+      qorv_core_test_cores_for(1e10);
+    });
+    placed.join();
+    std::exit(every_thread_within(three, true) ? 0 : 5);
+  };
+  if (processors > 3) {
+    EXPECT_EXIT(smaller_team_after_a_whole_one(), ::testing::ExitedWithCode(0), "");
+  }
+  EXPECT_EXIT(started_on_one_processor(), ::testing::ExitedWithCode(0), "");
 }
 
 // A process confined to some processors counts only the load on them: work on the other processors of the machine

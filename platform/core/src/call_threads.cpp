@@ -265,14 +265,25 @@ int budget_cores() {
 
 namespace {
 
+// The processors the process may run on as the budget is read (every processor when they cannot be read).
+cpu_set_t budget_processors() {
+  cpu_set_t mask;
+  if (!read_process_mask(mask))
+    for (int p = 0; p < CPU_SETSIZE; ++p) CPU_SET(p, &mask);
+  return mask;
+}
+
 struct budget {
   const int total = budget_cores();
+  // Where the threaded copy's helpers run while no team of the whole of the caller's processors has placed them.
+  cpu_set_t processors = budget_processors();
   std::atomic<int> busy{0};           // cores held by calls in flight
   std::atomic<bool> team_taken{false};
-  // Changed only by the holder of team_taken: the threaded copy's pool size, and where its helpers were placed
-  // (place_team): how many have a processor of their own, on which mask, which helper is on each processor (-1:
-  // none), and the processor left for the caller.
+  // Changed only by the holder of team_taken: the threaded copy's pool size and the most threads it has had (its
+  // caller and the helpers it started), and where its helpers were placed (place_team): how many have a processor
+  // of their own, on which mask, which helper is on each processor (-1: none), and the processor left for the caller.
   int team_threads = 0;
+  int started_threads = 1;
   int placed_helpers = 0;
   cpu_set_t placed_on{};
   short helper_on[CPU_SETSIZE] = {};
@@ -444,14 +455,20 @@ bool whole_team(int cores, cpu_set_t& callers, int& here) {
   return here >= 0 && here < CPU_SETSIZE && CPU_ISSET(here, &callers);
 }
 
-// Gives the placed helpers every processor again: before a team that is not whole, and before the pool shrinks,
-// since the copy places only the helpers of its current size.
+// The threads of the copy's pool now, its caller among them. The copy's last thread number is its caller's own
+// (openblas_setaffinity places the calling thread there), so only the numbers below it are helpers.
+int team_pool_threads() {
+  static const auto get_threads = reinterpret_cast<int (*)()>(team_symbol_or_null("openblas_get_num_threads"));
+  return get_threads != nullptr ? get_threads() : 0;
+}
+
+// Gives the placed helpers the budget's processors again: before a team that is not whole, and before the pool
+// shrinks, since the copy places only the helpers of its current size. Not every processor of the machine: a process
+// that taskset confines would have its helpers run outside its processors.
 void free_helpers(budget& b) {
   if (b.placed_helpers == 0) return;
-  cpu_set_t every;
-  CPU_ZERO(&every);
-  for (int p = 0; p < CPU_SETSIZE; ++p) CPU_SET(p, &every);
-  for (int i = 0; i < b.placed_helpers; ++i) team_affinity()(i, sizeof every, &every);
+  const int helpers = std::min(b.placed_helpers, team_pool_threads() - 1);
+  for (int i = 0; i < helpers; ++i) team_affinity()(i, sizeof b.processors, &b.processors);
   b.placed_helpers = 0;
 }
 
@@ -487,6 +504,12 @@ void set_team_threads(budget& b, int threads) {
   static const auto set_threads = reinterpret_cast<void (*)(int)>(team_symbol_or_null("openblas_set_num_threads"));
   if (set_threads != nullptr) set_threads(threads);
   b.team_threads = threads;
+  // The helpers the copy starts have the processors of the thread that grows its pool, which may be a device's worker
+  // placed on one: they get the budget's, or every team after would crowd onto that processor.
+  const int started = team_pool_threads();
+  if (started <= b.started_threads || team_affinity() == nullptr) return;
+  for (int i = b.started_threads - 1; i < started - 1; ++i) team_affinity()(i, sizeof b.processors, &b.processors);
+  b.started_threads = started;
 }
 
 }  // namespace
