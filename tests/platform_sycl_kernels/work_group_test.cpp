@@ -2,6 +2,7 @@
 // local accessors), atomics, and the errors of work-items that do not reach their barriers and collectives together.
 #include <gtest/gtest.h>
 
+#include <pthread.h>
 #include <sched.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -203,6 +204,31 @@ TEST(WorkGroup, WorkersKeepAProcessorEachWhenThereIsOneForEveryProcessor) {
     }
   }
   EXPECT_GE(workers.size(), std::min<std::size_t>(2, CPU_COUNT(&process) - 1));
+}
+
+// The workers are one for each processor of the process, whichever thread makes its first queue: one that the
+// program keeps to a processor of its own (a thread of its own pool, pinned) leaves the devices all of them.
+TEST(WorkGroup, WorkersAreTheProcessesWhicheverThreadMakesTheFirstQueue) {
+  cpu_set_t process;
+  CPU_ZERO(&process);
+  ASSERT_EQ(sched_getaffinity(0, sizeof process, &process), 0);
+  if (std::getenv("SYCL_STANDIN_THREADS") != nullptr || CPU_COUNT(&process) < 2)
+    GTEST_SKIP() << "a pool sized by SYCL_STANDIN_THREADS, or one processor";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto first_queue_on_a_pinned_thread = [&] {
+    std::uint32_t units = 0;
+    std::thread pinned([&] {
+      cpu_set_t one;
+      CPU_ZERO(&one);
+      for (int p = 0; p < CPU_SETSIZE && CPU_COUNT(&one) == 0; ++p)
+        if (CPU_ISSET(p, &process)) CPU_SET(p, &one);
+      if (pthread_setaffinity_np(pthread_self(), sizeof one, &one) != 0) std::exit(3);
+      units = sycl::queue(sycl::cpu_selector_v).get_device().get_info<sycl::info::device::max_compute_units>();
+    });
+    pinned.join();
+    std::exit(units > 1 ? 0 : 5);
+  };
+  EXPECT_EXIT(first_queue_on_a_pinned_thread(), ::testing::ExitedWithCode(0), "");
 }
 
 // A host task that a worker's command makes ready, in a process without an idle host-task thread, runs on a thread

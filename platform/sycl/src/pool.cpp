@@ -77,12 +77,17 @@ unsigned configured_workers(std::vector<int>& places) {
     if (n > 0) return static_cast<unsigned>(std::min(n, 1024L));
   }
   // The processors this process may run on: pinned to a few (taskset, a container's cpuset), the device has that
-  // many compute units rather than one worker per processor of the machine.
+  // many compute units rather than one worker per processor of the machine. They are the calling thread's and the
+  // main thread's: the first queue may come from a thread that the program keeps to one processor.
   cpu_set_t mask;
   CPU_ZERO(&mask);
   unsigned processors = std::max(1u, std::thread::hardware_concurrency());
-  if (sched_getaffinity(0, sizeof mask, &mask) == 0 && CPU_COUNT(&mask) > 0)
+  if (sched_getaffinity(0, sizeof mask, &mask) == 0 && CPU_COUNT(&mask) > 0) {
+    cpu_set_t main_thread;
+    CPU_ZERO(&main_thread);
+    if (sched_getaffinity(getpid(), sizeof main_thread, &main_thread) == 0) CPU_OR(&mask, &mask, &main_thread);
     processors = static_cast<unsigned>(CPU_COUNT(&mask));
+  }
   // Nor more than a cgroup's CPU quota (a container's CPU limit) lets run at once, rounded up: workers beyond it
   // would only wait for the group's next period, and their spinning spend its quota. The quota is in the group's
   // cpu.max (cgroup v2) or cpu.cfs_quota_us over cpu.cfs_period_us (v1), in the group or any group above it.
