@@ -365,12 +365,13 @@ bool every_thread_within(const cpu_set_t& processors, bool exactly) {
   return within;
 }
 
-// The threaded copy's helpers keep to the processors of the process's budget, whoever started or placed them: a
-// smaller team after a team of the whole of them (which placed its helpers one to a processor) gives them back
-// those processors, not every processor of the machine; and helpers that a thread placed on one processor (a
-// device's worker) started are not confined to its processor. The process first keeps to three processors (and
-// the first case needs one of the machine's beside them).
-TEST(CoreService, TeamHelpersKeepToTheProcessesProcessors) {
+// The helper threads keep to the processors of the process's budget, whoever started or placed them: a smaller
+// team after a team of the whole of them (which placed the threaded copy's helpers one to a processor) gives them
+// back those processors, not every processor of the machine; and the copy's helpers, or those of the core's
+// batches, that a thread placed on one processor (a device's worker, a program's pinned thread) started are not
+// confined to its processor. The process first keeps to three processors (and the first case needs one of the
+// machine's beside them).
+TEST(CoreService, HelperThreadsKeepToTheProcessesProcessors) {
   if (qorv_core_test_team_symbol("dgemm_") == nullptr) GTEST_SKIP() << "no threaded copy in this build";
   const int processors = allowed_processors();
   if (processors < 3) GTEST_SKIP() << "needs three processors";
@@ -394,12 +395,21 @@ TEST(CoreService, TeamHelpersKeepToTheProcessesProcessors) {
     qorv_core_test_cores_for(1e10);
     std::exit(every_thread_within(three, false) ? 0 : 5);
   };
-  const auto started_on_one_processor = [&] {
+  // A team's lease, or a batch of 64 LU factorizations of order 64 (enough work for three threads).
+  const auto team = [] { qorv_core_test_cores_for(1e10); };
+  const auto batch = [] {
+    const QORV_INT n = 64, count = 64, stride = n * n;
+    std::vector<double> a(stride * count);
+    for (QORV_INT i = 0; i < stride * count; ++i) a[i] = double((i * 37) % 11) + ((i % stride) % (n + 1) == 0 ? n : 0);
+    std::vector<QORV_INT> ipiv(n * count), info(count);
+    qorv_lapack_dgetrf_batch_strided(&n, &n, a.data(), &n, &stride, ipiv.data(), &n, &count, info.data(), 0);
+  };
+  const auto started_on_one_processor = [&](void (*first_call)()) {
     cpu_set_t three;
     on_three(three);
-    std::thread placed([] {
+    std::thread placed([first_call] {
       keep_to_the_first_processor();
-      qorv_core_test_cores_for(1e10);
+      first_call();
     });
     placed.join();
     std::exit(every_thread_within(three, true) ? 0 : 5);
@@ -407,7 +417,8 @@ TEST(CoreService, TeamHelpersKeepToTheProcessesProcessors) {
   if (processors > 3) {
     EXPECT_EXIT(smaller_team_after_a_whole_one(), ::testing::ExitedWithCode(0), "");
   }
-  EXPECT_EXIT(started_on_one_processor(), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(started_on_one_processor(team), ::testing::ExitedWithCode(0), "") << "the threaded copy's helpers";
+  EXPECT_EXIT(started_on_one_processor(batch), ::testing::ExitedWithCode(0), "") << "the batches' helpers";
 }
 
 // A process confined to some processors counts only the load on them: work on the other processors of the machine

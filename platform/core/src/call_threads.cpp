@@ -266,7 +266,7 @@ int budget_cores() {
 namespace {
 
 // The processors the process may run on as the budget is read (every processor when they cannot be read).
-cpu_set_t budget_processors() {
+cpu_set_t read_budget_processors() {
   cpu_set_t mask;
   if (!read_process_mask(mask))
     for (int p = 0; p < CPU_SETSIZE; ++p) CPU_SET(p, &mask);
@@ -276,7 +276,7 @@ cpu_set_t budget_processors() {
 struct budget {
   const int total = budget_cores();
   // Where the threaded copy's helpers run while no team of the whole of the caller's processors has placed them.
-  cpu_set_t processors = budget_processors();
+  cpu_set_t processors = read_budget_processors();
   std::atomic<int> busy{0};           // cores held by calls in flight
   std::atomic<bool> team_taken{false};
   // Changed only by the holder of team_taken: the threaded copy's pool size and the most threads it has had (its
@@ -573,6 +573,8 @@ void core_lease::leave_processors_to_batch() const {
 }
 
 const cpu_set_t* processors_before_hold() { return held_from; }
+
+const cpu_set_t& budget_processors() { return the_budget().processors; }
 
 bool shared_pool_at_work() { return shared_pool_busy(on_shared_pool()) > 0; }
 
