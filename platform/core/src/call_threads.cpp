@@ -265,18 +265,12 @@ int budget_cores() {
 
 namespace {
 
-// The processors the process may run on as the budget is read (every processor when they cannot be read).
-cpu_set_t read_budget_processors() {
-  cpu_set_t mask;
-  if (!read_process_mask(mask))
-    for (int p = 0; p < CPU_SETSIZE; ++p) CPU_SET(p, &mask);
-  return mask;
-}
-
 struct budget {
   const int total = budget_cores();
-  // Where the threaded copy's helpers run while no team of the whole of the caller's processors has placed them.
-  cpu_set_t processors = read_budget_processors();
+  // Where helper threads run while no team of the whole of the caller's processors has placed them: the processors
+  // the process may run on as the budget is read, when they can be read.
+  cpu_set_t processors;
+  const bool processors_known = read_process_mask(processors);
   std::atomic<int> busy{0};           // cores held by calls in flight
   std::atomic<bool> team_taken{false};
   // Changed only by the holder of team_taken: the threaded copy's pool size and the most threads it has had (its
@@ -467,8 +461,11 @@ int team_pool_threads() {
 // that taskset confines would have its helpers run outside its processors.
 void free_helpers(budget& b) {
   if (b.placed_helpers == 0) return;
+  cpu_set_t mask = b.processors;
+  if (!b.processors_known)
+    for (int p = 0; p < CPU_SETSIZE; ++p) CPU_SET(p, &mask);
   const int helpers = std::min(b.placed_helpers, team_pool_threads() - 1);
-  for (int i = 0; i < helpers; ++i) team_affinity()(i, sizeof b.processors, &b.processors);
+  for (int i = 0; i < helpers; ++i) team_affinity()(i, sizeof mask, &mask);
   b.placed_helpers = 0;
 }
 
@@ -507,7 +504,7 @@ void set_team_threads(budget& b, int threads) {
   // The helpers the copy starts have the processors of the thread that grows its pool, which may be a device's worker
   // placed on one: they get the budget's, or every team after would crowd onto that processor.
   const int started = team_pool_threads();
-  if (started <= b.started_threads || team_affinity() == nullptr) return;
+  if (started <= b.started_threads || team_affinity() == nullptr || !b.processors_known) return;
   for (int i = b.started_threads - 1; i < started - 1; ++i) team_affinity()(i, sizeof b.processors, &b.processors);
   b.started_threads = started;
 }
@@ -574,7 +571,10 @@ void core_lease::leave_processors_to_batch() const {
 
 const cpu_set_t* processors_before_hold() { return held_from; }
 
-const cpu_set_t& budget_processors() { return the_budget().processors; }
+const cpu_set_t* budget_processors() {
+  const budget& b = the_budget();
+  return b.processors_known ? &b.processors : nullptr;
+}
 
 bool shared_pool_at_work() { return shared_pool_busy(on_shared_pool()) > 0; }
 

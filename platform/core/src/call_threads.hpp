@@ -136,8 +136,8 @@ int cores_for(double work);
 const cpu_set_t* processors_before_hold();
 
 // The processors of the process's budget (those it may run on as the budget is read): where helper threads start
-// that no lease holds, whichever thread starts them.
-const cpu_set_t& budget_processors();
+// that no lease holds, whichever thread starts them. Null when they could not be read.
+const cpu_set_t* budget_processors();
 
 // Whether threads of the shared pool (qorv_serv_share_cores) other than the calling thread run work now.
 bool shared_pool_at_work();

@@ -56,10 +56,10 @@ class spread_pool {
       // A new thread inherits its creator's processors, and so a lease's hold or the one processor of a thread kept
       // there (a device's worker, a program's pinned thread): it gets the caller's own before the hold, or the
       // budget's, or every later batch would crowd onto that processor.
-      const cpu_set_t* const start_on = own != nullptr ? own : &budget_processors();
+      const cpu_set_t* const start_on = own != nullptr ? own : budget_processors();
       for (; started_ < static_cast<std::size_t>(helpers); ++started_) {
         std::thread helper([this, id = started_, seen = generation_] { serve(id, seen); });
-        pthread_setaffinity_np(helper.native_handle(), sizeof *start_on, start_on);
+        if (start_on != nullptr) pthread_setaffinity_np(helper.native_handle(), sizeof *start_on, start_on);
         handles_.push_back(helper.native_handle());  // within the room reserved: cannot throw
         processor_of_.push_back(-1);
         helper.detach();
