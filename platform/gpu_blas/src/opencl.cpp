@@ -481,9 +481,11 @@ bool wait_list_sound(cl_uint count, const cl_event* list) {
 }
 
 // The host work of one command runs on the calling thread on the buffers mapped into host memory
-// (each distinct buffer once, whole): the maps wait for the wait list, and a marker after the unmaps
-// is the command's event. (A native kernel would keep the call asynchronous, but this runtime hands
-// a native kernel stale copies of buffers that kernels enqueued before it have written.)
+// (each distinct buffer once, whole): the calling thread waits for the wait list, then maps, and a marker
+// after the unmaps is the command's event. (A native kernel would keep the call asynchronous, but this
+// runtime hands a native kernel stale copies of buffers that kernels enqueued before it have written.) The
+// wait comes before the maps rather than on them: it reports an event of the list that failed, where a
+// blocking map answers success and a second map enqueued after that failure never runs.
 template <typename Body>
 int run_mapped(cl_command_queue queue, const Body& body, std::initializer_list<cl_mem> list, cl_uint num_events,
                const cl_event* wait_list, cl_event* event) {
@@ -500,7 +502,7 @@ int run_mapped(cl_command_queue queue, const Body& body, std::initializer_list<c
     return CL_OUT_OF_HOST_MEMORY;
   }
   void* operands[3] = {};
-  cl_int err = CL_SUCCESS;
+  cl_int err = num_events != 0 ? clWaitForEvents(num_events, wait_list) : CL_SUCCESS;
   for (std::size_t i = 0; i < list.size() && err == CL_SUCCESS; ++i) {
     const auto found = std::find(distinct.begin(), distinct.end(), mems[i]);
     if (found != distinct.end()) {
@@ -509,8 +511,8 @@ int run_mapped(cl_command_queue queue, const Body& body, std::initializer_list<c
     }
     std::size_t size = 0;
     err = clGetMemObjectInfo(mems[i], CL_MEM_SIZE, sizeof size, &size, nullptr);
-    void* p = err == CL_SUCCESS ? clEnqueueMapBuffer(queue, mems[i], CL_TRUE, CL_MAP_READ | CL_MAP_WRITE, 0, size,
-                                                     num_events, wait_list, nullptr, &err)
+    void* p = err == CL_SUCCESS ? clEnqueueMapBuffer(queue, mems[i], CL_TRUE, CL_MAP_READ | CL_MAP_WRITE, 0, size, 0,
+                                                     nullptr, nullptr, &err)
                                 : nullptr;
     if (err != CL_SUCCESS) break;
     distinct.push_back(mems[i]);
