@@ -619,7 +619,7 @@ void trsm_batch_strided_driver(cl_command_queue queue, cl_uint num_events, const
   // A solve failed after others were enqueued: the call ends refused, its event after the solves that were.
   if (err == CL_OUT_OF_HOST_MEMORY) set_out_of_memory();
   else set_status(err, "trsm_batch_strided: the GPU BLAS refused the call");
-  marker(solves.empty() ? f : frame{queue, static_cast<cl_uint>(solves.size()), solves.data(), event});
+  marker(solves.empty() ? f : frame{queue, static_cast<cl_uint>(solves.size()), solves.data(), event}, true);
 }
 template <typename T>
 void trsm_batch_strided(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list, cl_event* event,

@@ -95,24 +95,32 @@ struct opencl_way {
   std::vector<cl_event> reads, writes;
   cl_int err = CL_SUCCESS;
   std::string why;  // the host step's failure; empty when it ran
+  bool listed = false;  // the caller's wait list has been waited for
 
   void no_block() { refuse(f, CL_OUT_OF_HOST_MEMORY, std::string(routine) + ": no host staging block"); }
+  // The host waits for the caller's list before the first copy, which then needs none: the wait reports an event
+  // of the list that failed, where a runtime may never run a copy enqueued after that failure (PoCL does not).
+  bool wait_list_done() {
+    if (!listed && f.num_events != 0) err = qorv_clWaitForEvents(f.num_events, f.wait_list);
+    listed = true;
+    return err == CL_SUCCESS;
+  }
   // A matrix with gaps between its columns travels as a rectangle: its columns alone.
   bool read(const staged& op, void* piece) {
+    if (!wait_list_done()) return false;
     cl_event e = nullptr;
     const staged_layout& l = op.layout;
     const std::size_t origin[3] = {static_cast<std::size_t>(op.offset), 0, 0}, at[3] = {0, 0, 0},
                       region[3] = {l.column, l.cols, 1};
-    err = l.whole() ? qorv_clEnqueueReadBuffer(f.queue, op.mem, CL_FALSE, origin[0], l.span(), piece,
-                                                    f.num_events, f.wait_list, &e)
-                         : qorv_clEnqueueReadBufferRect(f.queue, op.mem, CL_FALSE, origin, at, region, l.pitch, 0,
-                                                        l.piece_pitch, 0, piece, f.num_events, f.wait_list, &e);
+    err = l.whole() ? qorv_clEnqueueReadBuffer(f.queue, op.mem, CL_FALSE, origin[0], l.span(), piece, 0, nullptr, &e)
+                    : qorv_clEnqueueReadBufferRect(f.queue, op.mem, CL_FALSE, origin, at, region, l.pitch, 0,
+                                                   l.piece_pitch, 0, piece, 0, nullptr, &e);
     reads.push_back(e);
     return err == CL_SUCCESS;
   }
   bool reads_done() {
-    // The reads wait for the caller's list; with nothing to read the host still waits for it.
-    if (err == CL_SUCCESS && reads.empty() && f.num_events != 0) err = qorv_clWaitForEvents(f.num_events, f.wait_list);
+    // With nothing to read the host still waits for the caller's list.
+    if (err == CL_SUCCESS) wait_list_done();
     // The reads already enqueued are waited for also when a later one was refused.
     const cl_int waited = settle_all(reads);
     if (err == CL_SUCCESS) err = waited;

@@ -47,22 +47,38 @@ QORV_EXPORT void set_status(cl_int code, std::string text);
 void set_fixed_status(cl_int code, const char* text) noexcept;
 QORV_EXPORT void set_out_of_memory() noexcept;
 
+// Whether an event of the wait list has already ended in failure (a negative execution status).
+inline bool wait_list_failed(const frame& f) noexcept {
+  for (cl_uint i = 0; i < f.num_events && f.wait_list != nullptr; ++i) {
+    cl_int state = CL_COMPLETE;
+    if (qorv_clGetEventInfo(f.wait_list[i], CL_EVENT_COMMAND_EXECUTION_STATUS, sizeof state, &state, nullptr) ==
+            CL_SUCCESS &&
+        state < 0)
+      return true;
+  }
+  return false;
+}
+
 // Ends a call without work: a marker on the caller's wait list becomes the caller's event, so that
-// whoever waits for it waits exactly for what the call would have waited for.
-inline void marker(const frame& f) noexcept {
+// whoever waits for it waits exactly for what the call would have waited for. A failed call (`failed`) whose
+// wait list holds an event that has already failed gets a marker on the queue alone: a runtime may never run a
+// command enqueued after an event of its list failed (PoCL does not), and the call's status tells the failure.
+inline void marker(const frame& f, bool failed = false) noexcept {
   if (f.queue == nullptr) {
     if (f.event != nullptr) *f.event = nullptr;
     return;
   }
-  cl_int err = qorv_clEnqueueMarkerWithWaitList(f.queue, f.num_events, f.wait_list, f.event);
+  const bool on_list = !(failed && wait_list_failed(f));
+  cl_int err = qorv_clEnqueueMarkerWithWaitList(f.queue, on_list ? f.num_events : 0, on_list ? f.wait_list : nullptr,
+                                                f.event);
   // A wait list the runtime refuses (a negative code) cannot be waited for: the marker then follows the queue
   // alone. A positive answer is the loader's (the function could not be had), and asking again changes nothing.
-  if (err < CL_SUCCESS) err = qorv_clEnqueueMarkerWithWaitList(f.queue, 0, nullptr, f.event);
+  if (err < CL_SUCCESS && on_list) err = qorv_clEnqueueMarkerWithWaitList(f.queue, 0, nullptr, f.event);
   if (err != CL_SUCCESS && f.event != nullptr) *f.event = nullptr;
 }
 inline void refuse(const frame& f, cl_int code, std::string text) {
   set_status(code, std::move(text));
-  marker(f);
+  marker(f, true);
 }
 
 // Runs the body of an exported entry. Its callers are C programs, which no exception may reach: a call
@@ -87,7 +103,7 @@ void entry(cl_command_queue queue, cl_uint num_events, const cl_event* wait_list
     set_out_of_memory();
   else
     set_fixed_status(failure, "the library failed");
-  marker(frame{queue, num_events, wait_list, event});
+  marker(frame{queue, num_events, wait_list, event}, true);
 }
 
 // The argument checks of one call, in order; the first failure is the one reported.

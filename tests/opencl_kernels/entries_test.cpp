@@ -5,8 +5,10 @@
 
 #include <qorv_sycl_blas_testing.hpp>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <thread>
@@ -531,6 +533,138 @@ TYPED_TEST(ClEntries, EveryVariantWaitsForTheWaitList) {
     clReleaseEvent(gate);
     EXPECT_NE(db.read(), b0);
   }
+}
+
+// A wait-list event that fails (a user event set to a negative status), while the call waits for it or before
+// the call: the call returns, its event ends and the queue goes on, and the failure is told (the call refused, or
+// its event failed), never a success over operands left as they were. The host variants and the GPU BLAS wait
+// for the list on the calling thread. PoCL never runs a command enqueued after an event of its list failed: a
+// second copy or map after the failure kept the call from returning, the refused call's marker on that list kept
+// its event from ending. A kernel launched after the failure is the runtime's own affair, as any of its commands
+// is: the kernel-first variants meet the failure while they wait.
+TEST(ClEntriesFrame, AWaitListEventThatFailsEndsTheCall) {
+  using T = double;
+  using E = entries<T>;
+  cl_device_id device = nullptr;
+  clGetCommandQueueInfo(shared_context().queue(), CL_QUEUE_DEVICE, sizeof device, &device, nullptr);
+  constexpr i64 m = 6, n = 5, k = 3, ld = 7, batch = 2;
+  auto a = random_vector<T>(static_cast<std::size_t>(ld * m * batch), 61);
+  for (i64 g = 0; g < batch; ++g)
+    for (i64 i = 0; i < m; ++i) a[static_cast<std::size_t>(g * ld * m + i * (ld + 1))] += T(4);
+  const auto b = random_vector<T>(static_cast<std::size_t>(ld * m * batch), 62);
+  using call_t = std::function<void(cl_command_queue, const cl_event*, cl_event*, buffer<T>&, buffer<T>&, buffer<T>&)>;
+  const struct {
+    const char* name;
+    bool host_first;  // the call's first step waits for the list on the calling thread
+    call_t call;
+  } cases[] = {
+      {"gemm", true,
+       [](auto q, auto l, auto e, auto& x, auto& y, auto& z) {
+         E::gemm(q, l ? 1 : 0, l, e, QORV_NOTRANS, QORV_NOTRANS, m, n, k, T(1), x.mem(), x.off(), ld, y.mem(), y.off(),
+                 ld, T(1), z.mem(), z.off(), ld);
+       }},
+      {"trsm", true,
+       [](auto q, auto l, auto e, auto& x, auto& y, auto&) {
+         E::trsm(q, l ? 1 : 0, l, e, QORV_LEFT, QORV_LOWER, QORV_NOTRANS, QORV_NONUNIT, m, n, T(1), x.mem(), x.off(),
+                 ld, y.mem(), y.off(), ld);
+       }},
+      {"trsm_batch_strided at offsets", true,
+       [](auto q, auto l, auto e, auto& x, auto& y, auto&) {
+         E::trsm_batch(q, l ? 1 : 0, l, e, QORV_LEFT, QORV_LOWER, QORV_NOTRANS, QORV_NONUNIT, m, n, T(1), x.mem(),
+                       x.off(), ld, ld * m, y.mem(), y.off(), ld, ld * m, batch, 0);
+       }},
+      {"trsm_batch_strided", true,
+       [](auto q, auto l, auto e, auto& x, auto& y, auto&) {
+         E::trsm_batch(q, l ? 1 : 0, l, e, QORV_LEFT, QORV_LOWER, QORV_NOTRANS, QORV_NONUNIT, m, n, T(1), x.mem(), 0,
+                       ld, ld * m, y.mem(), 0, ld, ld * m, batch, 0);
+       }},
+      {"larfb", runs_reverse<T>("LARFB"),
+       [](auto q, auto l, auto e, auto& x, auto& y, auto& z) {
+         E::larfb(q, l ? 1 : 0, l, e, QORV_LEFT, QORV_NOTRANS, QORV_FORWARD, QORV_COLUMNWISE, m, n, k, x.mem(), x.off(),
+                  ld, x.mem(), x.off(), ld, y.mem(), y.off(), ld, z.mem(), z.off(), ld);
+       }},
+      {"geqr2", runs_reverse<T>("GEQR2"),
+       [](auto q, auto l, auto e, auto& x, auto& y, auto& z) {
+         E::geqr2(q, l ? 1 : 0, l, e, m, n, y.mem(), y.off(), ld, z.mem(), z.off(), z.mem(), z.off(), x.mem(), x.off());
+       }},
+  };
+  // What the call's thread leaves: a call that never returns keeps it, and the operands, to itself.
+  struct outcome {
+    std::vector<T> a, b;
+    buffer<T> x{a}, y{b}, z{b};
+    cl_event event = nullptr;
+    cl_int status = CL_SUCCESS;
+    std::atomic<bool> returned{false};
+    outcome(const std::vector<T>& a0, const std::vector<T>& b0) : a(a0), b(b0) {}
+  };
+  // Polls for up to ten seconds.
+  const auto within = [](auto done) {
+    for (int wait = 0; wait < 10000 && !done(); ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return done();
+  };
+  const auto state = [](cl_event e) {
+    cl_int s = CL_QUEUED;
+    clGetEventInfo(e, CL_EVENT_COMMAND_EXECUTION_STATUS, sizeof s, &s, nullptr);
+    return s;
+  };
+  for (const auto& c : cases)
+    for (bool before : {false, true}) {
+      if (before && !c.host_first) continue;
+      SCOPED_TRACE(std::string(c.name) + (before ? ", failed before the call" : ", failing while it waits"));
+      cl_int err = 0;
+      cl_command_queue q = clCreateCommandQueueWithProperties(shared_context().get(), device, nullptr, &err);
+      {
+        // Builds what the call launches, so that the gated call enqueues at once.
+        outcome warm(a, b);
+        c.call(q, nullptr, &warm.event, warm.x, warm.y, warm.z);
+        finish(warm.event);
+      }
+      cl_event gate = clCreateUserEvent(shared_context().get(), &err);
+      if (before) clSetUserEventStatus(gate, -5);
+      const auto out = std::make_shared<outcome>(a, b);
+      std::thread([out, q, gate, call = c.call] {
+        call(q, &gate, &out->event, out->x, out->y, out->z);
+        out->status = last_status().code;
+        out->returned = true;
+      }).detach();
+      if (!before) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        clSetUserEventStatus(gate, -5);
+      }
+      if (!within([&] { return out->returned.load(); })) {
+        ADD_FAILURE() << "the call never returned";
+        continue;  // its queue, gate and operands stay with it
+      }
+      ASSERT_NE(out->event, nullptr);
+      if (!within([&] { return state(out->event) <= CL_COMPLETE; })) {
+        ADD_FAILURE() << "the call's event never ends";
+        continue;
+      }
+      EXPECT_TRUE(out->status != CL_SUCCESS || state(out->event) < 0)
+          << "status " << out->status << ", event " << state(out->event);
+      if (c.host_first) {
+        EXPECT_EQ(out->status, CL_EXEC_STATUS_ERROR_FOR_EVENTS_IN_WAIT_LIST);
+      }
+      cl_event after = nullptr;
+      clEnqueueMarkerWithWaitList(q, 0, nullptr, &after);
+      EXPECT_TRUE(within([&] { return state(after) == CL_COMPLETE; })) << "the queue does not go on";
+      clReleaseEvent(after);
+      const auto side = shared_context().side_queue();
+      EXPECT_EQ(out->y.read(side), b);
+      EXPECT_EQ(out->z.read(side), b);
+      clReleaseEvent(out->event);
+      clReleaseEvent(gate);
+      // A command that fails by its wait list keeps a reference to its queue in PoCL: only the calls that enqueue
+      // none such give every reference back.
+      cl_uint count = 0;
+      if (c.host_first) {
+        EXPECT_TRUE(within([&] {
+          clGetCommandQueueInfo(q, CL_QUEUE_REFERENCE_COUNT, sizeof count, &count, nullptr);
+          return count == 1u;
+        })) << "events of the call still hold the queue: " << count;
+      }
+      clReleaseCommandQueue(q);
+    }
 }
 
 TYPED_TEST(ClEntries, BadInputIsRefusedBeforeAnythingRuns) {

@@ -18,9 +18,12 @@
  * negative offsets or strides, a null buffer or a buffer too short for the elements addressed,
  * and a launch whose global size passes 2^31 - 1 work-items. A refused call, and one whose kernel
  * could not be built or whose host staging could not be allocated, enqueues nothing else: its
- * event is a marker on the caller's wait list, and qorv_lapack_internal_status() tells the calling
- * thread what went wrong (the compiler's build log included). An empty operation (a size of 0)
- * returns a marker on the wait list at once. */
+ * event is a marker on the caller's wait list (on the queue alone when an event of the list has
+ * already failed), and qorv_lapack_internal_status() tells the calling thread what went wrong (the
+ * compiler's build log included). A variant that waits on the host (the "reverse" variants, the
+ * GPU BLAS of the "driver" variants) waits for the wait list first: an event of it that fails ends
+ * the call refused with CL_EXEC_STATUS_ERROR_FOR_EVENTS_IN_WAIT_LIST. An empty operation (a size of
+ * 0) returns a marker on the wait list at once. */
 #ifndef TAVRIN_QORV_LAPACK_INTERNAL_CL_H
 #define TAVRIN_QORV_LAPACK_INTERNAL_CL_H
 
