@@ -115,6 +115,10 @@ class checks {
     else if (f.queue == nullptr) fail(CL_INVALID_COMMAND_QUEUE, "queue is null");
     else if ((f.num_events == 0) != (f.wait_list == nullptr))
       fail(CL_INVALID_EVENT_WAIT_LIST, "wait_list does not match num_events");
+    // Nothing enqueued after it would run on PoCL, and a variant that waits on the host for its own first step
+    // would wait for ever.
+    else if (wait_list_failed(f))
+      fail(CL_EXEC_STATUS_ERROR_FOR_EVENTS_IN_WAIT_LIST, "an event of wait_list has failed");
   }
   checks& require(bool good, const char* what) {
     if (!good) fail(CL_INVALID_VALUE, what);

@@ -537,11 +537,12 @@ TYPED_TEST(ClEntries, EveryVariantWaitsForTheWaitList) {
 
 // A wait-list event that fails (a user event set to a negative status), while the call waits for it or before
 // the call: the call returns, its event ends and the queue goes on, and the failure is told (the call refused, or
-// its event failed), never a success over operands left as they were. The host variants and the GPU BLAS wait
-// for the list on the calling thread. PoCL never runs a command enqueued after an event of its list failed: a
-// second copy or map after the failure kept the call from returning, the refused call's marker on that list kept
-// its event from ending. A kernel launched after the failure is the runtime's own affair, as any of its commands
-// is: the kernel-first variants meet the failure while they wait.
+// its event failed), never a success over operands left as they were. PoCL never runs a command enqueued after an
+// event of its list failed: a second copy or map after the failure kept the call from returning, the refused
+// call's marker on that list kept its event from ending, a kernel's event never ended, and the larfb driver, whose
+// GPU BLAS step waits for its first kernel on the calling thread, never returned. An event that failed before the
+// call is refused; one that fails while the call waits is reported by the waits of the host variants and the GPU
+// BLAS, and by the runtime through the event of a kernel already enqueued.
 TEST(ClEntriesFrame, AWaitListEventThatFailsEndsTheCall) {
   using T = double;
   using E = entries<T>;
@@ -558,6 +559,10 @@ TEST(ClEntriesFrame, AWaitListEventThatFailsEndsTheCall) {
     bool host_first;  // the call's first step waits for the list on the calling thread
     call_t call;
   } cases[] = {
+      {"lacpy_all", false,
+       [](auto q, auto l, auto e, auto& x, auto& y, auto&) {
+         E::lacpy_all(q, l ? 1 : 0, l, e, m, n, x.mem(), x.off(), ld, y.mem(), y.off(), ld);
+       }},
       {"gemm", true,
        [](auto q, auto l, auto e, auto& x, auto& y, auto& z) {
          E::gemm(q, l ? 1 : 0, l, e, QORV_NOTRANS, QORV_NOTRANS, m, n, k, T(1), x.mem(), x.off(), ld, y.mem(), y.off(),
@@ -609,7 +614,6 @@ TEST(ClEntriesFrame, AWaitListEventThatFailsEndsTheCall) {
   };
   for (const auto& c : cases)
     for (bool before : {false, true}) {
-      if (before && !c.host_first) continue;
       SCOPED_TRACE(std::string(c.name) + (before ? ", failed before the call" : ", failing while it waits"));
       cl_int err = 0;
       cl_command_queue q = clCreateCommandQueueWithProperties(shared_context().get(), device, nullptr, &err);
@@ -642,7 +646,7 @@ TEST(ClEntriesFrame, AWaitListEventThatFailsEndsTheCall) {
       }
       EXPECT_TRUE(out->status != CL_SUCCESS || state(out->event) < 0)
           << "status " << out->status << ", event " << state(out->event);
-      if (c.host_first) {
+      if (before || c.host_first) {
         EXPECT_EQ(out->status, CL_EXEC_STATUS_ERROR_FOR_EVENTS_IN_WAIT_LIST);
       }
       cl_event after = nullptr;
@@ -657,7 +661,7 @@ TEST(ClEntriesFrame, AWaitListEventThatFailsEndsTheCall) {
       // A command that fails by its wait list keeps a reference to its queue in PoCL: only the calls that enqueue
       // none such give every reference back.
       cl_uint count = 0;
-      if (c.host_first) {
+      if (before || c.host_first) {
         EXPECT_TRUE(within([&] {
           clGetCommandQueueInfo(q, CL_QUEUE_REFERENCE_COUNT, sizeof count, &count, nullptr);
           return count == 1u;

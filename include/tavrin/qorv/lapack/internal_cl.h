@@ -14,16 +14,16 @@
  * below; any value that names no variant of the family keeps the default.
  *
  * Errors. The entries return nothing. Each call first refuses bad input: no queue, a wait list
- * that does not match its count, negative sizes, leading dimensions below the rows they address,
- * negative offsets or strides, a null buffer or a buffer too short for the elements addressed,
- * and a launch whose global size passes 2^31 - 1 work-items. A refused call, and one whose kernel
- * could not be built or whose host staging could not be allocated, enqueues nothing else: its
- * event is a marker on the caller's wait list (on the queue alone when an event of the list has
- * already failed), and qorv_lapack_internal_status() tells the calling thread what went wrong (the
- * compiler's build log included). A variant that waits on the host (the "reverse" variants, the
- * GPU BLAS of the "driver" variants) waits for the wait list first: an event of it that fails ends
- * the call refused with CL_EXEC_STATUS_ERROR_FOR_EVENTS_IN_WAIT_LIST. An empty operation (a size of
- * 0) returns a marker on the wait list at once. */
+ * that does not match its count or holds an event that has already failed (a negative execution
+ * status), negative sizes, leading dimensions below the rows they address, negative offsets or
+ * strides, a null buffer or a buffer too short for the elements addressed, and a launch whose
+ * global size passes 2^31 - 1 work-items. A refused call, and one whose kernel could not be built
+ * or whose host staging could not be allocated, enqueues nothing else: its event is a marker on
+ * the caller's wait list (on the queue alone when an event of the list has failed), and
+ * qorv_lapack_internal_status() tells the calling thread what went wrong (the compiler's build log
+ * included). A variant that waits on the host (the "reverse" variants, the GPU BLAS of the "driver"
+ * variants) waits for the wait list first: an event of it that fails then ends the call refused
+ * as well. An empty operation (a size of 0) returns a marker on the wait list at once. */
 #ifndef TAVRIN_QORV_LAPACK_INTERNAL_CL_H
 #define TAVRIN_QORV_LAPACK_INTERNAL_CL_H
 
@@ -41,7 +41,8 @@ typedef enum QORV_STOREV { QORV_COLUMNWISE = 131, QORV_ROWWISE = 132 } QORV_STOR
 
 /* 0 (CL_SUCCESS) when the calling thread's last entry call was accepted and enqueued, else the
  * negative OpenCL code of its failure (CL_INVALID_VALUE for bad arguments, CL_INVALID_MEM_OBJECT
- * for a missing or short buffer, CL_INVALID_GLOBAL_WORK_SIZE past the 32-bit range, the build's
+ * for a missing or short buffer, CL_EXEC_STATUS_ERROR_FOR_EVENTS_IN_WAIT_LIST for an event of the
+ * wait list that failed, CL_INVALID_GLOBAL_WORK_SIZE past the 32-bit range, the build's
  * code for a kernel that could not be built, CL_OUT_OF_HOST_MEMORY for failed staging or any other
  * allocation the call could not make, CL_INVALID_PLATFORM when the OpenCL library cannot be loaded
  * or lacks one of its functions, CL_OUT_OF_RESOURCES for any other failure inside the library (a host
