@@ -99,7 +99,7 @@ struct opencl_way {
 
   void no_block() { refuse(f, CL_OUT_OF_HOST_MEMORY, std::string(routine) + ": no host staging block"); }
   // The host waits for the caller's list before the first copy, which then needs none: the wait reports an event
-  // of the list that failed, where a runtime may never run a copy enqueued after that failure (PoCL does not).
+  // of the list that failed, where a runtime may never run a copy enqueued after that failure.
   bool wait_list_done() {
     if (!listed && f.num_events != 0) err = qorv_clWaitForEvents(f.num_events, f.wait_list);
     listed = true;

@@ -62,7 +62,7 @@ inline bool wait_list_failed(const frame& f) noexcept {
 // Ends a call without work: a marker on the caller's wait list becomes the caller's event, so that
 // whoever waits for it waits exactly for what the call would have waited for. A failed call (`failed`) whose
 // wait list holds an event that has already failed gets a marker on the queue alone: a runtime may never run a
-// command enqueued after an event of its list failed (PoCL does not), and the call's status tells the failure.
+// command enqueued after an event of its list failed, and the call's status tells the failure.
 inline void marker(const frame& f, bool failed = false) noexcept {
   if (f.queue == nullptr) {
     if (f.event != nullptr) *f.event = nullptr;
@@ -115,7 +115,7 @@ class checks {
     else if (f.queue == nullptr) fail(CL_INVALID_COMMAND_QUEUE, "queue is null");
     else if ((f.num_events == 0) != (f.wait_list == nullptr))
       fail(CL_INVALID_EVENT_WAIT_LIST, "wait_list does not match num_events");
-    // Nothing enqueued after it would run on PoCL, and a variant that waits on the host for its own first step
+    // A runtime may run nothing enqueued after it, and a variant that waits on the host for its own first step
     // would wait for ever.
     else if (wait_list_failed(f))
       fail(CL_EXEC_STATUS_ERROR_FOR_EVENTS_IN_WAIT_LIST, "an event of wait_list has failed");
