@@ -866,6 +866,39 @@ TEST(Ordering, ReadyHostTasksRunOnTheirWaiterAndWithoutOne) {
   q.wait();
 }
 
+TEST(Ordering, ThreadsWaitingForEachOthersQuietHostTasks) {
+  // Several threads of long waits each post a host task quietly and then wait for the others' tasks before their
+  // own: a waiter takes up a task another thread posted while its own is still posted, and other waiters of that
+  // task look at its quiet mark meanwhile. Every task runs once (the ThreadSanitizer build sees the mark's writes
+  // and reads too).
+  constexpr int threads = 4, rounds = 150;
+  sycl::queue q;
+  std::vector<sycl::event> posted(threads);
+  std::atomic<int> ran[threads] = {};
+  std::atomic<int> arrived{0};
+  // Every thread's arrival at step k of the rounds.
+  const auto meet = [&](int k) {
+    arrived.fetch_add(1);
+    while (arrived.load() < threads * k) std::this_thread::yield();
+  };
+  std::vector<std::thread> pool;
+  for (int t = 0; t < threads; ++t)
+    pool.emplace_back([&, t] {
+      for (int r = 0; r < rounds; ++r) {
+        // A long wait first, so that this thread's next host task, ready at its submission, is posted quietly.
+        q.submit([&](sycl::handler& cgh) {
+           cgh.host_task([] { std::this_thread::sleep_for(std::chrono::microseconds(250)); });
+         }).wait();
+        posted[t] = q.submit([&](sycl::handler& cgh) { cgh.host_task([&ran, t] { ran[t].fetch_add(1); }); });
+        meet(2 * r + 1);
+        for (int k = 1; k <= threads; ++k) sycl::event(posted[(t + k) % threads]).wait();
+        meet(2 * r + 2);
+      }
+    });
+  for (std::thread& th : pool) th.join();
+  for (int t = 0; t < threads; ++t) EXPECT_EQ(ran[t].load(), rounds) << "thread " << t;
+}
+
 TEST(Ordering, HostTaskReadBackThroughAHostAccessorRunsOnItsWaiter) {
   // The same for a buffer caller, whose waits are a host accessor's: once one of them took long, the next host task
   // it waits for runs on its own thread. A short wait first, so that no earlier long wait of this thread counts.

@@ -272,15 +272,20 @@ class submitter_holds {
 };
 
 // Takes `c` out of a queue of commands (guarded by m, its length mirrored in queued) when no thread has started
-// it yet; null otherwise.
+// it yet, and clears its quiet mark (*poster: the mark's poster, null for none); null otherwise. The mark is cleared
+// under the lock, where another thread about to wait for `c` reads it.
 std::shared_ptr<command> take_queued(std::mutex& m, command_queue& tasks, std::atomic<std::size_t>& queued,
-                                     const command& c, submitter_holds& holds) {
+                                     const command& c, submitter_holds& holds, const void** poster) {
+  *poster = nullptr;
   if (queued.load(std::memory_order_acquire) == 0) return nullptr;
   std::lock_guard<std::mutex> g(m);
   auto taken = tasks.take(c);
   if (taken) {
     holds.unhold(*taken, tasks);
     queued.store(tasks.size(), std::memory_order_release);
+    *poster = taken->quiet_poster;
+    taken->quiet_due = 0;
+    taken->quiet_poster = nullptr;
   }
   return taken;
 }
@@ -689,10 +694,10 @@ class blocking_threads {
         return held;
       }
     }
-    std::shared_ptr<command> taken = take_queued(m_, tasks_, queued_, c, holds_);
+    const void* poster = nullptr;
+    std::shared_ptr<command> taken = take_queued(m_, tasks_, queued_, c, holds_, &poster);
     if (!taken) return nullptr;
-    const bool mine = posted_quietly && taken->quiet_poster == &posted_quietly;
-    settle(*taken);
+    const bool mine = posted_quietly && poster == &posted_quietly;
     if (mine && quiet_posted != 0) {
       if (--quiet_posted != 0)
         announce_mine();
