@@ -53,12 +53,16 @@ TEST(Held, AQueueKeepsNoneOfTheCommandsItRan) {
       const sycl::device dev = c.cpu ? sycl::device(sycl::cpu_selector_v) : sycl::device(sycl::gpu_selector_v);
       sycl::queue q = c.in_order ? sycl::queue(dev, sycl::property::queue::in_order()) : sycl::queue(dev);
       int* x = sycl::malloc_shared<int>(64, q);
+      // On the out-of-order queue the commands run beside each other: each writes a block of its own there.
+      int* blocks = c.in_order ? nullptr : sycl::malloc_shared<int>(2 * 200 * 64, q);
       // More commands than a list pruned by count would keep, of every kind, their events dropped at once: they
       // go as they complete, with nothing waiting for them.
       for (int k = 0; k < 200; ++k) {
-        q.parallel_for(sycl::range<1>(64), [=](sycl::id<1> i) { x[i] = k; });
+        int* const written = blocks != nullptr ? blocks + 2 * 64 * k : x;
+        int* const cleared = blocks != nullptr ? blocks + 2 * 64 * k + 64 : x;
+        q.parallel_for(sycl::range<1>(64), [=](sycl::id<1> i) { written[i] = k; });
         host_task(q, [] {});
-        q.memset(x, 0, 64 * sizeof(int));
+        q.memset(cleared, 0, 64 * sizeof(int));
       }
       EXPECT_TRUE(eventually([&] { return standin::live_commands() <= commands; }))
           << standin::live_commands() << " commands alive, " << commands << " before";
@@ -77,12 +81,15 @@ TEST(Held, AQueueKeepsNoneOfTheCommandsItRan) {
       release.store(true);
       waiter.join();
       EXPECT_TRUE(last_ran.load());
-      // The in-order queue still orders what comes after a command that is gone.
-      q.single_task([=] { x[1] = x[0] + 1; });
-      q.single_task([=] { x[2] = x[1] + 1; });
+      // The in-order queue still orders what comes after a command that is gone: its event is dropped at once there.
+      // The out-of-order queue is told to, since the second reads what the first writes.
+      sycl::event first = q.single_task([=] { x[1] = x[0] + 1; });
+      if (c.in_order) first = sycl::event();
+      q.single_task(first, [=] { x[2] = x[1] + 1; });
       q.wait();
       if (c.in_order) { EXPECT_EQ(x[2], 2); }
       sycl::free(x, q);
+      if (blocks != nullptr) sycl::free(blocks, q);
     }
     EXPECT_TRUE(eventually([&] { return standin::live_commands() <= commands; }));
     EXPECT_EQ(standin::live_queues(), queues);
