@@ -240,9 +240,25 @@ result run_child(const std::function<void(int fd)>& child, I nth, int timeout_s)
   return res;
 }
 
+namespace {
+// The bytes of a run's kept blocks (their frames read) that the host core's per-thread workspaces hold: a batch
+// helper that first takes a member in the call keeps its room for its next batches, the thread's store
+// (docs/MEMORY.md), not the call's, and which helpers take members depends on the machine's load.
+I thread_room_bytes(const result& r) {
+  I bytes = 0;
+  for (const auto& [size, frames] : r.kept_blocks)
+    if (std::any_of(frames.begin(), frames.end(),
+                    [](void* f) { return function_of(f).find("qorv_core::thread_room<") != std::string::npos; }))
+      bytes += size;
+  return bytes;
+}
+}  // namespace
+
 bool forgiven_on_rerun(result& first, I base, I slack, const std::function<result()>& rerun,
                        const std::function<std::string(I bytes)>& keeps, result* again) {
-  const auto kept_too_much = [&](const result& r) { return r.ending.empty() && r.kept > base + slack; };
+  const auto kept_too_much = [&](const result& r) {
+    return r.ending.empty() && r.kept - thread_room_bytes(r) > base + slack;
+  };
   const bool hung_only = first.ending == "timeout" && first.bad == std::vector<std::string>{"timeout"};
   const bool kept_only = first.bad.empty() && kept_too_much(first);
   if (!hung_only && !kept_only) {
