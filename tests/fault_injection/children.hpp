@@ -49,9 +49,9 @@ result run_child(const std::function<void(int fd)>& child, I nth, int timeout_s)
 // time, a worker's cache filled once), not the call's. When a timeout, or more than base + slack bytes kept, is the
 // first run's only fault, rerun() runs the same failure again, and the failure is forgiven (true) when the rerun is
 // wholly clean (a rerun that reads its kept blocks' frames does not count those of the host core's per-thread
-// workspaces, which a thread keeps for its next calls). Otherwise every fault stands in first.bad: the bytes it kept beyond base as keeps(bytes) says them
-// (the fewer of the two runs' when both kept too much), and the rerun's, after "again: ". The rerun, when there was
-// one, goes to *again.
+// workspaces, which a thread keeps for its next calls). Otherwise every fault stands in first.bad: the bytes it kept
+// beyond base as keeps(bytes) says them (the fewer of the two runs' when both kept too much), and the rerun's, after
+// "again: ". The rerun, when there was one, goes to *again.
 bool forgiven_on_rerun(result& first, I base, I slack, const std::function<result()>& rerun,
                        const std::function<std::string(I bytes)>& keeps, result* again = nullptr);
 // Runs job(k) for k < count on `lanes` threads of the parent.
