@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+#include <qorv_platform/process_processors.hpp>
+
 #include "host_library.hpp"
 #include "qorv_core_service.h"
 #include "qorv_core_test.h"
@@ -34,16 +36,9 @@ bool read_mask(cpu_set_t& mask) {
   return sched_getaffinity(0, sizeof mask, &mask) == 0 && CPU_COUNT(&mask) > 0;
 }
 
-// The processors the process may run on: the calling thread's and its main thread's. A thread placed on one
-// processor (a device's worker, a team's helper) counts the process's, not its own: the budget is read at the
-// process's first call, which may come from such a thread.
-bool read_process_mask(cpu_set_t& mask) {
-  if (!read_mask(mask)) return false;
-  cpu_set_t main_thread;
-  CPU_ZERO(&main_thread);
-  if (sched_getaffinity(getpid(), sizeof main_thread, &main_thread) == 0) CPU_OR(&mask, &mask, &main_thread);
-  return true;
-}
+// The processors the process may run on (qorv_platform/process_processors.hpp): the budget is read at the process's
+// first call, which may come from a thread placed on one processor.
+using qorv_platform::process_processors;
 
 // Processors of the machine (configured, the highest number of any plus one; online, those running), read once:
 // sysconf reads a folder of /sys for each.
@@ -251,7 +246,7 @@ int team_limit(const processor_load& load) {
 
 int machine_cores() {
   cpu_set_t mask;
-  int cores = read_process_mask(mask) ? CPU_COUNT(&mask)
+  int cores = process_processors(mask) ? CPU_COUNT(&mask)
                                       : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   const int quota = quota_cores(process_cpu_quota());
   return quota > 0 ? std::min(cores, quota) : cores;
@@ -270,7 +265,7 @@ struct budget {
   // Where helper threads run while no team of the whole of the caller's processors has placed them: the processors
   // the process may run on as the budget is read, when they can be read.
   cpu_set_t processors;
-  const bool processors_known = read_process_mask(processors);
+  const bool processors_known = process_processors(processors);
   std::atomic<int> busy{0};           // cores held by calls in flight
   std::atomic<bool> team_taken{false};
   // Changed only by the holder of team_taken: the threaded copy's pool size and the most threads it has had (its
@@ -364,7 +359,7 @@ processor_load sample_load() {
   processor_load load;
   cpu_set_t mask;
   const std::size_t size = configured_processors();
-  if (!read_process_mask(mask))
+  if (!process_processors(mask))
     for (std::size_t p = 0; p < size; ++p) CPU_SET(p, &mask);
   load.processors = online_processors();
   load.allowed.assign(size, 0);

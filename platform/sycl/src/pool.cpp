@@ -30,6 +30,8 @@
 #include <thread>
 #include <vector>
 
+#include <qorv_platform/process_processors.hpp>
+
 #include "runtime_internal.hpp"
 
 namespace sycl::detail {
@@ -80,14 +82,8 @@ unsigned configured_workers(std::vector<int>& places) {
   // many compute units rather than one worker per processor of the machine. They are the calling thread's and the
   // main thread's: the first queue may come from a thread that the program keeps to one processor.
   cpu_set_t mask;
-  CPU_ZERO(&mask);
   unsigned processors = std::max(1u, std::thread::hardware_concurrency());
-  if (sched_getaffinity(0, sizeof mask, &mask) == 0 && CPU_COUNT(&mask) > 0) {
-    cpu_set_t main_thread;
-    CPU_ZERO(&main_thread);
-    if (sched_getaffinity(getpid(), sizeof main_thread, &main_thread) == 0) CPU_OR(&mask, &mask, &main_thread);
-    processors = static_cast<unsigned>(CPU_COUNT(&mask));
-  }
+  if (qorv_platform::process_processors(mask)) processors = static_cast<unsigned>(CPU_COUNT(&mask));
   // Nor more than a cgroup's CPU quota (a container's CPU limit) lets run at once, rounded up: workers beyond it
   // would only wait for the group's next period, and their spinning spend its quota. The quota is in the group's
   // cpu.max (cgroup v2) or cpu.cfs_quota_us over cpu.cfs_period_us (v1), in the group or any group above it.
