@@ -178,3 +178,51 @@ TEST(Held, AThreadsKernelStateGoesWithTheThread) {
 }
 
 }  // namespace
+
+namespace {
+
+// A thread keeps the stacks of the work-items of its largest work-group that waited at a barrier, each mapped with a
+// guard page below it. Every worker runs a work-group of 1024 work-items that waits at a barrier, all at once (each is
+// held by a task of its own that runs its launch itself), and every launch gets its stacks: the CMake run of this test
+// with 64 workers holds 65536 of them, past what the process may map with a guard page each.
+TEST(Held, EveryWorkerRunsTheLargestWorkGroupThatWaitsAtABarrier) {
+  const char* shuffle = std::getenv("SYCL_STANDIN_SHUFFLE");
+  if (shuffle != nullptr && std::strcmp(shuffle, "0") != 0) GTEST_SKIP() << "a waiting thread runs no launch";
+  sycl::queue holders;
+  const int workers = int(sycl::detail::worker_count());
+  constexpr std::size_t items = 1024;
+  std::atomic<int> held{0}, done{0}, failed{0};
+  std::atomic<int>*holding = &held, *finishing = &done, *failing = &failed;
+  std::vector<sycl::event> holds;
+  for (int w = 0; w < workers; ++w)
+    holds.push_back(holders.single_task([=] {
+      holding->fetch_add(1);
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (holding->load() < workers && std::chrono::steady_clock::now() < until) {
+      }
+      try {
+        sycl::queue q{[=](const sycl::exception_list& errors) { failing->fetch_add(int(errors.size())); }};
+        int* out = sycl::malloc_shared<int>(2 * items, q);
+        q.parallel_for(sycl::nd_range<1>(items, items), [=](sycl::nd_item<1> it) {
+           const std::size_t i = it.get_local_id(0);
+           out[items + i] = int(i);
+           sycl::group_barrier(it.get_group());
+           out[i] = out[items + i] + out[2 * items - 1 - i];
+         }).wait_and_throw();
+        bool right = true;
+        for (std::size_t i = 0; i < items; ++i) right = right && out[i] == int(items) - 1;
+        if (!right) failing->fetch_add(1);
+        sycl::free(out, q);
+      } catch (...) {
+        failing->fetch_add(1);
+      }
+      finishing->fetch_add(1);
+      while (finishing->load() < workers && std::chrono::steady_clock::now() < until) {
+      }
+    }));
+  sycl::event::wait(holds);
+  EXPECT_EQ(held.load(), workers);
+  EXPECT_EQ(failed.load(), 0) << "of " << workers << " workers";
+}
+
+}  // namespace

@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <exception>
@@ -151,8 +153,23 @@ constexpr std::size_t stack_bytes = 512 * 1024;
 constexpr std::size_t stack_bytes = 128 * 1024;
 #endif
 // Stacks are mapped in blocks; each has a guard page below it, so an overflow faults instead of corrupting the
-// neighbouring stack.
+// neighbouring stack. A guard splits its block's mapping, and the kernel bounds a process's mappings: a pool of many
+// workers, each keeping the stacks of a large work-group, would pass that bound, so the stacks beyond an eighth of it
+// are mapped without a guard.
 constexpr std::size_t stacks_per_block = 16;
+std::size_t guarded_stacks_allowed() {
+  static const std::size_t allowed = [] {
+    unsigned long mappings = 65530;  // the kernel's default
+    if (FILE* f = std::fopen("/proc/sys/vm/max_map_count", "r")) {
+      unsigned long read = 0;
+      if (std::fscanf(f, "%lu", &read) == 1 && read > 0) mappings = read;
+      std::fclose(f);
+    }
+    return std::size_t(mappings / 8);
+  }();
+  return allowed;
+}
+std::atomic<std::size_t> guarded_stacks{0};
 // The tops of stacks are staggered by a few cache lines each, over one page: a waiting work-item's hot frames lie
 // at the top of its stack, and at equal page offsets those of a whole group would fall into the same few cache
 // sets and evict each other.
@@ -201,6 +218,7 @@ class stack_pool {
     for (fiber_slot& f : slots_)
       if (f.tsan) tsan_destroy(f.tsan);
     for (const auto& m : maps_) munmap(m.first, m.second);
+    guarded_stacks.fetch_sub(guarded_blocks_ * stacks_per_block);
   }
 
   // An idle fiber or a free stack, or null when no memory can be mapped for one; throws std::bad_alloc when there
@@ -223,12 +241,18 @@ class stack_pool {
     const std::size_t bytes = each * stacks_per_block;
     maps_.reserve(maps_.size() + 1);
     free_.reserve(slots_.size() + stacks_per_block);
+    const bool guarded = guarded_stacks.fetch_add(stacks_per_block) + stacks_per_block <= guarded_stacks_allowed();
+    if (!guarded) guarded_stacks.fetch_sub(stacks_per_block);
     void* m = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (m == MAP_FAILED) return false;
+    if (m == MAP_FAILED) {
+      if (guarded) guarded_stacks.fetch_sub(stacks_per_block);
+      return false;
+    }
     maps_.emplace_back(m, bytes);
+    guarded_blocks_ += guarded ? 1 : 0;
     for (std::size_t i = 0; i < stacks_per_block; ++i) {
       char* low = static_cast<char*>(m) + i * each;
-      mprotect(low, page, PROT_NONE);
+      if (guarded) mprotect(low, page, PROT_NONE);
       fiber_slot f;
       f.stack_top = low + each - colour(slots_.size());
       f.asan_bottom = low + page;
@@ -247,6 +271,7 @@ class stack_pool {
   std::deque<fiber_slot> slots_;  // deque: addresses stay put as it grows
   std::vector<fiber_slot*> free_;
   std::vector<std::pair<void*, std::size_t>> maps_;
+  std::size_t guarded_blocks_ = 0;
 };
 
 // Where the work-items of one barrier or collective scope meet.
