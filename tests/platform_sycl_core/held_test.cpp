@@ -186,6 +186,9 @@ namespace {
 // held by a task of its own that runs its launch itself), and every launch gets its stacks: the CMake run of this test
 // with 64 workers holds 65536 of them, past what the process may map with a guard page each.
 TEST(Held, EveryWorkerRunsTheLargestWorkGroupThatWaitsAtABarrier) {
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "ThreadSanitizer keeps a record per fiber and allows far fewer than a pool's workers keep here";
+#endif
   const char* shuffle = std::getenv("SYCL_STANDIN_SHUFFLE");
   if (shuffle != nullptr && std::strcmp(shuffle, "0") != 0) GTEST_SKIP() << "a waiting thread runs no launch";
   sycl::queue holders;
