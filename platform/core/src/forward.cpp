@@ -361,16 +361,18 @@ constexpr reads_past reads_past_of(const char* stem) {
 // triangle's order counts as both rows and columns). Where `side` is an argument, the reflectors of `a` span
 // the columns at `cols` for side 'L' and at `cols_right` for 'R'. `matrix`: whether the routine reads past its
 // matrix; `work`: the position of the workspace it reads past (with an upper triangle, and with a lower one too
-// when `work_lower`), -1 for none.
+// when `work_lower`), -1 for none; `triangle`: whether it references the uplo triangle of its matrix alone, so
+// that its copy holds that triangle and the other one stays the caller's.
 struct matrix_arguments {
   int uplo, rows, cols, a, lda, lwork, side = -1, cols_right = -1;
   bool matrix = true;
   int work = -1;
   bool work_lower = false;
+  bool triangle = false;
 };
 constexpr matrix_arguments arguments_of(reads_past k) {
   switch (k) {
-    case reads_past::potri: return {0, 1, 1, 2, 3, -1};
+    case reads_past::potri: return {0, 1, 1, 2, 3, -1, -1, -1, true, -1, false, true};
     case reads_past::hetrd: return {0, 1, 1, 2, 3, 8, -1, -1, true, 7};
     case reads_past::heev: return {1, 2, 2, 3, 4, 7, -1, -1, true, 6};
     case reads_past::heevd: return {1, 2, 2, 3, 4, 7, -1, -1, true, 6};
@@ -391,15 +393,16 @@ constexpr matrix_arguments arguments_of(reads_past k) {
 // `spare` zero elements, at the same address modulo 64 bytes as the matrix, so that the host library's kernels
 // take the same paths on it and give the same bits. The matrix is copied in when `copy_in` (not for outputs that
 // the call writes whole) and the copy's columns go back to it when the copy ends, unless discarded (a call that
-// refused its arguments, or could not be made, changes nothing). Its memory comes from the core's allocator
-// (qorv_serv_malloc, which tests can make fail); held() says whether it could be had, and nothing else is done
-// without it.
+// refused its arguments, or could not be made, changes nothing). With `upper`, only the upper triangle goes either
+// way and the copy holds zeros below it: the strict lower triangle is the caller's, who may be writing it
+// meanwhile. Its memory comes from the core's allocator (qorv_serv_malloc, which tests can make fail); held() says
+// whether it could be had, and nothing else is done without it.
 template <typename T>
 class room_copy {
  public:
   room_copy(T* a, std::size_t ld, std::size_t rows, std::size_t cols, std::size_t copy_ld, std::size_t spare,
-            bool copy_in)
-      : a_(a), ld_(ld), rows_(rows), cols_(cols), copy_ld_(copy_ld) {
+            bool copy_in, bool upper = false)
+      : a_(a), ld_(ld), rows_(rows), cols_(cols), copy_ld_(copy_ld), upper_(upper) {
     constexpr std::size_t line = 64;
     std::size_t elements = 0, bytes = 0;
     if (__builtin_mul_overflow(copy_ld, cols, &elements) || __builtin_add_overflow(elements, spare, &elements) ||
@@ -409,6 +412,9 @@ class room_copy {
     if (room_ == nullptr) return;
     copy_ = reinterpret_cast<T*>(room_ + reinterpret_cast<std::uintptr_t>(a) % line);
     if (copy_in) move(a, ld, copy_, copy_ld);
+    if (upper_)
+      for (std::size_t c = 0; c + 1 < std::min(rows, cols + 1); ++c)
+        std::memset(static_cast<void*>(copy_ + c * copy_ld + c + 1), 0, (rows - c - 1) * sizeof(T));
     std::memset(static_cast<void*>(copy_ + cols * copy_ld), 0, spare * sizeof(T));
   }
   ~room_copy() {
@@ -422,17 +428,20 @@ class room_copy {
   void discard() { discarded_ = true; }
 
  private:
-  // The matrix's elements from `from` to `to`, one transfer when both are dense; nothing between columns.
+  // The matrix's elements from `from` to `to` (its upper triangle with upper_), one transfer when both are dense;
+  // nothing between columns.
   void move(const T* from, std::size_t from_ld, T* to, std::size_t to_ld) const {
-    if (from_ld == rows_ && to_ld == rows_) {
+    if (!upper_ && from_ld == rows_ && to_ld == rows_) {
       std::memcpy(static_cast<void*>(to), from, rows_ * cols_ * sizeof(T));
       return;
     }
     for (std::size_t c = 0; c < cols_; ++c)
-      std::memcpy(static_cast<void*>(to + c * to_ld), from + c * from_ld, rows_ * sizeof(T));
+      std::memcpy(static_cast<void*>(to + c * to_ld), from + c * from_ld,
+                  (upper_ ? std::min(rows_, c + 1) : rows_) * sizeof(T));
   }
   T* a_;
   std::size_t ld_, rows_, cols_, copy_ld_;
+  bool upper_;
   bool discarded_ = false;
   unsigned char* room_ = nullptr;
   T* copy_ = nullptr;
@@ -523,7 +532,8 @@ auto with_room(F routine) {
           copy_ld = tavrin::qorv::lapack::internal::compact_ld<T>(rows, *ld);
           if (pad) copy_ld = svd_ld(copy_ld, cols, sizeof(T));
           room_copy<T>& room = rooms[used].emplace(matrix, std::size_t(*ld), std::size_t(rows), std::size_t(cols),
-                                                   std::size_t(copy_ld), spare ? std::size_t(rows) : 0, copy_in);
+                                                   std::size_t(copy_ld), spare ? std::size_t(rows) : 0, copy_in,
+                                                   at.triangle && upper);
           if (!room.held()) {
             if (spare) cannot_run();
             // A copy that only spares the caches: the call is as right on the caller's matrix.
