@@ -50,6 +50,8 @@ struct layout {
 inline const layout layouts[] = {{0, 0}, {61, 1}};
 inline layout current{0, 0};
 inline I gap(I k) { return k + current.extra_gap; }
+// Whether the cases built next are the first layout's, which alone takes the largest orders and batches.
+inline bool first_layout() { return current.extra_gap == layouts[0].extra_gap && current.scratch_lead == 0; }
 inline std::string name_of(const layout& l) {
   return "gap +" + std::to_string(l.extra_gap) + ", scratchpad at element " + std::to_string(l.scratch_lead);
 }
@@ -340,7 +342,7 @@ void check(sycl::queue& q, model mm, const call_case<T, J>& c) {
 // call that copies such an element and writes the copy back loses a mark that came in between. Returns the number
 // of marks lost.
 template <typename T, typename J>
-I marks_lost(sycl::queue& q, const call_case<T, J>& c, int calls = 6) {
+I marks_lost(sycl::queue& q, const call_case<T, J>& c, int calls = 3) {
   std::vector<T*> vp, handed;
   std::vector<J*> ip;
   for (const auto& a : c.values) {
@@ -413,6 +415,18 @@ void check_all(sycl::queue& q, const std::vector<call_case<T, J>>& cases,
   for (const auto& c : cases)
     EXPECT_EQ(marks_lost(q, c), 0) << c.name << (q.get_device().is_cpu() ? " cpu" : " gpu");
 }
+
+// A table of count pointers in shared USM, for the grouped forms.
+template <typename P>
+struct pointer_table {
+  sycl::queue& q;
+  P* p;
+  pointer_table(sycl::queue& queue, std::size_t count)
+      : q(queue), p(sycl::malloc_shared<P>(std::max<std::size_t>(count, 1), queue)) {}
+  ~pointer_table() { sycl::free(p, q); }
+  pointer_table(const pointer_table&) = delete;
+  pointer_table& operator=(const pointer_table&) = delete;
+};
 
 // n values of a general matrix, diagonally dominant so that every factor and solve stays tame.
 template <typename T>

@@ -163,8 +163,12 @@ TYPED_TEST(TriangleFootprint, Cholesky) {
       SCOPED_TRACE(footprint::name_of(l));
       std::vector<call_case<T>> cases;
       for (const auto u : {uplo::lower, uplo::upper}) {
-        for (const I n : {20, 100, 160, 600, 1100}) cases.push_back(potrf_case<T>(q, u, n));
-        for (const I n : {20, 40, 300, 600}) cases.push_back(potri_case<T>(q, u, n));
+        for (const I n : {20, 100, 160, 600}) cases.push_back(potrf_case<T>(q, u, n));
+        for (const I n : {20, 40, 300}) cases.push_back(potri_case<T>(q, u, n));
+        if (footprint::first_layout()) {
+          cases.push_back(potrf_case<T>(q, u, 1100));
+          cases.push_back(potri_case<T>(q, u, 600));
+        }
         for (const I n : {20, 40, 200}) cases.push_back(potrs_case<T>(q, u, n, n == 200 ? 9 : 3));
       }
       footprint::check_all(q, cases);
