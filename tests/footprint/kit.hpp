@@ -337,8 +337,8 @@ void check(sycl::queue& q, model mm, const call_case<T, J>& c) {
 }
 
 // The call on shared USM holding the dirty contents, on a thread of its own, over and over, while the calling
-// thread keeps writing a new mark into every element that is neither read nor written (the rows past each
-// matrix, the other triangle, the gaps between members, the room past each array) and reading each mark back: a
+// thread keeps writing a new mark into every element that is not written (the rows past each matrix, the other
+// triangle, the gaps between members, the room past each array, a read-only matrix) and reading each mark back: a
 // call that copies such an element and writes the copy back loses a mark that came in between. Returns the number
 // of marks lost.
 template <typename T, typename J>
@@ -374,7 +374,10 @@ I marks_lost(sycl::queue& q, const call_case<T, J>& c, int calls = 3) {
       for (std::size_t a = 0; a < arrays.size(); ++a)
         for (I k = 0; k < arrays[a].size(); ++k) {
           const part p = arrays[a].parts[k];
-          if (p != part::apart && p != part::unit) continue;
+          using E = std::remove_pointer_t<std::decay_t<decltype(ptrs[a])>>;
+          // A read-only matrix is marked too (the results are not looked at): a call writes it back no more than
+          // the rest. Pivots are read as row numbers and keep their values.
+          if (p != part::apart && p != part::unit && !(p == part::read && !std::is_integral_v<E>)) continue;
           volatile auto* e = ptrs[a] + k;
           const auto want = mark_of(ptrs[a], k);
           if (write)
