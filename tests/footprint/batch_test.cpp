@@ -1,8 +1,10 @@
 // The batched forms' footprint: strided batches whose members lie apart (a stride past lda * n, a pivot stride
 // past n), and grouped batches whose members sit apart in one allocation, each with rows past its matrix, on both
 // devices and memory models (the strided forms): getrf_batch, getrfnp_batch, getrs_batch, getrsnp_batch,
-// getri_batch (in place and out of place), geinv_batch, potrf_batch, potrs_batch and trtrs_batch.
+// getri_batch (in place and out of place), geinv_batch, potrf_batch, potrs_batch and trtrs_batch; and the strided
+// row interchanges laswp_batch_strided of internal_kernels.hpp.
 #include <tavrin/qorv/lapack.hpp>
+#include <tavrin/qorv/lapack/internal_kernels.hpp>
 
 #include "../common/element_types.hpp"
 #include "kit.hpp"
@@ -169,6 +171,51 @@ call_case<T> getri_strided(sycl::queue& q, bool in_place, I n, I count) {
       else
         lapack::getri_batch(q, n, v[0], lda, sa, p[0], sp, v[2], ldi, si, count, s, size);
     });
+  };
+  return c;
+}
+
+// ---- the strided row interchanges of internal_kernels.hpp: rows k1..k2 of n columns (every row of a column may be
+// exchanged), the gaps between members apart, pivot entries outside k1..k2 and between runs apart.
+
+template <typename T>
+struct interchanges;
+#define QORV_FOOTPRINT_LASWP(p, T)                                                            \
+  template <>                                                                                 \
+  struct interchanges<T> {                                                                    \
+    template <typename... A>                                                                  \
+    static void run(A&&... a) {                                                               \
+      tavrin::qorv::lapack::internal::p##laswp_batch_strided(std::forward<A>(a)...);          \
+    }                                                                                         \
+  };
+QORV_FOOTPRINT_LASWP(s, float)
+QORV_FOOTPRINT_LASWP(d, double)
+QORV_FOOTPRINT_LASWP(c, std::complex<float>)
+QORV_FOOTPRINT_LASWP(z, std::complex<double>)
+#undef QORV_FOOTPRINT_LASWP
+
+template <typename T>
+call_case<T> laswp_strided(I incx) {
+  const I n = 5, lda = 12 + footprint::gap(0), stride = lda * n + 7, k1 = 2, k2 = 8, sp = 10, count = 3;
+  call_case<T> c{"laswp_batch_strided incx=" + std::to_string(incx), {}, {}, {}, {}};
+  c.values.push_back(members<T>("a", count, lda, n, lda, stride, dominant_of<T>(lda, n, 190),
+                                footprint::whole(part::written)));
+  array<I> p("ipiv", count * sp + 4);
+  std::mt19937 gen(11);
+  for (I k = 0; k < count; ++k)
+    for (I j = k1; j <= k2; ++j) p.set(k * sp + j - 1, part::read, j + static_cast<I>(gen() % unsigned(lda - j + 1)));
+  c.integers.push_back(std::move(p));
+  c.on_usm = [=](sycl::queue& q, const std::vector<T*>& v, const std::vector<I*>& i) {
+    sycl::event done;
+    interchanges<T>::run(q, std::vector<sycl::event>{}, &done, n, v[0], I{0}, lda, stride, k1, k2, i[0], I{0}, sp,
+                         incx, count);
+    done.wait_and_throw();
+    return I{0};
+  };
+  c.on_buffers = [=](sycl::queue& q, std::vector<sycl::buffer<T>>& v, std::vector<sycl::buffer<I>>& i) {
+    interchanges<T>::run(q, std::vector<sycl::event>{}, nullptr, n, v[0], I{0}, lda, stride, k1, k2, i[0], I{0}, sp,
+                         incx, count);
+    return I{0};
   };
   return c;
 }
@@ -490,6 +537,7 @@ TYPED_TEST(BatchFootprint, Lu) {
         cases.push_back(getri_strided<T>(q, true, n, 3));
         cases.push_back(getri_strided<T>(q, false, n, 3));
       }
+      for (const I incx : {1, -1}) cases.push_back(laswp_strided<T>(incx));
       for (const groups& g : {gs, small, narrow, many}) {
         cases.push_back(getri_grouped<T>(q, g, false));
         cases.push_back(getri_grouped<T>(q, g, true));

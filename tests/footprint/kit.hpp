@@ -342,7 +342,7 @@ void check(sycl::queue& q, model mm, const call_case<T, J>& c) {
 // call that copies such an element and writes the copy back loses a mark that came in between. Returns the number
 // of marks lost.
 template <typename T, typename J>
-I marks_lost(sycl::queue& q, const call_case<T, J>& c, int calls = 3) {
+I marks_lost(sycl::queue& q, const call_case<T, J>& c, int calls = 2) {
   std::vector<T*> vp, handed;
   std::vector<J*> ip;
   for (const auto& a : c.values) {

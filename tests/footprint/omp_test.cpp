@@ -323,4 +323,17 @@ TYPED_TEST(OmpFootprint, Entries) {
   }
 }
 
+// The OpenCL and Kuvo interops of the default device, whose entries write info and wait their own ways.
+TYPED_TEST(OmpFootprint, OtherRuntimes) {
+  using T = TypeParam;
+  for (const runtime r : {runtime::opencl, runtime::kuvo}) {
+    SCOPED_TRACE(qorv_test::omp::name(r));
+    interop io(r);
+    sycl::queue q = qorv_test::omp::queue_of(io);
+    footprint::current = footprint::layouts[0];
+    footprint::check_all(q, entry_cases<T, int>(io.get()), {footprint::model::shared, footprint::model::device});
+    footprint::check_all(q, entry_cases<T, long>(io.get()), {footprint::model::shared, footprint::model::device});
+  }
+}
+
 }  // namespace
