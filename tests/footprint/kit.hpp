@@ -3,8 +3,8 @@
 // each element marked with what the call may do with it. A case runs twice: clean, with zeros wherever the call may
 // not read, and dirty, with NaN there (NaN in the whole scratchpad, and in output-only pivots and info a value that
 // could be one). What the call may not write must come back bit for bit, and what it writes must be the clean run's.
-// Then the call runs over and over while marks are written into what it may neither read nor write: a call that
-// copies such elements and writes the copy back loses marks.
+// Then the call runs over and over while marks are written into what it may not write (a read-only matrix, and
+// what it may not read either): a call that copies such elements and writes the copy back loses marks.
 #pragma once
 
 #include <sycl/sycl.hpp>
