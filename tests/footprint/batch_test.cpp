@@ -22,18 +22,6 @@ using footprint::I;
 using footprint::letter;
 using footprint::part;
 
-template <typename F>
-I batch_info(F&& f) {
-  try {
-    f();
-  } catch (const lapack::computation_error& e) {
-    return e.info();
-  } catch (const lapack::batch_error& e) {
-    return 1000 + e.info();
-  }
-  return 0;
-}
-
 // count members of m x n at leading dimension ld, member k at k * stride, each from values(k), with parts
 // part_of(i, j); the gaps after each member (up to the next, and past the last) apart.
 template <typename T, typename V, typename P>
@@ -88,7 +76,7 @@ call_case<T> getrf_strided(sycl::queue& q, bool pivoted, I m, I n, I count) {
   c.values.push_back(footprint::scratchpad<T>(size));
   if (pivoted) c.integers.push_back(pivot_runs(count, k, sp, false, 0));
   c.on_usm = [=](sycl::queue& q, const std::vector<T*>& v, const std::vector<I*>& p) {
-    return batch_info([&] {
+    return footprint::info_of([&] {
       if (pivoted)
         lapack::getrf_batch(q, m, n, v[0], lda, stride, p[0], sp, count, v[1], size).wait_and_throw();
       else
@@ -97,7 +85,7 @@ call_case<T> getrf_strided(sycl::queue& q, bool pivoted, I m, I n, I count) {
   };
   c.on_buffers = [=](sycl::queue& q, std::vector<sycl::buffer<T>>& v, std::vector<sycl::buffer<I>>& p) {
     sycl::buffer<T> s = first(v[1], size);
-    return batch_info([&] {
+    return footprint::info_of([&] {
       if (pivoted)
         lapack::getrf_batch(q, m, n, v[0], lda, stride, p[0], sp, count, s, size);
       else
@@ -121,7 +109,7 @@ call_case<T> getrs_strided(sycl::queue& q, bool pivoted, transpose t, I n, I nrh
   c.values.push_back(footprint::scratchpad<T>(size));
   if (pivoted) c.integers.push_back(pivot_runs(count, n, sp, true, 7));
   c.on_usm = [=](sycl::queue& q, const std::vector<T*>& v, const std::vector<I*>& p) {
-    return batch_info([&] {
+    return footprint::info_of([&] {
       if (pivoted)
         lapack::getrs_batch(q, t, n, nrhs, v[0], lda, sa, p[0], sp, v[1], ldb, sb, count, v[2], size).wait_and_throw();
       else
@@ -130,7 +118,7 @@ call_case<T> getrs_strided(sycl::queue& q, bool pivoted, transpose t, I n, I nrh
   };
   c.on_buffers = [=](sycl::queue& q, std::vector<sycl::buffer<T>>& v, std::vector<sycl::buffer<I>>& p) {
     sycl::buffer<T> s = first(v[2], size);
-    return batch_info([&] {
+    return footprint::info_of([&] {
       if (pivoted)
         lapack::getrs_batch(q, t, n, nrhs, v[0], lda, sa, p[0], sp, v[1], ldb, sb, count, s, size);
       else
@@ -156,7 +144,7 @@ call_case<T> getri_strided(sycl::queue& q, bool in_place, I n, I count) {
                                   footprint::whole(part::output)));
   c.integers.push_back(pivot_runs(count, n, sp, true, 8));
   c.on_usm = [=](sycl::queue& q, const std::vector<T*>& v, const std::vector<I*>& p) {
-    return batch_info([&] {
+    return footprint::info_of([&] {
       if (in_place)
         lapack::getri_batch(q, n, v[0], lda, sa, p[0], sp, count, v[1], size).wait_and_throw();
       else
@@ -165,7 +153,7 @@ call_case<T> getri_strided(sycl::queue& q, bool in_place, I n, I count) {
   };
   c.on_buffers = [=](sycl::queue& q, std::vector<sycl::buffer<T>>& v, std::vector<sycl::buffer<I>>& p) {
     sycl::buffer<T> s = first(v[1], size);
-    return batch_info([&] {
+    return footprint::info_of([&] {
       if (in_place)
         lapack::getri_batch(q, n, v[0], lda, sa, p[0], sp, count, s, size);
       else
@@ -302,7 +290,7 @@ call_case<T> getrf_grouped(sycl::queue& q, bool pivoted, const groups& gs) {
       if (pivoted) ip.p[k] = p[0] + pat[k];
     }
     std::vector<I> n = gs.n, ld = lds, sizes = gs.sizes;
-    return batch_info([&] {
+    return footprint::info_of([&] {
       if (pivoted)
         lapack::getrf_batch(q, n.data(), n.data(), a.p, ld.data(), ip.p, gc, sizes.data(), v[1], size)
             .wait_and_throw();
@@ -345,7 +333,7 @@ call_case<T> getrs_grouped(sycl::queue& q, const groups& gs, transpose t, I nrhs
     }
     std::vector<I> n = gs.n, ld = lds, sizes = gs.sizes, nrh = nr;
     std::vector<transpose> tr = ts;
-    return batch_info([&] {
+    return footprint::info_of([&] {
       lapack::getrs_batch(q, tr.data(), n.data(), nrh.data(), a.p, ld.data(), ip.p, b.p, ld.data(), gc, sizes.data(),
                           v[2], size)
           .wait_and_throw();
@@ -376,7 +364,7 @@ call_case<T> getri_grouped(sycl::queue& q, const groups& gs, bool geinv) {
       if (!geinv) ip.p[k] = p[0] + pat[k];
     }
     std::vector<I> nn = gs.n, ld = lds, sz = gs.sizes;
-    return batch_info([&] {
+    return footprint::info_of([&] {
       if (geinv)
         lapack::geinv_batch(q, nn.data(), a.p, ld.data(), gc, sz.data(), v[1], size).wait_and_throw();
       else
@@ -398,11 +386,11 @@ call_case<T> potrf_strided(sycl::queue& q, uplo u, I n, I count) {
                                 footprint::triangle(letter(u), part::written, false, lapack::is_complex_v<T>)));
   c.values.push_back(footprint::scratchpad<T>(size));
   c.on_usm = [=](sycl::queue& q, const std::vector<T*>& v, const std::vector<I*>&) {
-    return batch_info([&] { lapack::potrf_batch(q, u, n, v[0], lda, stride, count, v[1], size).wait_and_throw(); });
+    return footprint::info_of([&] { lapack::potrf_batch(q, u, n, v[0], lda, stride, count, v[1], size).wait_and_throw(); });
   };
   c.on_buffers = [=](sycl::queue& q, std::vector<sycl::buffer<T>>& v, std::vector<sycl::buffer<I>>&) {
     sycl::buffer<T> s = first(v[1], size);
-    return batch_info([&] { lapack::potrf_batch(q, u, n, v[0], lda, stride, count, s, size); });
+    return footprint::info_of([&] { lapack::potrf_batch(q, u, n, v[0], lda, stride, count, s, size); });
   };
   return c;
 }
@@ -418,13 +406,13 @@ call_case<T> potrs_strided(sycl::queue& q, uplo u, I n, I nrhs, I count) {
                                 footprint::whole(part::written)));
   c.values.push_back(footprint::scratchpad<T>(size));
   c.on_usm = [=](sycl::queue& q, const std::vector<T*>& v, const std::vector<I*>&) {
-    return batch_info([&] {
+    return footprint::info_of([&] {
       lapack::potrs_batch(q, u, n, nrhs, v[0], lda, sa, v[1], ldb, sb, count, v[2], size).wait_and_throw();
     });
   };
   c.on_buffers = [=](sycl::queue& q, std::vector<sycl::buffer<T>>& v, std::vector<sycl::buffer<I>>&) {
     sycl::buffer<T> s = first(v[2], size);
-    return batch_info([&] { lapack::potrs_batch(q, u, n, nrhs, v[0], lda, sa, v[1], ldb, sb, count, s, size); });
+    return footprint::info_of([&] { lapack::potrs_batch(q, u, n, nrhs, v[0], lda, sa, v[1], ldb, sb, count, s, size); });
   };
   return c;
 }
@@ -488,7 +476,7 @@ call_case<T> triangle_grouped(sycl::queue& q, const char* what, const groups& gs
     std::vector<uplo> uu = us;
     std::vector<transpose> tt = ts;
     std::vector<diag> dd = ds;
-    return batch_info([&] {
+    return footprint::info_of([&] {
       if (factor)
         lapack::potrf_batch(q, uu.data(), n.data(), a.p, ld.data(), gc, sizes.data(), v[2], size).wait_and_throw();
       else if (routine == "potrs_batch")

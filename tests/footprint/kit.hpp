@@ -28,6 +28,7 @@
 #include <vector>
 
 #include <qorv/types.hpp>
+#include <tavrin/qorv/exceptions.hpp>
 
 #include "../common/test_kit.hpp"
 #include "../common/test_values.hpp"
@@ -35,6 +36,19 @@
 namespace footprint {
 
 using I = std::int64_t;
+
+// The info a call ends with: 0, a computation error's, or a batch error's plus 1000 (so the two never compare equal).
+template <typename F>
+I info_of(F&& f) {
+  try {
+    f();
+  } catch (const tavrin::qorv::lapack::computation_error& e) {
+    return e.info();
+  } catch (const tavrin::qorv::lapack::batch_error& e) {
+    return 1000 + e.info();
+  }
+  return 0;
+}
 
 inline char letter(tavrin::qorv::uplo u) { return u == tavrin::qorv::uplo::lower ? 'L' : 'U'; }
 inline const char* letter(tavrin::qorv::transpose t) {

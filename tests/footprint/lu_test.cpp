@@ -15,16 +15,6 @@ using footprint::call_case;
 using footprint::I;
 using footprint::part;
 
-template <typename F>
-I info_of(F&& f) {
-  try {
-    f();
-  } catch (const lapack::computation_error& e) {
-    return e.info();
-  }
-  return 0;
-}
-
 // Pivots a factorization may have left: row i interchanged with a row at or below it.
 std::vector<I> some_pivots(I n, unsigned seed) {
   std::mt19937 gen(seed);
@@ -65,11 +55,11 @@ call_case<T> getrf_case(sycl::queue& q, I m, I n, I zero = -1) {
   c.values.push_back(footprint::scratchpad<T>(size));
   c.integers.push_back(pivots(std::min(m, n), nullptr));
   c.on_usm = [=](sycl::queue& q, const std::vector<T*>& v, const std::vector<I*>& p) {
-    return info_of([&] { lapack::getrf(q, m, n, v[0], lda, p[0], v[1], size).wait_and_throw(); });
+    return footprint::info_of([&] { lapack::getrf(q, m, n, v[0], lda, p[0], v[1], size).wait_and_throw(); });
   };
   c.on_buffers = [=](sycl::queue& q, std::vector<sycl::buffer<T>>& v, std::vector<sycl::buffer<I>>& p) {
     sycl::buffer<T> s(v[1], sycl::id<1>(0), sycl::range<1>(size));
-    return info_of([&] { lapack::getrf(q, m, n, v[0], lda, p[0], s, size); });
+    return footprint::info_of([&] { lapack::getrf(q, m, n, v[0], lda, p[0], s, size); });
   };
   return c;
 }
@@ -85,11 +75,11 @@ call_case<T> getrfnp_case(sycl::queue& q, I m, I n, I zero = -1) {
       matrix<T>("a", m, n, lda, with_zero_column(footprint::dominant<T>(m, n, 4), m, zero), part::written));
   c.values.push_back(footprint::scratchpad<T>(size));
   c.on_usm = [=](sycl::queue& q, const std::vector<T*>& v, const std::vector<I*>&) {
-    return info_of([&] { lapack::getrfnp(q, m, n, v[0], lda, v[1], size).wait_and_throw(); });
+    return footprint::info_of([&] { lapack::getrfnp(q, m, n, v[0], lda, v[1], size).wait_and_throw(); });
   };
   c.on_buffers = [=](sycl::queue& q, std::vector<sycl::buffer<T>>& v, std::vector<sycl::buffer<I>>&) {
     sycl::buffer<T> s(v[1], sycl::id<1>(0), sycl::range<1>(size));
-    return info_of([&] { lapack::getrfnp(q, m, n, v[0], lda, s, size); });
+    return footprint::info_of([&] { lapack::getrfnp(q, m, n, v[0], lda, s, size); });
   };
   return c;
 }
@@ -107,12 +97,12 @@ call_case<T> getrs_case(sycl::queue& q, transpose trans, I n, I nrhs) {
   c.values.push_back(footprint::scratchpad<T>(size));
   c.integers.push_back(pivots(n, &piv));
   c.on_usm = [=](sycl::queue& q, const std::vector<T*>& v, const std::vector<I*>& p) {
-    return info_of(
+    return footprint::info_of(
         [&] { lapack::getrs(q, trans, n, nrhs, v[0], lda, p[0], v[1], ldb, v[2], size).wait_and_throw(); });
   };
   c.on_buffers = [=](sycl::queue& q, std::vector<sycl::buffer<T>>& v, std::vector<sycl::buffer<I>>& p) {
     sycl::buffer<T> s(v[2], sycl::id<1>(0), sycl::range<1>(size));
-    return info_of([&] { lapack::getrs(q, trans, n, nrhs, v[0], lda, p[0], v[1], ldb, s, size); });
+    return footprint::info_of([&] { lapack::getrs(q, trans, n, nrhs, v[0], lda, p[0], v[1], ldb, s, size); });
   };
   return c;
 }
@@ -130,11 +120,11 @@ call_case<T> getri_case(sycl::queue& q, I n, I zero = -1) {
   c.values.push_back(footprint::scratchpad<T>(size));
   c.integers.push_back(pivots(n, &piv));
   c.on_usm = [=](sycl::queue& q, const std::vector<T*>& v, const std::vector<I*>& p) {
-    return info_of([&] { lapack::getri(q, n, v[0], lda, p[0], v[1], size).wait_and_throw(); });
+    return footprint::info_of([&] { lapack::getri(q, n, v[0], lda, p[0], v[1], size).wait_and_throw(); });
   };
   c.on_buffers = [=](sycl::queue& q, std::vector<sycl::buffer<T>>& v, std::vector<sycl::buffer<I>>& p) {
     sycl::buffer<T> s(v[1], sycl::id<1>(0), sycl::range<1>(size));
-    return info_of([&] { lapack::getri(q, n, v[0], lda, p[0], s, size); });
+    return footprint::info_of([&] { lapack::getri(q, n, v[0], lda, p[0], s, size); });
   };
   return c;
 }
@@ -149,11 +139,11 @@ call_case<T> gesv_case(sycl::queue& q, I n, I nrhs) {
   c.values.push_back(footprint::scratchpad<T>(size));
   c.integers.push_back(pivots(n, nullptr));
   c.on_usm = [=](sycl::queue& q, const std::vector<T*>& v, const std::vector<I*>& p) {
-    return info_of([&] { lapack::gesv(q, n, nrhs, v[0], lda, p[0], v[1], ldb, v[2], size).wait_and_throw(); });
+    return footprint::info_of([&] { lapack::gesv(q, n, nrhs, v[0], lda, p[0], v[1], ldb, v[2], size).wait_and_throw(); });
   };
   c.on_buffers = [=](sycl::queue& q, std::vector<sycl::buffer<T>>& v, std::vector<sycl::buffer<I>>& p) {
     sycl::buffer<T> s(v[2], sycl::id<1>(0), sycl::range<1>(size));
-    return info_of([&] { lapack::gesv(q, n, nrhs, v[0], lda, p[0], v[1], ldb, s, size); });
+    return footprint::info_of([&] { lapack::gesv(q, n, nrhs, v[0], lda, p[0], v[1], ldb, s, size); });
   };
   return c;
 }

@@ -19,17 +19,6 @@ using footprint::I;
 using footprint::letter;
 using footprint::part;
 
-template <typename F>
-I caught_info(F&& f) {
-  try {
-    f();
-  } catch (const lapack::computation_error& e) {
-    return e.info();
-  }
-  return 0;
-}
-
-
 // A triangular factor of order n: a dominant, positive real diagonal, small entries off it.
 template <typename T>
 std::vector<T> factor(I n, unsigned seed) {
@@ -63,11 +52,11 @@ call_case<T> potrf_case(sycl::queue& q, uplo u, I n) {
                                         lapack::is_complex_v<T>));
   c.values.push_back(footprint::scratchpad<T>(size));
   c.on_usm = [=](sycl::queue& q, const std::vector<T*>& v, const std::vector<I*>&) {
-    return caught_info([&] { lapack::potrf(q, u, n, v[0], lda, v[1], size).wait_and_throw(); });
+    return footprint::info_of([&] { lapack::potrf(q, u, n, v[0], lda, v[1], size).wait_and_throw(); });
   };
   c.on_buffers = [=](sycl::queue& q, std::vector<sycl::buffer<T>>& v, std::vector<sycl::buffer<I>>&) {
     sycl::buffer<T> s(v[1], sycl::id<1>(0), sycl::range<1>(size));
-    return caught_info([&] { lapack::potrf(q, u, n, v[0], lda, s, size); });
+    return footprint::info_of([&] { lapack::potrf(q, u, n, v[0], lda, s, size); });
   };
   return c;
 }
@@ -80,11 +69,11 @@ call_case<T> potri_case(sycl::queue& q, uplo u, I n) {
   c.values.push_back(triangle_matrix<T>("a", u, n, lda, factor<T>(n, 22), part::written, false, false));
   c.values.push_back(footprint::scratchpad<T>(size));
   c.on_usm = [=](sycl::queue& q, const std::vector<T*>& v, const std::vector<I*>&) {
-    return caught_info([&] { lapack::potri(q, u, n, v[0], lda, v[1], size).wait_and_throw(); });
+    return footprint::info_of([&] { lapack::potri(q, u, n, v[0], lda, v[1], size).wait_and_throw(); });
   };
   c.on_buffers = [=](sycl::queue& q, std::vector<sycl::buffer<T>>& v, std::vector<sycl::buffer<I>>&) {
     sycl::buffer<T> s(v[1], sycl::id<1>(0), sycl::range<1>(size));
-    return caught_info([&] { lapack::potri(q, u, n, v[0], lda, s, size); });
+    return footprint::info_of([&] { lapack::potri(q, u, n, v[0], lda, s, size); });
   };
   return c;
 }
@@ -99,11 +88,11 @@ call_case<T> potrs_case(sycl::queue& q, uplo u, I n, I nrhs) {
   c.values.push_back(general<T>("b", n, nrhs, ldb, footprint::dominant<T>(n, nrhs, 24), part::written));
   c.values.push_back(footprint::scratchpad<T>(size));
   c.on_usm = [=](sycl::queue& q, const std::vector<T*>& v, const std::vector<I*>&) {
-    return caught_info([&] { lapack::potrs(q, u, n, nrhs, v[0], lda, v[1], ldb, v[2], size).wait_and_throw(); });
+    return footprint::info_of([&] { lapack::potrs(q, u, n, nrhs, v[0], lda, v[1], ldb, v[2], size).wait_and_throw(); });
   };
   c.on_buffers = [=](sycl::queue& q, std::vector<sycl::buffer<T>>& v, std::vector<sycl::buffer<I>>&) {
     sycl::buffer<T> s(v[2], sycl::id<1>(0), sycl::range<1>(std::max<I>(size, 1)));
-    return caught_info([&] { lapack::potrs(q, u, n, nrhs, v[0], lda, v[1], ldb, s, size); });
+    return footprint::info_of([&] { lapack::potrs(q, u, n, nrhs, v[0], lda, v[1], ldb, s, size); });
   };
   return c;
 }
@@ -117,11 +106,11 @@ call_case<T> trtri_case(sycl::queue& q, uplo u, diag dg, I n) {
   c.values.push_back(triangle_matrix<T>("a", u, n, lda, factor<T>(n, 25), part::written, unit, false));
   c.values.push_back(footprint::scratchpad<T>(size));
   c.on_usm = [=](sycl::queue& q, const std::vector<T*>& v, const std::vector<I*>&) {
-    return caught_info([&] { lapack::trtri(q, u, dg, n, v[0], lda, v[1], size).wait_and_throw(); });
+    return footprint::info_of([&] { lapack::trtri(q, u, dg, n, v[0], lda, v[1], size).wait_and_throw(); });
   };
   c.on_buffers = [=](sycl::queue& q, std::vector<sycl::buffer<T>>& v, std::vector<sycl::buffer<I>>&) {
     sycl::buffer<T> s(v[1], sycl::id<1>(0), sycl::range<1>(std::max<I>(size, 1)));
-    return caught_info([&] { lapack::trtri(q, u, dg, n, v[0], lda, s, size); });
+    return footprint::info_of([&] { lapack::trtri(q, u, dg, n, v[0], lda, s, size); });
   };
   return c;
 }
@@ -138,12 +127,12 @@ call_case<T> trtrs_case(sycl::queue& q, uplo u, transpose t, diag dg, I n, I nrh
   c.values.push_back(general<T>("b", n, nrhs, ldb, footprint::dominant<T>(n, nrhs, 27), part::written));
   c.values.push_back(footprint::scratchpad<T>(size));
   c.on_usm = [=](sycl::queue& q, const std::vector<T*>& v, const std::vector<I*>&) {
-    return caught_info(
+    return footprint::info_of(
         [&] { lapack::trtrs(q, u, t, dg, n, nrhs, v[0], lda, v[1], ldb, v[2], size).wait_and_throw(); });
   };
   c.on_buffers = [=](sycl::queue& q, std::vector<sycl::buffer<T>>& v, std::vector<sycl::buffer<I>>&) {
     sycl::buffer<T> s(v[2], sycl::id<1>(0), sycl::range<1>(size));
-    return caught_info([&] { lapack::trtrs(q, u, t, dg, n, nrhs, v[0], lda, v[1], ldb, s, size); });
+    return footprint::info_of([&] { lapack::trtrs(q, u, t, dg, n, nrhs, v[0], lda, v[1], ldb, s, size); });
   };
   return c;
 }
