@@ -362,23 +362,25 @@ constexpr reads_past reads_past_of(const char* stem) {
 // the columns at `cols` for side 'L' and at `cols_right` for 'R'. `matrix`: whether the routine reads past its
 // matrix; `work`: the position of the workspace it reads past (with an upper triangle, and with a lower one too
 // when `work_lower`), -1 for none; `triangle`: whether it references the uplo triangle of its matrix alone, so
-// that its copy holds that triangle and the other one stays the caller's.
+// that its copy holds that triangle and the other one stays the caller's, unless the job at `vectors` asks for
+// eigenvectors, which the routine writes over the whole matrix.
 struct matrix_arguments {
   int uplo, rows, cols, a, lda, lwork, side = -1, cols_right = -1;
   bool matrix = true;
   int work = -1;
   bool work_lower = false;
   bool triangle = false;
+  int vectors = -1;
 };
 constexpr matrix_arguments arguments_of(reads_past k) {
   switch (k) {
     case reads_past::potri: return {0, 1, 1, 2, 3, -1, -1, -1, true, -1, false, true};
-    case reads_past::hetrd: return {0, 1, 1, 2, 3, 8, -1, -1, true, 7};
-    case reads_past::heev: return {1, 2, 2, 3, 4, 7, -1, -1, true, 6};
-    case reads_past::heevd: return {1, 2, 2, 3, 4, 7, -1, -1, true, 6};
-    case reads_past::heevx: return {2, 3, 3, 4, 5, 16, -1, -1, true, 15};
-    case reads_past::hegvd: return {2, 3, 3, 4, 5, 10, -1, -1, true, 9};
-    case reads_past::hegvx: return {3, 4, 4, 5, 6, 19, -1, -1, true, 18};
+    case reads_past::hetrd: return {0, 1, 1, 2, 3, 8, -1, -1, true, 7, false, true};
+    case reads_past::heev: return {1, 2, 2, 3, 4, 7, -1, -1, true, 6, false, true, 0};
+    case reads_past::heevd: return {1, 2, 2, 3, 4, 7, -1, -1, true, 6, false, true, 0};
+    case reads_past::heevx: return {2, 3, 3, 4, 5, 16, -1, -1, true, 15, false, true};
+    case reads_past::hegvd: return {2, 3, 3, 4, 5, 10, -1, -1, true, 9, false, true, 1};
+    case reads_past::hegvx: return {3, 4, 4, 5, 6, 19, -1, -1, true, 18, false, true};
     case reads_past::gebrd: return {-1, 0, 1, 2, 3, 9};
     case reads_past::gesvd: return {-1, 2, 3, 4, 5, 12};
     case reads_past::gerqf: return {-1, 0, 1, 2, 3, 6};
@@ -508,6 +510,11 @@ auto with_room(F routine) {
           const char* uplo = std::get<at.uplo>(list);
           upper = uplo != nullptr && (*uplo | 0x20) == 'u';
         }
+        bool triangle = at.triangle;
+        if constexpr (at.vectors >= 0) {
+          const char* job = std::get<at.vectors>(list);
+          triangle = triangle && job != nullptr && (*job | 0x20) != 'v';
+        }
         // The copies of the call; without the memory for one, the host library does not run: the copies made so
         // far are dropped unwritten and the call fails for want of memory.
         std::optional<room_copy<T>> rooms[4];
@@ -533,7 +540,7 @@ auto with_room(F routine) {
           if (pad) copy_ld = svd_ld(copy_ld, cols, sizeof(T));
           room_copy<T>& room = rooms[used].emplace(matrix, std::size_t(*ld), std::size_t(rows), std::size_t(cols),
                                                    std::size_t(copy_ld), spare ? std::size_t(rows) : 0, copy_in,
-                                                   at.triangle && upper);
+                                                   triangle && upper);
           if (!room.held()) {
             if (spare) cannot_run();
             // A copy that only spares the caches: the call is as right on the caller's matrix.
