@@ -97,9 +97,11 @@ fi
 # run them as this pass would.
 skip_once=(-LE '^(simulated|once)$')
 run_suites "$build" "emulated GPU (default device)" "" SYCL_STANDIN_DEVICE=gpu
-skip_once=(-LE '^(simulated|once|explicit_devices)$')
+skip_once=(-LE '^(simulated|once|explicit_devices|emulated_only)$')
 run_suites "$build" "CPU device as default" "" SYCL_STANDIN_DEVICE=cpu
-skip_once=()
+# `emulated_only`: suites of minutes that the emulated-GPU pass has run (the footprint suites' code-6 runs and the
+# reach suites), left out of the other passes.
+skip_once=(-LE '^emulated_only$')
 # Shuffle mode also holds one ready command in 32 back for up to 20 ms: a command that runs late (a worker preempted
 # on a busy machine) is what a short random delay never shows, and it is overtaken by a longer chain that does not
 # wait for it. A test that waited for one of two copies alone on an out-of-order queue failed only rarely without
