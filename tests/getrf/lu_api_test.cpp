@@ -111,18 +111,18 @@ TYPED_TEST(LuApi, ArgumentErrorsNameTheirPosition) {
 
 // The queries answer the layout: the info slot alone below the thresholds and on a CPU device, the
 // device work area in front of it above them, sized by the widest panel the matrix has: a wide matrix
-// of 10 rows has panels of 10 columns (on code 6's wide layout too: two halves of a 10 x 10 panel and
-// its 10 pivots), not of 96, 128, 256.
+// of 10 rows has panels of 10 columns (on code 6's wide layout too: one half, a 10 x 10 panel and its 10
+// pivots, since that panel is the whole matrix), not of 96, 128, 256.
 TYPED_TEST(LuApi, ScratchpadQueries) {
   using T = TypeParam;
   sycl::queue q = make_queue(device_kind::gpu);
   const long s = slot<T>;
   // A run where the emulated GPU answers code 6 throughout asks for the wide layout above n = 256: two
   // halves of the first panel (m x w, w its columns: the panel width for n columns, or m when fewer) and
-  // its w pivots.
+  // its w pivots, one half when that panel is the whole matrix (w = m).
   const bool code6 = internal::device_arch(q) == 6;
   const auto panels = [&](long m, long w) {
-    return code6 ? 2 * (m * w + 8 * w / static_cast<long>(sizeof(T))) : m * m;
+    return code6 ? (w < m ? 2 : 1) * (m * w + 8 * w / static_cast<long>(sizeof(T))) : m * m;
   };
   EXPECT_EQ(lapack::getrf_scratchpad_size<T>(q, 300, 256, 300), s);
   EXPECT_EQ(lapack::getrf_scratchpad_size<T>(q, 10, 257, 10), panels(10, 10) + s);
@@ -181,12 +181,13 @@ TYPED_TEST(LuApi, ScratchpadQueries) {
 // Code 6's getrf stages its panels in two halves of the scratchpad, each as wide as the widest panel the
 // matrix takes (the first: 96 columns of a real matrix and 64 of a complex one up to order 2048), so a
 // call on the queried size writes its whole work area: an answer sized for 256-column panels left most
-// of it, and of the pinned host block of the same size, untouched.
+// of it, and of the pinned host block of the same size, untouched. A wide matrix of no more rows than its
+// first panel's columns is that one panel, staged in one half: an answer of two left the second untouched.
 TYPED_TEST(LuApi, OptimizedRoadWritesItsWholeWorkArea) {
   using T = TypeParam;
   sycl::queue q = make_queue(device_kind::gpu);
   tavrin::qorv::gpu::testing::set_architecture(6);
-  for (auto [m, n] : {std::pair<long, long>{300, 300}, {1000, 700}}) {
+  for (auto [m, n] : {std::pair<long, long>{300, 300}, {1000, 700}, {40, 1000}, {64, 300}}) {
     SCOPED_TRACE(::testing::Message() << m << " x " << n);
     const long size = lapack::getrf_scratchpad_size<T>(q, m, n, m), work = size - slot<T>;
     const std::vector<T> a0 = make_matrix<T>(m, n, m, matrix_kind::dominant, 11);

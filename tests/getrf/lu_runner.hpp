@@ -32,8 +32,8 @@ struct work_sizes {
   work_sizes(road r, bool pivoted, long m, long n, long lda) {
     const long k = std::min(m, n);
     if (r == road::optimized) {
-      // Two staging halves on each side, the wide layout of the optimized road.
-      scratch = 2 * internal::getrf_wide_half<T>(m, n);
+      // Two staging halves on each side (one for a single panel), the wide layout of the optimized road.
+      scratch = internal::getrf_wide_halves<T>(m, n) * internal::getrf_wide_half<T>(m, n);
       host = std::max(scratch, internal::getrf_panel_host_size<T>(m, n));
     } else if (r == road::blocked) {
       if (pivoted) {

@@ -113,6 +113,15 @@ std::int64_t getrf_wide_half(std::int64_t m, std::int64_t n) {
   return utility::checked_sum(int64_region<T>(utility::checked_product(m, w)), int64_elements<T>(w));
 }
 
+// Staging halves of the wide layout a matrix takes: two, which its panels alternate in, or one when its
+// first panel is the whole factorization (no more rows than that panel has columns), whose second half
+// nothing would touch.
+template <typename T>
+std::int64_t getrf_wide_halves(std::int64_t m, std::int64_t n) {
+  const std::int64_t k = m < n ? m : n;
+  return widest_panel(usm::opt::getrf_panel_width(n, m, is_complex_v<T>), k) < k ? 2 : 1;
+}
+
 // Host workspace of the blocked getrf: the first panel (m rows, w = min(nb, min(m, n)) columns,
 // leading dimension m), then w pivots and the panel's info value as 64-bit integers.
 template <typename T>
@@ -139,7 +148,8 @@ struct getrf_plan;
 
 // The road table of getrf on USM where it takes a blocked road (getrf_blocked): the blocked bodies
 // (each given the call's plan, whose steps' plans it reads) and whether a body stages its panels in the
-// wide layout (two halves on each side, each the widest panel and its pivots: getrf_wide_half).
+// wide layout (two halves on each side, or one for a single panel, each the widest panel and its pivots:
+// getrf_wide_half, getrf_wide_halves).
 struct getrf_roads {
   static constexpr const char* routine = "getrf";
   struct sizes {
@@ -163,8 +173,8 @@ struct getrf_roads {
 //        (m x min(getrf_block_size<T>(n), m, n)) of host workspace and no device work area (each panel
 //        goes between the matrix and the host workspace straight), or the body the road table holds for
 //        the device's architecture code (code 6: opt::getrf, with look-ahead, and its wide layout of two
-//        staging halves, getrf_wide_half, on the device and on the host). Only a blocked road asks the
-//        architecture.
+//        staging halves, getrf_wide_half, on the device and on the host; one where the first panel is
+//        the whole factorization, getrf_wide_halves). Only a blocked road asks the architecture.
 //   Buffers: a CPU device, n <= 256 and a narrow matrix take a host task; else the blocked reference
 //        with one panel of device work. No host workspace; the architecture is never asked.
 // The steps of the blocked roads: their GPU BLAS calls (the LU style) and their forward row
@@ -201,7 +211,7 @@ struct getrf_plan {
     if (cpu) return;  // the host task
     if (blocked) entry = find_road<getrf_roads, T>(arch, {m, n, lda});
     const bool wide = entry != nullptr && entry->body.wide;
-    work = blocked && wide ? utility::checked_product(2, getrf_wide_half<T>(m, n)) : 0;
+    work = blocked && wide ? utility::checked_product(getrf_wide_halves<T>(m, n), getrf_wide_half<T>(m, n)) : 0;
     // The wide layout's host block is a superset of the panel's.
     const std::int64_t panel = getrf_panel_host_size<T>(m, n);
     host_len = !blocked ? getrf_host_copy_size<T>(m, n, lda) : (wide && work > panel ? work : panel);
