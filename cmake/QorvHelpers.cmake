@@ -84,13 +84,13 @@ endfunction()
 
 # _qorv_scan_tests(): at the end of the current folder, reads its tests (a test's properties can be read and set
 # only in its own folder): records those whose environment or command sets LD_PRELOAD, for qorv_one_library_copy,
-# which runs when every folder is done; and gives each test labelled once or simulated a COST from its time-out.
-# CTest starts the costliest tests first, by what it measured of their earlier runs in the build folder, and a
-# test it has not measured costs nothing and starts last: in run.sh's shuffle pass, on a cold run, those are the
-# suites that run in that pass alone, the longest of them (the simulated suites) ending a two-core run by
-# themselves. Their cost is a tenth of their time-out (a suite's time-out is a few times its length); the
-# others keep CTest's measure (a COST set wins over it). Called by the helpers that register tests, once per
-# folder.
+# which runs when every folder is done; and gives each test labelled once, simulated or emulated_only a COST from
+# its time-out. CTest starts the costliest tests first, by what it measured of their earlier runs in the build
+# folder, and a test it has not measured costs nothing and starts last: on a cold run, those are the suites that
+# run in one pass alone, the longest of them ending a two-core pass by themselves (the simulated suites in
+# run.sh's shuffle pass, the reach suites in its emulated-GPU pass). Their cost is a tenth of their time-out (a
+# suite's time-out is a few times its length); the others keep CTest's measure (a COST set wins over it). Called
+# by the helpers that register tests, once per folder.
 function(_qorv_scan_tests)
   get_property(scanned DIRECTORY PROPERTY QORV_TESTS_SCANNED)
   if(NOT scanned)
@@ -110,7 +110,7 @@ function(_qorv_folder_tests)
     get_test_property(${test} COST cost)
     get_test_property(${test} TIMEOUT timeout)
     get_test_property(${test} LABELS labels)
-    if(NOT cost AND timeout AND ("once" IN_LIST labels OR "simulated" IN_LIST labels))
+    if(NOT cost AND timeout AND ("once" IN_LIST labels OR "simulated" IN_LIST labels OR "emulated_only" IN_LIST labels))
       math(EXPR cost "${timeout} / 10")
       set_tests_properties(${test} PROPERTIES COST ${cost})
     endif()
