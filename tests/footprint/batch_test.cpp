@@ -7,7 +7,7 @@
 #include <tavrin/qorv/lapack/internal_kernels.hpp>
 
 #include "../common/element_types.hpp"
-#include "kit.hpp"
+#include "../common/footprint_kit.hpp"
 
 namespace lapack = tavrin::qorv::lapack;
 using tavrin::qorv::diag;
@@ -49,16 +49,7 @@ std::function<std::vector<T>(I)> dominant_of(I m, I n, unsigned seed) {
 
 template <typename T>
 std::function<std::vector<T>(I)> factor_of(I n, unsigned seed) {
-  return [=](I k) {
-    std::vector<T> v = footprint::dominant<T>(n, n, seed + static_cast<unsigned>(k));
-    for (I i = 0; i < n; ++i) v[i + i * n] = T(std::abs(v[i + i * n]));
-    return v;
-  };
-}
-
-template <typename T>
-sycl::buffer<T> first(sycl::buffer<T>& b, I size) {
-  return sycl::buffer<T>(b, sycl::id<1>(0), sycl::range<1>(std::max<I>(size, 1)));
+  return [=](I k) { return footprint::factor<T>(n, seed + static_cast<unsigned>(k)); };
 }
 
 // ---- strided LU
@@ -74,24 +65,11 @@ call_case<T> getrf_strided(sycl::queue& q, bool pivoted, I m, I n, I count) {
   c.values.push_back(
       members<T>("a", count, m, n, lda, stride, dominant_of<T>(m, n, 40), footprint::whole(part::written)));
   c.values.push_back(footprint::scratchpad<T>(size));
-  if (pivoted) c.integers.push_back(pivot_runs(count, k, sp, false, 0));
-  c.on_usm = [=](sycl::queue& q, const std::vector<T*>& v, const std::vector<I*>& p) {
-    return footprint::info_of([&] {
-      if (pivoted)
-        lapack::getrf_batch(q, m, n, v[0], lda, stride, p[0], sp, count, v[1], size).wait_and_throw();
-      else
-        lapack::getrfnp_batch(q, m, n, v[0], lda, stride, count, v[1], size).wait_and_throw();
-    });
-  };
-  c.on_buffers = [=](sycl::queue& q, std::vector<sycl::buffer<T>>& v, std::vector<sycl::buffer<I>>& p) {
-    sycl::buffer<T> s = first(v[1], size);
-    return footprint::info_of([&] {
-      if (pivoted)
-        lapack::getrf_batch(q, m, n, v[0], lda, stride, p[0], sp, count, s, size);
-      else
-        lapack::getrfnp_batch(q, m, n, v[0], lda, stride, count, s, size);
-    });
-  };
+  if (pivoted) c.others.push_back(pivot_runs(count, k, sp, false, 0));
+  footprint::calls(c, 1, size, [=](sycl::queue& q, auto& v, auto& p, auto s) {
+    if (pivoted) return lapack::getrf_batch(q, m, n, v[0], lda, stride, p[0], sp, count, s, size);
+    return lapack::getrfnp_batch(q, m, n, v[0], lda, stride, count, s, size);
+  });
   return c;
 }
 
@@ -107,24 +85,11 @@ call_case<T> getrs_strided(sycl::queue& q, bool pivoted, transpose t, I n, I nrh
   c.values.push_back(members<T>("b", count, n, nrhs, ldb, sb, dominant_of<T>(n, nrhs, 60),
                                 footprint::whole(part::written)));
   c.values.push_back(footprint::scratchpad<T>(size));
-  if (pivoted) c.integers.push_back(pivot_runs(count, n, sp, true, 7));
-  c.on_usm = [=](sycl::queue& q, const std::vector<T*>& v, const std::vector<I*>& p) {
-    return footprint::info_of([&] {
-      if (pivoted)
-        lapack::getrs_batch(q, t, n, nrhs, v[0], lda, sa, p[0], sp, v[1], ldb, sb, count, v[2], size).wait_and_throw();
-      else
-        lapack::getrsnp_batch(q, t, n, nrhs, v[0], lda, sa, v[1], ldb, sb, count, v[2], size).wait_and_throw();
-    });
-  };
-  c.on_buffers = [=](sycl::queue& q, std::vector<sycl::buffer<T>>& v, std::vector<sycl::buffer<I>>& p) {
-    sycl::buffer<T> s = first(v[2], size);
-    return footprint::info_of([&] {
-      if (pivoted)
-        lapack::getrs_batch(q, t, n, nrhs, v[0], lda, sa, p[0], sp, v[1], ldb, sb, count, s, size);
-      else
-        lapack::getrsnp_batch(q, t, n, nrhs, v[0], lda, sa, v[1], ldb, sb, count, s, size);
-    });
-  };
+  if (pivoted) c.others.push_back(pivot_runs(count, n, sp, true, 7));
+  footprint::calls(c, 2, size, [=](sycl::queue& q, auto& v, auto& p, auto s) {
+    if (pivoted) return lapack::getrs_batch(q, t, n, nrhs, v[0], lda, sa, p[0], sp, v[1], ldb, sb, count, s, size);
+    return lapack::getrsnp_batch(q, t, n, nrhs, v[0], lda, sa, v[1], ldb, sb, count, s, size);
+  });
   return c;
 }
 
@@ -142,24 +107,11 @@ call_case<T> getri_strided(sycl::queue& q, bool in_place, I n, I count) {
   if (!in_place)
     c.values.push_back(members<T>("ainv", count, n, n, ldi, si, dominant_of<T>(n, n, 80),
                                   footprint::whole(part::output)));
-  c.integers.push_back(pivot_runs(count, n, sp, true, 8));
-  c.on_usm = [=](sycl::queue& q, const std::vector<T*>& v, const std::vector<I*>& p) {
-    return footprint::info_of([&] {
-      if (in_place)
-        lapack::getri_batch(q, n, v[0], lda, sa, p[0], sp, count, v[1], size).wait_and_throw();
-      else
-        lapack::getri_batch(q, n, v[0], lda, sa, p[0], sp, v[2], ldi, si, count, v[1], size).wait_and_throw();
-    });
-  };
-  c.on_buffers = [=](sycl::queue& q, std::vector<sycl::buffer<T>>& v, std::vector<sycl::buffer<I>>& p) {
-    sycl::buffer<T> s = first(v[1], size);
-    return footprint::info_of([&] {
-      if (in_place)
-        lapack::getri_batch(q, n, v[0], lda, sa, p[0], sp, count, s, size);
-      else
-        lapack::getri_batch(q, n, v[0], lda, sa, p[0], sp, v[2], ldi, si, count, s, size);
-    });
-  };
+  c.others.push_back(pivot_runs(count, n, sp, true, 8));
+  footprint::calls(c, 1, size, [=](sycl::queue& q, auto& v, auto& p, auto s) {
+    if (in_place) return lapack::getri_batch(q, n, v[0], lda, sa, p[0], sp, count, s, size);
+    return lapack::getri_batch(q, n, v[0], lda, sa, p[0], sp, v[2], ldi, si, count, s, size);
+  });
   return c;
 }
 
@@ -192,7 +144,7 @@ call_case<T> laswp_strided(I incx) {
   std::mt19937 gen(11);
   for (I k = 0; k < count; ++k)
     for (I j = k1; j <= k2; ++j) p.set(k * sp + j - 1, part::read, j + static_cast<I>(gen() % unsigned(lda - j + 1)));
-  c.integers.push_back(std::move(p));
+  c.others.push_back(std::move(p));
   c.on_usm = [=](sycl::queue& q, const std::vector<T*>& v, const std::vector<I*>& i) {
     sycl::event done;
     interchanges<T>::run(q, std::vector<sycl::event>{}, &done, n, v[0], I{0}, lda, stride, k1, k2, i[0], I{0}, sp,
@@ -279,7 +231,7 @@ call_case<T> getrf_grouped(sycl::queue& q, bool pivoted, const groups& gs) {
   call_case<T> c{std::string(pivoted ? "getrf" : "getrfnp") + "_batch grouped" + gs.text(), {}, {}, {}, {}};
   c.values.push_back(group_members<T>("a", gs, 0, 90, part::written));
   c.values.push_back(footprint::scratchpad<T>(size));
-  if (pivoted) c.integers.push_back(group_pivots(gs, false, 0));
+  if (pivoted) c.others.push_back(group_pivots(gs, false, 0));
   c.on_usm = [=](sycl::queue& q, const std::vector<T*>& v, const std::vector<I*>& p) {
     I total = 0;
     const std::vector<I> at = gs.offsets(false, total), pat = gs.offsets(true, total);
@@ -319,7 +271,7 @@ call_case<T> getrs_grouped(sycl::queue& q, const groups& gs, transpose t, I nrhs
   c.values.push_back(group_members<T>("a", gs, 0, 100, part::read));
   c.values.push_back(group_members<T>("b", gs, nrhs, 110, part::written));
   c.values.push_back(footprint::scratchpad<T>(size));
-  c.integers.push_back(group_pivots(gs, true, 9));
+  c.others.push_back(group_pivots(gs, true, 9));
   c.on_usm = [=](sycl::queue& q, const std::vector<T*>& v, const std::vector<I*>& p) {
     I total = 0;
     const std::vector<I> at = gs.offsets(false, total), pat = gs.offsets(true, total);
@@ -353,7 +305,7 @@ call_case<T> getri_grouped(sycl::queue& q, const groups& gs, bool geinv) {
   call_case<T> c{std::string(geinv ? "geinv_batch" : "getri_batch grouped") + gs.text(), {}, {}, {}, {}};
   c.values.push_back(group_members<T>("a", gs, 0, 120, part::written));
   c.values.push_back(footprint::scratchpad<T>(size));
-  if (!geinv) c.integers.push_back(group_pivots(gs, true, 10));
+  if (!geinv) c.others.push_back(group_pivots(gs, true, 10));
   c.on_usm = [=](sycl::queue& q, const std::vector<T*>& v, const std::vector<I*>& p) {
     I total = 0;
     const std::vector<I> at = gs.offsets(false, total), pat = gs.offsets(true, total);
@@ -385,13 +337,9 @@ call_case<T> potrf_strided(sycl::queue& q, uplo u, I n, I count) {
                                 [=](I k) { return footprint::positive_definite<T>(n, 130 + unsigned(k)); },
                                 footprint::triangle(letter(u), part::written, false, lapack::is_complex_v<T>)));
   c.values.push_back(footprint::scratchpad<T>(size));
-  c.on_usm = [=](sycl::queue& q, const std::vector<T*>& v, const std::vector<I*>&) {
-    return footprint::info_of([&] { lapack::potrf_batch(q, u, n, v[0], lda, stride, count, v[1], size).wait_and_throw(); });
-  };
-  c.on_buffers = [=](sycl::queue& q, std::vector<sycl::buffer<T>>& v, std::vector<sycl::buffer<I>>&) {
-    sycl::buffer<T> s = first(v[1], size);
-    return footprint::info_of([&] { lapack::potrf_batch(q, u, n, v[0], lda, stride, count, s, size); });
-  };
+  footprint::calls(c, 1, size, [=](sycl::queue& q, auto& v, auto&, auto s) {
+    return lapack::potrf_batch(q, u, n, v[0], lda, stride, count, s, size);
+  });
   return c;
 }
 
@@ -405,15 +353,9 @@ call_case<T> potrs_strided(sycl::queue& q, uplo u, I n, I nrhs, I count) {
   c.values.push_back(members<T>("b", count, n, nrhs, ldb, sb, dominant_of<T>(n, nrhs, 150),
                                 footprint::whole(part::written)));
   c.values.push_back(footprint::scratchpad<T>(size));
-  c.on_usm = [=](sycl::queue& q, const std::vector<T*>& v, const std::vector<I*>&) {
-    return footprint::info_of([&] {
-      lapack::potrs_batch(q, u, n, nrhs, v[0], lda, sa, v[1], ldb, sb, count, v[2], size).wait_and_throw();
-    });
-  };
-  c.on_buffers = [=](sycl::queue& q, std::vector<sycl::buffer<T>>& v, std::vector<sycl::buffer<I>>&) {
-    sycl::buffer<T> s = first(v[2], size);
-    return footprint::info_of([&] { lapack::potrs_batch(q, u, n, nrhs, v[0], lda, sa, v[1], ldb, sb, count, s, size); });
-  };
+  footprint::calls(c, 2, size, [=](sycl::queue& q, auto& v, auto&, auto s) {
+    return lapack::potrs_batch(q, u, n, nrhs, v[0], lda, sa, v[1], ldb, sb, count, s, size);
+  });
   return c;
 }
 
@@ -501,62 +443,52 @@ TYPED_TEST(BatchFootprint, Lu) {
   using T = TypeParam;
   const groups gs{{5, 20, 40}, {2, 3, 1}}, many{{16, 32, 7, 48, 64, 100}, {2, 2, 1, 2, 2, 1}},
                small{{5, 12, 16}, {3, 2, 2}}, narrow{{5, 20, 32}, {2, 3, 2}};
-  for (const auto d : qorv_test::both_devices) {
-    sycl::queue q = qorv_test::make_queue(d);
-    for (const footprint::layout& l : footprint::layouts) {
-      footprint::current = l;
-      SCOPED_TRACE(footprint::name_of(l));
-      std::vector<call_case<T>> cases;
-      for (const bool pivoted : {true, false}) {
-        for (const auto& mn : std::vector<std::pair<I, I>>{{8, 8},   {16, 16}, {20, 20},   {32, 32}, {33, 33}, {48, 48},
-                                                           {64, 64}, {70, 70}, {100, 100}, {24, 13}, {13, 24}})
-          cases.push_back(getrf_strided<T>(q, pivoted, mn.first, mn.second, 3));
-        // Enough matrices that a work-group each would not fill the device: the fixed-order kernels of code 6.
-        if (pivoted && footprint::first_layout())
-          for (const I n : {48, 64}) cases.push_back(getrf_strided<T>(q, pivoted, n, n, 400));
-        cases.push_back(getrf_grouped<T>(q, pivoted, gs));
-        cases.push_back(getrf_grouped<T>(q, pivoted, many));
-        for (const auto t : {transpose::nontrans, transpose::trans, transpose::conjtrans})
-          for (const I n : {8, 40}) cases.push_back(getrs_strided<T>(q, pivoted, t, n, 3, 3));
-      }
+  footprint::check_on_both_devices([&](sycl::queue& q) {
+    std::vector<call_case<T>> cases;
+    for (const bool pivoted : {true, false}) {
+      for (const auto& mn : std::vector<std::pair<I, I>>{{8, 8},   {16, 16}, {20, 20},   {32, 32}, {33, 33}, {48, 48},
+                                                         {64, 64}, {70, 70}, {100, 100}, {24, 13}, {13, 24}})
+        cases.push_back(getrf_strided<T>(q, pivoted, mn.first, mn.second, 3));
+      // Enough matrices that a work-group each would not fill the device: the fixed-order kernels of code 6.
+      if (pivoted && footprint::first_layout())
+        for (const I n : {48, 64}) cases.push_back(getrf_strided<T>(q, pivoted, n, n, 400));
+      cases.push_back(getrf_grouped<T>(q, pivoted, gs));
+      cases.push_back(getrf_grouped<T>(q, pivoted, many));
       for (const auto t : {transpose::nontrans, transpose::trans, transpose::conjtrans})
-        for (const groups& g : {gs, small, narrow}) cases.push_back(getrs_grouped<T>(q, g, t, 3));
-      for (const I n : {8, 40}) {
-        cases.push_back(getri_strided<T>(q, true, n, 3));
-        cases.push_back(getri_strided<T>(q, false, n, 3));
-      }
-      for (const I incx : {1, -1}) cases.push_back(laswp_strided<T>(incx));
-      for (const groups& g : {gs, small, narrow, many}) {
-        cases.push_back(getri_grouped<T>(q, g, false));
-        cases.push_back(getri_grouped<T>(q, g, true));
-      }
-      footprint::check_all(q, cases);
+        for (const I n : {8, 40}) cases.push_back(getrs_strided<T>(q, pivoted, t, n, 3, 3));
     }
-  }
+    for (const auto t : {transpose::nontrans, transpose::trans, transpose::conjtrans})
+      for (const groups& g : {gs, small, narrow}) cases.push_back(getrs_grouped<T>(q, g, t, 3));
+    for (const I n : {8, 40}) {
+      cases.push_back(getri_strided<T>(q, true, n, 3));
+      cases.push_back(getri_strided<T>(q, false, n, 3));
+    }
+    for (const I incx : {1, -1}) cases.push_back(laswp_strided<T>(incx));
+    for (const groups& g : {gs, small, narrow, many}) {
+      cases.push_back(getri_grouped<T>(q, g, false));
+      cases.push_back(getri_grouped<T>(q, g, true));
+    }
+    return cases;
+  });
 }
 
 // potrf_batch: one work-item per matrix up to order 64, the blocked driver above.
 TYPED_TEST(BatchFootprint, CholeskyAndTriangular) {
   using T = TypeParam;
   const groups gs{{5, 20, 80}, {2, 3, 1}};
-  for (const auto d : qorv_test::both_devices) {
-    sycl::queue q = qorv_test::make_queue(d);
-    for (const footprint::layout& l : footprint::layouts) {
-      footprint::current = l;
-      SCOPED_TRACE(footprint::name_of(l));
-      std::vector<call_case<T>> cases;
-      for (const auto u : {uplo::lower, uplo::upper}) {
-        for (const I n : {8, 40, 80}) cases.push_back(potrf_strided<T>(q, u, n, 3));
-        for (const I n : {8, 40}) cases.push_back(potrs_strided<T>(q, u, n, 3, 3));
-        cases.push_back(triangle_grouped<T>(q, "potrf_batch", gs, u, transpose::nontrans, diag::nonunit, 0));
-        cases.push_back(triangle_grouped<T>(q, "potrs_batch", gs, u, transpose::nontrans, diag::nonunit, 3));
-        for (const auto t : {transpose::nontrans, transpose::conjtrans})
-          for (const auto dg : {diag::nonunit, diag::unit})
-            cases.push_back(triangle_grouped<T>(q, "trtrs_batch", gs, u, t, dg, 3));
-      }
-      footprint::check_all(q, cases);
+  footprint::check_on_both_devices([&](sycl::queue& q) {
+    std::vector<call_case<T>> cases;
+    for (const auto u : {uplo::lower, uplo::upper}) {
+      for (const I n : {8, 40, 80}) cases.push_back(potrf_strided<T>(q, u, n, 3));
+      for (const I n : {8, 40}) cases.push_back(potrs_strided<T>(q, u, n, 3, 3));
+      cases.push_back(triangle_grouped<T>(q, "potrf_batch", gs, u, transpose::nontrans, diag::nonunit, 0));
+      cases.push_back(triangle_grouped<T>(q, "potrs_batch", gs, u, transpose::nontrans, diag::nonunit, 3));
+      for (const auto t : {transpose::nontrans, transpose::conjtrans})
+        for (const auto dg : {diag::nonunit, diag::unit})
+          cases.push_back(triangle_grouped<T>(q, "trtrs_batch", gs, u, t, dg, 3));
     }
-  }
+    return cases;
+  });
 }
 
 }  // namespace

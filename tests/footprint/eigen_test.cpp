@@ -4,7 +4,7 @@
 // are the call's own allocations, not checked here.
 #include <tavrin/qorv/lapack.hpp>
 
-#include "kit.hpp"
+#include "../common/footprint_kit.hpp"
 
 namespace lapack = tavrin::qorv::lapack;
 using tavrin::qorv::job;

@@ -11,7 +11,7 @@
 #include <tavrin/qorv/lapack.hpp>
 
 #include "../common/element_types.hpp"
-#include "kit.hpp"
+#include "../common/footprint_kit.hpp"
 
 namespace lapack = tavrin::qorv::lapack;
 using qorv_test::omp::cpu_interop;
@@ -53,13 +53,6 @@ array<J> runs(const char* name, I count, I n, I stride, bool given, unsigned see
   return p;
 }
 
-template <typename T>
-std::vector<T> factor_values(I n, unsigned seed) {
-  std::vector<T> v = footprint::dominant<T>(n, n, seed);
-  for (I i = 0; i < n; ++i) v[i + i * n] = T(std::abs(v[i + i * n]));
-  return v;
-}
-
 // The cases of one precision and width; io is the interop object every call takes.
 template <typename T, typename J>
 std::vector<call_case<T, J>> entry_cases(void* io) {
@@ -75,15 +68,15 @@ std::vector<call_case<T, J>> entry_cases(void* io) {
     const I m = mn.first, n = mn.second, lda = m + footprint::gap(3), k = std::min(m, n);
     auto& c = add("getrf " + std::to_string(m) + "x" + std::to_string(n));
     c.values.push_back(operand<T>("a", m, n, lda, footprint::dominant<T>(m, n, 3), footprint::whole(part::written)));
-    c.integers.push_back(runs<J>("ipiv", 1, k, k, false));
-    c.integers.push_back(runs<J>("info", 1, 1, 1, false));
+    c.others.push_back(runs<J>("ipiv", 1, k, k, false));
+    c.others.push_back(runs<J>("info", 1, 1, 1, false));
     c.on_usm = [=](sycl::queue&, const std::vector<T*>& v, const std::vector<J*>& i) {
       c_getrf(p, w, m, n, v[0], lda, i[0], i[1], io);
       return I{0};
     };
     auto& d = add("getrfnp " + std::to_string(m) + "x" + std::to_string(n));
     d.values.push_back(operand<T>("a", m, n, lda, footprint::dominant<T>(m, n, 4), footprint::whole(part::written)));
-    d.integers.push_back(runs<J>("info", 1, 1, 1, false));
+    d.others.push_back(runs<J>("info", 1, 1, 1, false));
     d.on_usm = [=](sycl::queue&, const std::vector<T*>& v, const std::vector<J*>& i) {
       c_getrfnp(p, w, m, n, v[0], lda, i[0], io);
       return I{0};
@@ -104,8 +97,8 @@ std::vector<call_case<T, J>> entry_cases(void* io) {
     auto& c = add("getri n=" + std::to_string(n));
     c.values.push_back(operand<T>("a", n, n, lda, footprint::dominant<T>(n, n, 5), footprint::whole(part::written)));
     c.values.push_back(footprint::scratchpad<T>(answer, 32));
-    c.integers.push_back(runs<J>("ipiv", 1, n, n, true, 6));
-    c.integers.push_back(runs<J>("info", 1, 1, 1, false));
+    c.others.push_back(runs<J>("ipiv", 1, n, n, true, 6));
+    c.others.push_back(runs<J>("info", 1, 1, 1, false));
     c.on_usm = [=](sycl::queue&, const std::vector<T*>& v, const std::vector<J*>& i) {
       c_getri(p, w, n, v[0], lda, i[0], v[1], answer, i[1], io);
       return I{0};
@@ -115,8 +108,8 @@ std::vector<call_case<T, J>> entry_cases(void* io) {
       s.values.push_back(operand<T>("a", n, n, lda, footprint::dominant<T>(n, n, 7), footprint::whole(part::read)));
       s.values.push_back(
           operand<T>("b", n, nrhs, ldb, footprint::dominant<T>(n, nrhs, 8), footprint::whole(part::written)));
-      s.integers.push_back(runs<J>("ipiv", 1, n, n, true, 9));
-      s.integers.push_back(runs<J>("info", 1, 1, 1, false));
+      s.others.push_back(runs<J>("ipiv", 1, n, n, true, 9));
+      s.others.push_back(runs<J>("info", 1, 1, 1, false));
       s.on_usm = [=](sycl::queue&, const std::vector<T*>& v, const std::vector<J*>& i) {
         c_getrs(p, w, t, n, nrhs, v[0], lda, i[0], v[1], ldb, i[1], io);
         return I{0};
@@ -136,15 +129,15 @@ std::vector<call_case<T, J>> entry_cases(void* io) {
     };
     auto& f = add("getrf_batch_strided n=" + std::to_string(n));
     f.values.push_back(members("a", n, n, lda, sa, 10, part::written));
-    f.integers.push_back(runs<J>("ipiv", count, n, sp, false));
-    f.integers.push_back(runs<J>("info", 1, count, count, false));
+    f.others.push_back(runs<J>("ipiv", count, n, sp, false));
+    f.others.push_back(runs<J>("info", 1, count, count, false));
     f.on_usm = [=](sycl::queue&, const std::vector<T*>& v, const std::vector<J*>& i) {
       c_getrf_batch_strided(p, w, n, n, v[0], lda, sa, i[0], sp, count, i[1], io);
       return I{0};
     };
     auto& g = add("getrfnp_batch_strided n=" + std::to_string(n));
     g.values.push_back(members("a", n, n, lda, sa, 11, part::written));
-    g.integers.push_back(runs<J>("info", 1, count, count, false));
+    g.others.push_back(runs<J>("info", 1, count, count, false));
     g.on_usm = [=](sycl::queue&, const std::vector<T*>& v, const std::vector<J*>& i) {
       c_getrfnp_batch_strided(p, w, n, n, v[0], lda, sa, count, i[0], io);
       return I{0};
@@ -153,8 +146,8 @@ std::vector<call_case<T, J>> entry_cases(void* io) {
       auto& s = add(std::string("getrs_batch_strided ") + t + " n=" + std::to_string(n));
       s.values.push_back(members("a", n, n, lda, sa, 12, part::read));
       s.values.push_back(members("b", n, 2, ldb, sb, 13, part::written));
-      s.integers.push_back(runs<J>("ipiv", count, n, sp, true, 14));
-      s.integers.push_back(runs<J>("info", 1, count, count, false));
+      s.others.push_back(runs<J>("ipiv", count, n, sp, true, 14));
+      s.others.push_back(runs<J>("info", 1, count, count, false));
       s.on_usm = [=](sycl::queue&, const std::vector<T*>& v, const std::vector<J*>& i) {
         c_getrs_batch_strided(p, w, t, n, 2, v[0], lda, sa, i[0], sp, v[1], ldb, sb, count, i[1], io);
         return I{0};
@@ -162,7 +155,7 @@ std::vector<call_case<T, J>> entry_cases(void* io) {
       auto& u = add(std::string("getrsnp_batch_strided ") + t + " n=" + std::to_string(n));
       u.values.push_back(members("a", n, n, lda, sa, 15, part::read));
       u.values.push_back(members("b", n, 2, ldb, sb, 16, part::written));
-      u.integers.push_back(runs<J>("info", 1, count, count, false));
+      u.others.push_back(runs<J>("info", 1, count, count, false));
       u.on_usm = [=](sycl::queue&, const std::vector<T*>& v, const std::vector<J*>& i) {
         c_getrsnp_batch_strided(p, w, t, n, 2, v[0], lda, sa, v[1], ldb, sb, count, i[0], io);
         return I{0};
@@ -171,8 +164,8 @@ std::vector<call_case<T, J>> entry_cases(void* io) {
     auto& o = add("getri_oop_batch_strided n=" + std::to_string(n));
     o.values.push_back(members("a", n, n, lda, sa, 17, part::read));
     o.values.push_back(members("ainv", n, n, ldi, si, 18, part::output));
-    o.integers.push_back(runs<J>("ipiv", count, n, sp, true, 19));
-    o.integers.push_back(runs<J>("info", 1, count, count, false));
+    o.others.push_back(runs<J>("ipiv", count, n, sp, true, 19));
+    o.others.push_back(runs<J>("info", 1, count, count, false));
     o.on_usm = [=](sycl::queue&, const std::vector<T*>& v, const std::vector<J*>& i) {
       c_getri_oop_batch_strided(p, w, n, v[0], lda, sa, i[0], sp, v[1], ldi, si, count, i[1], io);
       return I{0};
@@ -215,8 +208,8 @@ std::vector<call_case<T, J>> entry_cases(void* io) {
     for (const bool pivoted : {true, false}) {
       auto& f = add(std::string(pivoted ? "getrf" : "getrfnp") + "_batch grouped");
       f.values.push_back(members("a", ld, at, total, 30, part::written));
-      if (pivoted) f.integers.push_back(pivots(false));
-      f.integers.push_back(runs<J>("info", 1, count, count, false));
+      if (pivoted) f.others.push_back(pivots(false));
+      f.others.push_back(runs<J>("info", 1, count, count, false));
       f.on_usm = [=](sycl::queue& q, const std::vector<T*>& v, const std::vector<J*>& i) {
         footprint::pointer_table<void*> a(q, at.size()), ip(q, at.size());
         for (std::size_t k = 0; k < at.size(); ++k) {
@@ -233,8 +226,8 @@ std::vector<call_case<T, J>> entry_cases(void* io) {
     auto& o = add("getri_oop_batch grouped");
     o.values.push_back(members("a", ld, at, total, 31, part::read));
     o.values.push_back(members("ainv", ldi, iat, itotal, 32, part::output));
-    o.integers.push_back(pivots(true));
-    o.integers.push_back(runs<J>("info", 1, count, count, false));
+    o.others.push_back(pivots(true));
+    o.others.push_back(runs<J>("info", 1, count, count, false));
     o.on_usm = [=](sycl::queue& q, const std::vector<T*>& v, const std::vector<J*>& i) {
       footprint::pointer_table<const void*> a(q, at.size()), ip(q, at.size());
       footprint::pointer_table<void*> inv(q, at.size());
@@ -254,23 +247,24 @@ std::vector<call_case<T, J>> entry_cases(void* io) {
       auto& f = add(std::string("potrf ") + u + " n=" + std::to_string(n));
       f.values.push_back(operand<T>("a", n, n, lda, footprint::positive_definite<T>(n, 20),
                                     footprint::triangle(u, part::written, false, lapack::is_complex_v<T>)));
-      f.integers.push_back(runs<J>("info", 1, 1, 1, false));
+      f.others.push_back(runs<J>("info", 1, 1, 1, false));
       f.on_usm = [=](sycl::queue&, const std::vector<T*>& v, const std::vector<J*>& i) {
         c_potrf(p, w, u, n, v[0], lda, i[0], io);
         return I{0};
       };
       auto& g = add(std::string("potri ") + u + " n=" + std::to_string(n));
-      g.values.push_back(operand<T>("a", n, n, lda, factor_values<T>(n, 21), footprint::triangle(u, part::written)));
-      g.integers.push_back(runs<J>("info", 1, 1, 1, false));
+      g.values.push_back(
+          operand<T>("a", n, n, lda, footprint::factor<T>(n, 21), footprint::triangle(u, part::written)));
+      g.others.push_back(runs<J>("info", 1, 1, 1, false));
       g.on_usm = [=](sycl::queue&, const std::vector<T*>& v, const std::vector<J*>& i) {
         c_potri(p, w, u, n, v[0], lda, i[0], io);
         return I{0};
       };
       auto& s = add(std::string("potrs ") + u + " n=" + std::to_string(n));
-      s.values.push_back(operand<T>("a", n, n, lda, factor_values<T>(n, 22), footprint::triangle(u, part::read)));
+      s.values.push_back(operand<T>("a", n, n, lda, footprint::factor<T>(n, 22), footprint::triangle(u, part::read)));
       s.values.push_back(
           operand<T>("b", n, nrhs, ldb, footprint::dominant<T>(n, nrhs, 23), footprint::whole(part::written)));
-      s.integers.push_back(runs<J>("info", 1, 1, 1, false));
+      s.others.push_back(runs<J>("info", 1, 1, 1, false));
       s.on_usm = [=](sycl::queue&, const std::vector<T*>& v, const std::vector<J*>& i) {
         c_potrs(p, w, u, n, nrhs, v[0], lda, v[1], ldb, i[0], io);
         return I{0};
@@ -278,8 +272,8 @@ std::vector<call_case<T, J>> entry_cases(void* io) {
       for (const char dg : {'N', 'U'}) {
         auto& t = add(std::string("trtri ") + u + dg + " n=" + std::to_string(n));
         t.values.push_back(
-            operand<T>("a", n, n, lda, factor_values<T>(n, 24), footprint::triangle(u, part::written, dg == 'U')));
-        t.integers.push_back(runs<J>("info", 1, 1, 1, false));
+            operand<T>("a", n, n, lda, footprint::factor<T>(n, 24), footprint::triangle(u, part::written, dg == 'U')));
+        t.others.push_back(runs<J>("info", 1, 1, 1, false));
         t.on_usm = [=](sycl::queue&, const std::vector<T*>& v, const std::vector<J*>& i) {
           c_trtri(p, w, u, dg, n, v[0], lda, i[0], io);
           return I{0};
@@ -287,10 +281,10 @@ std::vector<call_case<T, J>> entry_cases(void* io) {
         for (const char tr : {'N', 'C'}) {
           auto& r = add(std::string("trtrs ") + u + tr + dg + " n=" + std::to_string(n));
           r.values.push_back(
-              operand<T>("a", n, n, lda, factor_values<T>(n, 25), footprint::triangle(u, part::read, dg == 'U')));
+              operand<T>("a", n, n, lda, footprint::factor<T>(n, 25), footprint::triangle(u, part::read, dg == 'U')));
           r.values.push_back(
               operand<T>("b", n, nrhs, ldb, footprint::dominant<T>(n, nrhs, 26), footprint::whole(part::written)));
-          r.integers.push_back(runs<J>("info", 1, 1, 1, false));
+          r.others.push_back(runs<J>("info", 1, 1, 1, false));
           r.on_usm = [=](sycl::queue&, const std::vector<T*>& v, const std::vector<J*>& i) {
             c_trtrs(p, w, u, tr, dg, n, nrhs, v[0], lda, v[1], ldb, i[0], io);
             return I{0};
@@ -314,12 +308,10 @@ TYPED_TEST(OmpFootprint, Entries) {
     void* object = on_cpu ? cpu.get() : io.get();
     const std::initializer_list<footprint::model> usm_only = {footprint::model::shared, footprint::model::device};
     sycl::queue& queue = on_cpu ? cpu.queue() : q;
-    for (const footprint::layout& l : footprint::layouts) {
-      footprint::current = l;
-      SCOPED_TRACE(footprint::name_of(l));
+    footprint::each_layout([&] {
       footprint::check_all(queue, entry_cases<T, int>(object), usm_only);
       footprint::check_all(queue, entry_cases<T, long>(object), usm_only);
-    }
+    });
   }
 }
 

@@ -4,7 +4,7 @@
 #include <tavrin/qorv/lapack.hpp>
 
 #include "../common/element_types.hpp"
-#include "kit.hpp"
+#include "../common/footprint_kit.hpp"
 
 namespace lapack = tavrin::qorv::lapack;
 using tavrin::qorv::diag;
@@ -18,14 +18,6 @@ using footprint::call_case;
 using footprint::I;
 using footprint::letter;
 using footprint::part;
-
-// A triangular factor of order n: a dominant, positive real diagonal, small entries off it.
-template <typename T>
-std::vector<T> factor(I n, unsigned seed) {
-  std::vector<T> v = footprint::dominant<T>(n, n, seed);
-  for (I i = 0; i < n; ++i) v[i + i * n] = T(std::abs(v[i + i * n]));
-  return v;
-}
 
 template <typename T>
 array<T> triangle_matrix(const char* name, uplo u, I n, I ld, const std::vector<T>& v, part p, bool unit,
@@ -42,98 +34,49 @@ array<T> general(const char* name, I m, I n, I ld, const std::vector<T>& v, part
   return a;
 }
 
-
+// potrf, potri and trtri: one triangle written in place and the scratchpad.
 template <typename T>
-call_case<T> potrf_case(sycl::queue& q, uplo u, I n) {
+call_case<T> in_place_case(sycl::queue& q, const char* routine, uplo u, diag dg, I n) {
+  const std::string r = routine;
   const I lda = n + footprint::gap(3);
-  const I size = lapack::potrf_scratchpad_size<T>(q, u, n, lda);
-  call_case<T> c{std::string("potrf ") + letter(u) + " n=" + std::to_string(n), {}, {}, {}, {}};
-  c.values.push_back(triangle_matrix<T>("a", u, n, lda, footprint::positive_definite<T>(n, 21), part::written, false,
-                                        lapack::is_complex_v<T>));
-  c.values.push_back(footprint::scratchpad<T>(size));
-  c.on_usm = [=](sycl::queue& q, const std::vector<T*>& v, const std::vector<I*>&) {
-    return footprint::info_of([&] { lapack::potrf(q, u, n, v[0], lda, v[1], size).wait_and_throw(); });
-  };
-  c.on_buffers = [=](sycl::queue& q, std::vector<sycl::buffer<T>>& v, std::vector<sycl::buffer<I>>&) {
-    sycl::buffer<T> s(v[1], sycl::id<1>(0), sycl::range<1>(size));
-    return footprint::info_of([&] { lapack::potrf(q, u, n, v[0], lda, s, size); });
-  };
-  return c;
-}
-
-template <typename T>
-call_case<T> potri_case(sycl::queue& q, uplo u, I n) {
-  const I lda = n + footprint::gap(3);
-  const I size = lapack::potri_scratchpad_size<T>(q, u, n, lda);
-  call_case<T> c{std::string("potri ") + letter(u) + " n=" + std::to_string(n), {}, {}, {}, {}};
-  c.values.push_back(triangle_matrix<T>("a", u, n, lda, factor<T>(n, 22), part::written, false, false));
-  c.values.push_back(footprint::scratchpad<T>(size));
-  c.on_usm = [=](sycl::queue& q, const std::vector<T*>& v, const std::vector<I*>&) {
-    return footprint::info_of([&] { lapack::potri(q, u, n, v[0], lda, v[1], size).wait_and_throw(); });
-  };
-  c.on_buffers = [=](sycl::queue& q, std::vector<sycl::buffer<T>>& v, std::vector<sycl::buffer<I>>&) {
-    sycl::buffer<T> s(v[1], sycl::id<1>(0), sycl::range<1>(size));
-    return footprint::info_of([&] { lapack::potri(q, u, n, v[0], lda, s, size); });
-  };
-  return c;
-}
-
-template <typename T>
-call_case<T> potrs_case(sycl::queue& q, uplo u, I n, I nrhs) {
-  const I lda = n + footprint::gap(3), ldb = n + footprint::gap(5);
-  const I size = lapack::potrs_scratchpad_size<T>(q, u, n, nrhs, lda, ldb);
-  call_case<T> c{std::string("potrs ") + letter(u) + " n=" + std::to_string(n) + " nrhs=" + std::to_string(nrhs),
-                 {}, {}, {}, {}};
-  c.values.push_back(triangle_matrix<T>("a", u, n, lda, factor<T>(n, 23), part::read, false, false));
-  c.values.push_back(general<T>("b", n, nrhs, ldb, footprint::dominant<T>(n, nrhs, 24), part::written));
-  c.values.push_back(footprint::scratchpad<T>(size));
-  c.on_usm = [=](sycl::queue& q, const std::vector<T*>& v, const std::vector<I*>&) {
-    return footprint::info_of([&] { lapack::potrs(q, u, n, nrhs, v[0], lda, v[1], ldb, v[2], size).wait_and_throw(); });
-  };
-  c.on_buffers = [=](sycl::queue& q, std::vector<sycl::buffer<T>>& v, std::vector<sycl::buffer<I>>&) {
-    sycl::buffer<T> s(v[2], sycl::id<1>(0), sycl::range<1>(std::max<I>(size, 1)));
-    return footprint::info_of([&] { lapack::potrs(q, u, n, nrhs, v[0], lda, v[1], ldb, s, size); });
-  };
-  return c;
-}
-
-template <typename T>
-call_case<T> trtri_case(sycl::queue& q, uplo u, diag dg, I n) {
-  const I lda = n + footprint::gap(3);
-  const I size = lapack::trtri_scratchpad_size<T>(q, u, dg, n, lda);
+  const I size = r == "potrf"   ? lapack::potrf_scratchpad_size<T>(q, u, n, lda)
+                 : r == "potri" ? lapack::potri_scratchpad_size<T>(q, u, n, lda)
+                                : lapack::trtri_scratchpad_size<T>(q, u, dg, n, lda);
   const bool unit = dg == diag::unit;
-  call_case<T> c{std::string("trtri ") + letter(u) + (unit ? "U" : "N") + " n=" + std::to_string(n), {}, {}, {}, {}};
-  c.values.push_back(triangle_matrix<T>("a", u, n, lda, factor<T>(n, 25), part::written, unit, false));
+  call_case<T> c{r + " " + letter(u) + (r == "trtri" ? (unit ? "U" : "N") : "") + " n=" + std::to_string(n),
+                 {}, {}, {}, {}};
+  const unsigned seed = r == "potrf" ? 21 : r == "potri" ? 22 : 25;
+  c.values.push_back(triangle_matrix<T>("a", u, n, lda,
+                                        r == "potrf" ? footprint::positive_definite<T>(n, seed)
+                                                     : footprint::factor<T>(n, seed),
+                                        part::written, unit, r == "potrf" && lapack::is_complex_v<T>));
   c.values.push_back(footprint::scratchpad<T>(size));
-  c.on_usm = [=](sycl::queue& q, const std::vector<T*>& v, const std::vector<I*>&) {
-    return footprint::info_of([&] { lapack::trtri(q, u, dg, n, v[0], lda, v[1], size).wait_and_throw(); });
-  };
-  c.on_buffers = [=](sycl::queue& q, std::vector<sycl::buffer<T>>& v, std::vector<sycl::buffer<I>>&) {
-    sycl::buffer<T> s(v[1], sycl::id<1>(0), sycl::range<1>(std::max<I>(size, 1)));
-    return footprint::info_of([&] { lapack::trtri(q, u, dg, n, v[0], lda, s, size); });
-  };
+  footprint::calls(c, 1, size, [=](sycl::queue& q, auto& v, auto&, auto s) {
+    if (r == "potrf") return lapack::potrf(q, u, n, v[0], lda, s, size);
+    if (r == "potri") return lapack::potri(q, u, n, v[0], lda, s, size);
+    return lapack::trtri(q, u, dg, n, v[0], lda, s, size);
+  });
   return c;
 }
 
+// potrs and trtrs: a read-only triangle, the right-hand sides written and the scratchpad.
 template <typename T>
-call_case<T> trtrs_case(sycl::queue& q, uplo u, transpose t, diag dg, I n, I nrhs) {
+call_case<T> solve_case(sycl::queue& q, const char* routine, uplo u, transpose t, diag dg, I n, I nrhs) {
+  const std::string r = routine;
   const I lda = n + footprint::gap(3), ldb = n + footprint::gap(5);
-  const I size = lapack::trtrs_scratchpad_size<T>(q, u, t, dg, n, nrhs, lda, ldb);
-  const bool unit = dg == diag::unit;
-  call_case<T> c{std::string("trtrs ") + letter(u) + letter(t) + (unit ? "U" : "N") + " n=" + std::to_string(n) +
-                     " nrhs=" + std::to_string(nrhs),
-                 {}, {}, {}, {}};
-  c.values.push_back(triangle_matrix<T>("a", u, n, lda, factor<T>(n, 26), part::read, unit, false));
-  c.values.push_back(general<T>("b", n, nrhs, ldb, footprint::dominant<T>(n, nrhs, 27), part::written));
+  const bool potrs = r == "potrs", unit = dg == diag::unit;
+  const I size = potrs ? lapack::potrs_scratchpad_size<T>(q, u, n, nrhs, lda, ldb)
+                       : lapack::trtrs_scratchpad_size<T>(q, u, t, dg, n, nrhs, lda, ldb);
+  call_case<T> c{r + " " + letter(u) + (potrs ? "" : std::string(letter(t)) + (unit ? "U" : "N")) +
+                 " n=" + std::to_string(n) + " nrhs=" + std::to_string(nrhs), {}, {}, {}, {}};
+  c.values.push_back(triangle_matrix<T>("a", u, n, lda, footprint::factor<T>(n, potrs ? 23 : 26), part::read, unit,
+                                        false));
+  c.values.push_back(general<T>("b", n, nrhs, ldb, footprint::dominant<T>(n, nrhs, potrs ? 24 : 27), part::written));
   c.values.push_back(footprint::scratchpad<T>(size));
-  c.on_usm = [=](sycl::queue& q, const std::vector<T*>& v, const std::vector<I*>&) {
-    return footprint::info_of(
-        [&] { lapack::trtrs(q, u, t, dg, n, nrhs, v[0], lda, v[1], ldb, v[2], size).wait_and_throw(); });
-  };
-  c.on_buffers = [=](sycl::queue& q, std::vector<sycl::buffer<T>>& v, std::vector<sycl::buffer<I>>&) {
-    sycl::buffer<T> s(v[2], sycl::id<1>(0), sycl::range<1>(size));
-    return footprint::info_of([&] { lapack::trtrs(q, u, t, dg, n, nrhs, v[0], lda, v[1], ldb, s, size); });
-  };
+  footprint::calls(c, 2, size, [=](sycl::queue& q, auto& v, auto&, auto s) {
+    if (potrs) return lapack::potrs(q, u, n, nrhs, v[0], lda, v[1], ldb, s, size);
+    return lapack::trtrs(q, u, t, dg, n, nrhs, v[0], lda, v[1], ldb, s, size);
+  });
   return c;
 }
 
@@ -145,43 +88,34 @@ TYPED_TEST_SUITE(TriangleFootprint, qorv_test::element_types);
 // ladder's levels below and above 512; potrs: the fused solve and the two solves.
 TYPED_TEST(TriangleFootprint, Cholesky) {
   using T = TypeParam;
-  for (const auto d : qorv_test::both_devices) {
-    sycl::queue q = qorv_test::make_queue(d);
-    for (const footprint::layout& l : footprint::layouts) {
-      footprint::current = l;
-      SCOPED_TRACE(footprint::name_of(l));
-      std::vector<call_case<T>> cases;
-      for (const auto u : {uplo::lower, uplo::upper}) {
-        for (const I n : {20, 100, 160, 600}) cases.push_back(potrf_case<T>(q, u, n));
-        for (const I n : {20, 40, 300}) cases.push_back(potri_case<T>(q, u, n));
-        if (footprint::first_layout()) {
-          cases.push_back(potrf_case<T>(q, u, 1100));
-          cases.push_back(potri_case<T>(q, u, 600));
-        }
-        for (const I n : {20, 40, 200}) cases.push_back(potrs_case<T>(q, u, n, n == 200 ? 9 : 3));
+  footprint::check_on_both_devices([](sycl::queue& q) {
+    std::vector<call_case<T>> cases;
+    for (const auto u : {uplo::lower, uplo::upper}) {
+      for (const I n : {20, 100, 160, 600}) cases.push_back(in_place_case<T>(q, "potrf", u, diag::nonunit, n));
+      for (const I n : {20, 40, 300}) cases.push_back(in_place_case<T>(q, "potri", u, diag::nonunit, n));
+      if (footprint::first_layout()) {
+        cases.push_back(in_place_case<T>(q, "potrf", u, diag::nonunit, 1100));
+        cases.push_back(in_place_case<T>(q, "potri", u, diag::nonunit, 600));
       }
-      footprint::check_all(q, cases);
+      for (const I n : {20, 40, 200})
+        cases.push_back(solve_case<T>(q, "potrs", u, transpose::nontrans, diag::nonunit, n, n == 200 ? 9 : 3));
     }
-  }
+    return cases;
+  });
 }
 
 TYPED_TEST(TriangleFootprint, Triangular) {
   using T = TypeParam;
-  for (const auto d : qorv_test::both_devices) {
-    sycl::queue q = qorv_test::make_queue(d);
-    for (const footprint::layout& l : footprint::layouts) {
-      footprint::current = l;
-      SCOPED_TRACE(footprint::name_of(l));
-      std::vector<call_case<T>> cases;
-      for (const auto u : {uplo::lower, uplo::upper})
-        for (const auto dg : {diag::nonunit, diag::unit}) {
-          for (const I n : {20, 40, 600}) cases.push_back(trtri_case<T>(q, u, dg, n));
-          for (const auto t : {transpose::nontrans, transpose::trans, transpose::conjtrans})
-            for (const I n : {20, 40}) cases.push_back(trtrs_case<T>(q, u, t, dg, n, 3));
-        }
-      footprint::check_all(q, cases);
-    }
-  }
+  footprint::check_on_both_devices([](sycl::queue& q) {
+    std::vector<call_case<T>> cases;
+    for (const auto u : {uplo::lower, uplo::upper})
+      for (const auto dg : {diag::nonunit, diag::unit}) {
+        for (const I n : {20, 40, 600}) cases.push_back(in_place_case<T>(q, "trtri", u, dg, n));
+        for (const auto t : {transpose::nontrans, transpose::trans, transpose::conjtrans})
+          for (const I n : {20, 40}) cases.push_back(solve_case<T>(q, "trtrs", u, t, dg, n, 3));
+      }
+    return cases;
+  });
 }
 
 }  // namespace

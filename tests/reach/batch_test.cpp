@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "../common/element_types.hpp"
-#include "kit.hpp"
+#include "../common/footprint_kit.hpp"
 
 namespace reach_batch {
 namespace {
 
-using namespace reach_kit;
+using namespace footprint;
 using tavrin::qorv::side;
 using tavrin::qorv::transpose;
 
@@ -40,7 +40,7 @@ void qr_of(sycl::queue& q, I m, I n, I batch, std::vector<T>& a, std::vector<T>&
 }
 
 // The reflectors of an m x n member with k of them: below the diagonal of its first k columns.
-inline part reflector_part(I k, I i, I j) { return j < k && i > j ? part::value : part::output; }
+inline part reflector_part(I k, I i, I j) { return j < k && i > j ? part::written : part::output; }
 
 // geqrf_batch and orgqr_batch, strided (USM and buffers) and grouped (two groups of their own shapes).
 TYPED_TEST(ReachBatch, FactorAndGenerate) {
@@ -59,13 +59,9 @@ TYPED_TEST(ReachBatch, FactorAndGenerate) {
       operands<T> ops;
       ops.full = {matrix<T>("a", m, n, lda, random_values<T>(m * n * g.count, 51), sa, g.count),
                   output_vectors<T>("tau", k, st, g.count), scratchpad<T>(size)};
-      check_usm<T>(q, ops, [&](sycl::queue& q, const std::vector<T*>& p, const std::vector<real_t<T>*>&) {
+      check_usm_and_buffers<T>(q, ops, [&](sycl::queue& q, auto& p, auto&) {
         lapack::geqrf_batch(q, m, n, p[0], lda, sa, p[1], st, g.count, p[2], size);
       });
-      check_buffers<T>(q, ops,
-                       [&](sycl::queue& q, std::vector<sycl::buffer<T>>& b, std::vector<sycl::buffer<real_t<T>>>&) {
-                         lapack::geqrf_batch(q, m, n, b[0], lda, sa, b[1], st, g.count, b[2], size);
-                       });
     }
     {
       SCOPED_TRACE("orgqr_batch");
@@ -84,19 +80,12 @@ TYPED_TEST(ReachBatch, FactorAndGenerate) {
       oa.where = [kk](I i, I j) { return reflector_part(kk, i, j); };
       operands<T> ops;
       ops.full = {oa, matrix<T>("tau", kk, 1, kk, tk, st, g.count), scratchpad<T>(size)};
-      check_usm<T>(q, ops, [&](sycl::queue& q, const std::vector<T*>& p, const std::vector<real_t<T>*>&) {
+      check_usm_and_buffers<T>(q, ops, [&](sycl::queue& q, auto& p, auto&) {
         if constexpr (is_complex<T>)
           lapack::ungqr_batch(q, m, n, kk, p[0], lda, sa, p[1], st, g.count, p[2], size);
         else
           lapack::orgqr_batch(q, m, n, kk, p[0], lda, sa, p[1], st, g.count, p[2], size);
       });
-      check_buffers<T>(q, ops,
-                       [&](sycl::queue& q, std::vector<sycl::buffer<T>>& b, std::vector<sycl::buffer<real_t<T>>>&) {
-                         if constexpr (is_complex<T>)
-                           lapack::ungqr_batch(q, m, n, kk, b[0], lda, sa, b[1], st, g.count, b[2], size);
-                         else
-                           lapack::orgqr_batch(q, m, n, kk, b[0], lda, sa, b[1], st, g.count, b[2], size);
-                       });
     }
   }
 
@@ -179,7 +168,7 @@ TYPED_TEST(ReachBatch, Apply) {
     std::vector<T> a = random_values<T>(nq * k[g] * count[g], 61 + g), tau;
     qr_of(q, nq, k[g], count[g], a, tau);
     operand<T> oa = matrix<T>("a", nq, k[g], lda[g], a, lda[g] * k[g] + 5, count[g]);
-    oa.where = [](I i, I j) { return i > j ? part::value : part::caller; };
+    oa.where = [](I i, I j) { return i > j ? part::written : part::apart; };
     ops.full.push_back(oa);
     ops.full.push_back(matrix<T>("tau", k[g], 1, k[g], tau, k[g] + 2, count[g]));
     ops.full.push_back(matrix<T>("c", m[g], n[g], ldc[g], random_values<T>(m[g] * n[g] * count[g], 63 + g),
@@ -232,13 +221,9 @@ TYPED_TEST(ReachBatch, LeastSquares) {
       // The strided gels_batch asks for whole strides, the last member's included.
       ops.full[0].tail += sa - (lda * (n - 1) + m);
       ops.full[1].tail += sb - (ldb * (c.nrhs - 1) + m);
-      check_usm<T>(q, ops, [&](sycl::queue& q, const std::vector<T*>& p, const std::vector<real_t<T>*>&) {
+      check_usm_and_buffers<T>(q, ops, [&](sycl::queue& q, auto& p, auto&) {
         lapack::gels_batch(q, transpose::nontrans, m, n, c.nrhs, p[0], lda, sa, p[1], ldb, sb, c.count, p[2], size);
       });
-      check_buffers<T>(
-          q, ops, [&](sycl::queue& q, std::vector<sycl::buffer<T>>& b, std::vector<sycl::buffer<real_t<T>>>&) {
-            lapack::gels_batch(q, transpose::nontrans, m, n, c.nrhs, b[0], lda, sa, b[1], ldb, sb, c.count, b[2], size);
-          });
     }
   {
     SCOPED_TRACE("grouped");
@@ -255,7 +240,7 @@ TYPED_TEST(ReachBatch, LeastSquares) {
       operand<T> ob = matrix<T>("b", rows, nrhs[g], ldb[g], random_values<T>(rows * nrhs[g] * count[g], 77 + g),
                                 ldb[g] * nrhs[g] + 4, count[g]);
       const I read_rows = tr[g] == transpose::nontrans ? m[g] : n[g];
-      ob.where = [read_rows](I i, I) { return i < read_rows ? part::value : part::output; };
+      ob.where = [read_rows](I i, I) { return i < read_rows ? part::written : part::output; };
       ops.full.push_back(ob);
     }
     const I size = lapack::gels_batch_scratchpad_size<T>(q, tr.data(), m.data(), n.data(), nrhs.data(), lda.data(),

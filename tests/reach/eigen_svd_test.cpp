@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "../common/element_types.hpp"
-#include "kit.hpp"
+#include "../common/footprint_kit.hpp"
 
 namespace reach_eigen {
 namespace {
 
-using namespace reach_kit;
+using namespace footprint;
 using tavrin::qorv::compz;
 using tavrin::qorv::job;
 using tavrin::qorv::jobsvd;
@@ -34,48 +34,30 @@ TYPED_TEST(ReachEigen, EigenSolvers) {
           SCOPED_TRACE("syevd");
           const I size = evd_size<T>(q, jz, u, n, lda);
           operands<T> ops;
-          ops.full = {triangle<T>("a", u == uplo::lower, n, lda, hermitian<T>(n, 21), jz == job::vec),
+          ops.full = {stored_triangle<T>("a", u == uplo::lower, n, lda, hermitian<T>(n, 21), jz == job::vec),
                       scratchpad<T>(size)};
           ops.real = {output_vector<R>("w", n)};
-          check_usm<T>(q, ops, [&](sycl::queue& q, const std::vector<T*>& p, const std::vector<R*>& r) {
+          check_usm_and_buffers<T>(q, ops, [&](sycl::queue& q, auto& p, auto& r) {
             if constexpr (is_complex<T>)
               lapack::heevd(q, jz, u, n, p[0], lda, r[0], p[1], size);
             else
               lapack::syevd(q, jz, u, n, p[0], lda, r[0], p[1], size);
-          });
-          check_buffers<T>(
-              q, ops,
-              [&](sycl::queue& q, std::vector<sycl::buffer<T>>& b, std::vector<sycl::buffer<R>>& r) {
-                if constexpr (is_complex<T>)
-                  lapack::heevd(q, jz, u, n, b[0], lda, r[0], b[1], size);
-                else
-                  lapack::syevd(q, jz, u, n, b[0], lda, r[0], b[1], size);
-              },
-              true);
+          }, true);
         }
         for (const I itype : {I{1}, I{2}, I{3}}) {
           SCOPED_TRACE("sygvd itype " + std::to_string(itype));
           const I size = gvd_size<T>(q, itype, jz, u, n, lda, ldb);
           operands<T> ops;
-          ops.full = {triangle<T>("a", u == uplo::lower, n, lda, hermitian<T>(n, 23), jz == job::vec),
-                      triangle<T>("b", u == uplo::lower, n, ldb, hermitian<T>(n, 25, 2.0 * n), false),
+          ops.full = {stored_triangle<T>("a", u == uplo::lower, n, lda, hermitian<T>(n, 23), jz == job::vec),
+                      stored_triangle<T>("b", u == uplo::lower, n, ldb, hermitian<T>(n, 25, 2.0 * n), false),
                       scratchpad<T>(size)};
           ops.real = {output_vector<R>("w", n)};
-          check_usm<T>(q, ops, [&](sycl::queue& q, const std::vector<T*>& p, const std::vector<R*>& r) {
+          check_usm_and_buffers<T>(q, ops, [&](sycl::queue& q, auto& p, auto& r) {
             if constexpr (is_complex<T>)
               lapack::hegvd(q, itype, jz, u, n, p[0], lda, p[1], ldb, r[0], p[2], size);
             else
               lapack::sygvd(q, itype, jz, u, n, p[0], lda, p[1], ldb, r[0], p[2], size);
-          });
-          check_buffers<T>(
-              q, ops,
-              [&](sycl::queue& q, std::vector<sycl::buffer<T>>& b, std::vector<sycl::buffer<R>>& r) {
-                if constexpr (is_complex<T>)
-                  lapack::hegvd(q, itype, jz, u, n, b[0], lda, b[1], ldb, r[0], b[2], size);
-                else
-                  lapack::sygvd(q, itype, jz, u, n, b[0], lda, b[1], ldb, r[0], b[2], size);
-              },
-              true);
+          }, true);
         }
       }
 }
@@ -91,8 +73,9 @@ TYPED_TEST(ReachEigen, GeneralizedAboveOneBlock) {
       SCOPED_TRACE(std::string(u == uplo::lower ? "L" : "U") + " itype " + std::to_string(itype));
       const I size = gvd_size<T>(q, itype, job::vec, u, n, lda, ldb);
       operands<T> ops;
-      ops.full = {triangle<T>("a", u == uplo::lower, n, lda, hermitian<T>(n, 27), true),
-                  triangle<T>("b", u == uplo::lower, n, ldb, hermitian<T>(n, 29, 2.0 * n), false), scratchpad<T>(size)};
+      ops.full = {stored_triangle<T>("a", u == uplo::lower, n, lda, hermitian<T>(n, 27), true),
+                  stored_triangle<T>("b", u == uplo::lower, n, ldb, hermitian<T>(n, 29, 2.0 * n), false),
+                  scratchpad<T>(size)};
       ops.real = {output_vector<R>("w", n)};
       check_usm<T>(q, ops, [&](sycl::queue& q, const std::vector<T*>& p, const std::vector<R*>& r) {
         if constexpr (is_complex<T>)
@@ -116,24 +99,15 @@ TYPED_TEST(ReachEigen, Tridiagonal) {
       SCOPED_TRACE(u == uplo::lower ? "sytrd L" : "sytrd U");
       const I size = trd_size<T>(q, u, n, lda);
       operands<T> ops;
-      ops.full = {triangle<T>("a", u == uplo::lower, n, lda, hermitian<T>(n, 31), false),
+      ops.full = {stored_triangle<T>("a", u == uplo::lower, n, lda, hermitian<T>(n, 31), false),
                   output_vector<T>("tau", e_len), scratchpad<T>(size)};
       ops.real = {output_vector<R>("d", n), output_vector<R>("e", e_len)};
-      check_usm<T>(q, ops, [&](sycl::queue& q, const std::vector<T*>& p, const std::vector<R*>& r) {
+      check_usm_and_buffers<T>(q, ops, [&](sycl::queue& q, auto& p, auto& r) {
         if constexpr (is_complex<T>)
           lapack::hetrd(q, u, n, p[0], lda, r[0], r[1], p[1], p[2], size);
         else
           lapack::sytrd(q, u, n, p[0], lda, r[0], r[1], p[1], p[2], size);
-      });
-      check_buffers<T>(
-          q, ops,
-          [&](sycl::queue& q, std::vector<sycl::buffer<T>>& b, std::vector<sycl::buffer<R>>& r) {
-            if constexpr (is_complex<T>)
-              lapack::hetrd(q, u, n, b[0], lda, r[0], r[1], b[1], b[2], size);
-            else
-              lapack::sytrd(q, u, n, b[0], lda, r[0], r[1], b[1], b[2], size);
-          },
-          true);
+      }, true);
     }
     for (const compz cz : {compz::novectors, compz::vectors, compz::initvectors}) {
       SCOPED_TRACE(cz == compz::novectors ? "steqr N" : cz == compz::vectors ? "steqr V" : "steqr I");
@@ -141,21 +115,15 @@ TYPED_TEST(ReachEigen, Tridiagonal) {
       const I size = lapack::steqr_scratchpad_size<T>(q, cz, n, ldz);
       operand<T> z = matrix<T>("z", n, n, ldz, random_values<T>(n * n, 33));
       z.tail += ldz - n;
-      if (cz != compz::vectors) z.where = [cz](I, I) { return cz == compz::novectors ? part::caller : part::output; };
+      if (cz != compz::vectors) z.where = [cz](I, I) { return cz == compz::novectors ? part::apart : part::output; };
       operands<T> ops;
       ops.full = {z, scratchpad<T>(size)};
       operand<R> d = matrix<R>("d", n, 1, n, random_values<R>(n, 35));
       operand<R> e = matrix<R>("e", e_len, 1, std::max<I>(e_len, 1), random_values<R>(e_len, 37));
       ops.real = {d, e};
-      check_usm<T>(q, ops, [&](sycl::queue& q, const std::vector<T*>& p, const std::vector<R*>& r) {
+      check_usm_and_buffers<T>(q, ops, [&](sycl::queue& q, auto& p, auto& r) {
         lapack::steqr(q, cz, n, r[0], r[1], p[0], ldz, p[1], size);
-      });
-      check_buffers<T>(
-          q, ops,
-          [&](sycl::queue& q, std::vector<sycl::buffer<T>>& b, std::vector<sycl::buffer<R>>& r) {
-            lapack::steqr(q, cz, n, r[0], r[1], b[0], ldz, b[1], size);
-          },
-          true);
+      }, true);
     }
   }
 }
@@ -186,20 +154,14 @@ TYPED_TEST(ReachEigen, SingularValues) {
       u.cols = ucols, u.ld = ldu, vt.cols = n, vt.ld = ldvt;
       const bool want_u = c.ju == jobsvd::vectors || c.ju == jobsvd::somevec;
       const bool want_vt = c.jvt == jobsvd::vectors || c.jvt == jobsvd::somevec;
-      u.where = [want_u](I, I) { return want_u ? part::output : part::caller; };
-      vt.where = [want_vt](I, I) { return want_vt ? part::output : part::caller; };
+      u.where = [want_u](I, I) { return want_u ? part::output : part::apart; };
+      vt.where = [want_vt](I, I) { return want_vt ? part::output : part::apart; };
       operands<T> ops;
       ops.full = {matrix<T>("a", m, n, lda, random_values<T>(m * n, 41)), u, vt, scratchpad<T>(size)};
       ops.real = {output_vector<R>("s", k)};
-      check_usm<T>(q, ops, [&](sycl::queue& q, const std::vector<T*>& p, const std::vector<R*>& r) {
+      check_usm_and_buffers<T>(q, ops, [&](sycl::queue& q, auto& p, auto& r) {
         lapack::gesvd(q, c.ju, c.jvt, m, n, p[0], lda, r[0], p[1], ldu, p[2], ldvt, p[3], size);
-      });
-      check_buffers<T>(
-          q, ops,
-          [&](sycl::queue& q, std::vector<sycl::buffer<T>>& b, std::vector<sycl::buffer<R>>& r) {
-            lapack::gesvd(q, c.ju, c.jvt, m, n, b[0], lda, r[0], b[1], ldu, b[2], ldvt, b[3], size);
-          },
-          true);
+      }, true);
     }
 }
 
@@ -209,7 +171,7 @@ TYPED_TEST(ReachEigen, SingularValues) {
 namespace reach_eigen_large {
 namespace {
 
-using namespace reach_kit;
+using namespace footprint;
 using tavrin::qorv::job;
 using tavrin::qorv::uplo;
 
@@ -230,7 +192,7 @@ TYPED_TEST(ReachEigenLarge, DivideAndConquer) {
     const I lda = n + 3;
     const I size = evd_size<T>(q, job::vec, u, n, lda);
     operands<T> ops;
-    const operand<T> a = triangle<T>("a", u == uplo::lower, n, lda, hermitian<T>(n, 121), true);
+    const operand<T> a = stored_triangle<T>("a", u == uplo::lower, n, lda, hermitian<T>(n, 121), true);
     ops.full = {a, scratchpad<T>(size)};
     ops.real = {output_vector<R>("w", n)};
     check_usm<T>(q, ops, [&](sycl::queue& q, const std::vector<T*>& p, const std::vector<R*>& r) {

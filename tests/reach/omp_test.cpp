@@ -8,12 +8,12 @@
 #include <tavrin/qorv/lapack/omp_offload_solvers.h>
 
 #include "../omp_offload/interop_fixture.hpp"
-#include "kit.hpp"
+#include "../common/footprint_kit.hpp"
 
 namespace reach_omp {
 namespace {
 
-using namespace reach_kit;
+using namespace footprint;
 
 // An element type, the entries' integer width (LP64: int, ILP64: long) and the interop's runtime: each pair of
 // type and width once, the runtimes taken in turn (they differ in how a call reaches its queue, not in its road).
@@ -108,6 +108,41 @@ struct entry_fixture {
   sycl::queue q;
 };
 
+// syevd/heevd's entry of order n: work, rwork and iwork of the answered lengths.
+template <typename T, typename N>
+void check_evd_entry(sycl::queue& q, void* io, N n, char jobz, char uplo, unsigned seed) {
+  constexpr bool lp64 = std::is_same_v<N, int>;
+  using R = real_t<T>;
+  // The arrays of a workspace query: the entries refuse a null one.
+  cell<T> dt(q);
+  cell<R> dr(q);
+  const N lda = n + 3;
+  const char jz[2] = {jobz, 0}, ul[2] = {uplo, 0};
+  N lwork = -1, lrwork = -1, liwork = -1;
+  cell<T> wq(q);
+  cell<R> rq(q);
+  cell<N> iq(q);
+  integers<N> info(q, 1);
+  const auto call = [&](T* a, R* w, T* work, const N* lw, R* rwork, const N* lrw, N* iwork, const N* liw) {
+    if constexpr (is_complex<T>)
+      OMP_ENTRY(cheevd, zheevd, jz, ul, &n, a, &lda, w, work, lw, rwork, lrw, iwork, liw, info.get(), io);
+    else
+      OMP_ENTRY(ssyevd, dsyevd, jz, ul, &n, a, &lda, w, work, lw, iwork, liw, info.get(), io);
+  };
+  call(dt.get(), dr.get(), wq.get(), &lwork, rq.get(), &lrwork, iq.get(), &liwork);
+  lwork = static_cast<N>(answer(*wq.get())), lrwork = static_cast<N>(answer(*rq.get())),
+  liwork = static_cast<N>(answer(*iq.get()));
+  integers<N> iwork(q, liwork);
+  operands<T> ops;
+  ops.full = {stored_triangle<T>("a", uplo == 'L', n, lda, hermitian<T>(n, seed), jobz == 'V'),
+              scratchpad<T>(lwork)};
+  ops.real = {output_vector<R>("w", n), scratchpad<R>(lrwork)};
+  check_usm<T>(q, ops, [&](sycl::queue&, const std::vector<T*>& p, const std::vector<R*>& r) {
+    call(p[0], r[0], p[1], &lwork, r[1], &lrwork, iwork.get(), &liwork);
+    EXPECT_EQ(*info.get(), 0);
+  });
+}
+
 // geqrf, orgqr/ungqr, ormqr/unmqr and gels: work of the answered length.
 TYPED_TEST(ReachOmp, QrFamily) {
   using T = typename TypeParam::element;
@@ -171,7 +206,7 @@ TYPED_TEST(ReachOmp, QrFamily) {
     call(dt.get(), dt.get(), query.get(), &lwork);
     lwork = static_cast<N>(answer(*query.get()));
     operand<T> oa = matrix<T>("a", m, n, lda, a);
-    oa.where = [k](N i, N j) { return j < k && i > j ? part::value : part::output; };
+    oa.where = [k](N i, N j) { return j < k && i > j ? part::written : part::output; };
     operands<T> ops;
     ops.full = {oa, matrix<T>("tau", k, 1, k, tau), scratchpad<T>(lwork)};
     check_usm<T>(q, ops, [&](sycl::queue&, const std::vector<T*>& p, const std::vector<real_t<T>*>&) {
@@ -201,7 +236,7 @@ TYPED_TEST(ReachOmp, QrFamily) {
         call(dt.get(), dt.get(), dt.get(), query.get(), &lwork);
         lwork = static_cast<N>(answer(*query.get()));
         operand<T> oa = matrix<T>("a", mq, k, la, a);
-        oa.where = [](N i, N j) { return i > j ? part::value : part::caller; };
+        oa.where = [](N i, N j) { return i > j ? part::written : part::apart; };
         operands<T> ops;
         ops.full = {oa, matrix<T>("tau", k, 1, k, tau), matrix<T>("c", mm, nn, ldc, random_values<T>(mm * nn, 87)),
                     scratchpad<T>(lwork)};
@@ -227,7 +262,7 @@ TYPED_TEST(ReachOmp, QrFamily) {
     lwork = static_cast<N>(answer(*query.get()));
     operand<T> ob = matrix<T>("b", m, nrhs, ldb, random_values<T>(m * nrhs, 89));
     const N read_rows = trans == 'N' ? m : n;
-    ob.where = [read_rows](N i, N) { return i < read_rows ? part::value : part::output; };
+    ob.where = [read_rows](N i, N) { return i < read_rows ? part::written : part::output; };
     operands<T> ops;
     ops.full = {matrix<T>("a", m, n, lda, random_values<T>(m * n, 91)), ob, scratchpad<T>(lwork)};
     check_usm<T>(q, ops, [&](sycl::queue&, const std::vector<T*>& p, const std::vector<real_t<T>*>&) {
@@ -257,28 +292,7 @@ TYPED_TEST(ReachOmp, EigenFamily) {
         const char jz[2] = {jobz, 0}, ul[2] = {uplo, 0};
         {
           SCOPED_TRACE("syevd");
-          N lwork = -1, lrwork = -1, liwork = -1;
-          cell<T> wq(q);
-          cell<R> rq(q);
-          cell<N> iq(q);
-          integers<N> info(q, 1);
-          const auto call = [&](T* a, R* w, T* work, const N* lw, R* rwork, const N* lrw, N* iwork, const N* liw) {
-            if constexpr (is_complex<T>)
-              OMP_ENTRY(cheevd, zheevd, jz, ul, &n, a, &lda, w, work, lw, rwork, lrw, iwork, liw, info.get(), io);
-            else
-              OMP_ENTRY(ssyevd, dsyevd, jz, ul, &n, a, &lda, w, work, lw, iwork, liw, info.get(), io);
-          };
-          call(dt.get(), dr.get(), wq.get(), &lwork, rq.get(), &lrwork, iq.get(), &liwork);
-          lwork = static_cast<N>(answer(*wq.get())), lrwork = static_cast<N>(answer(*rq.get())),
-          liwork = static_cast<N>(answer(*iq.get()));
-          integers<N> iwork(q, liwork);
-          operands<T> ops;
-          ops.full = {triangle<T>("a", uplo == 'L', n, lda, hermitian<T>(n, 93), jobz == 'V'), scratchpad<T>(lwork)};
-          ops.real = {output_vector<R>("w", n), scratchpad<R>(lrwork)};
-          check_usm<T>(q, ops, [&](sycl::queue&, const std::vector<T*>& p, const std::vector<R*>& r) {
-            call(p[0], r[0], p[1], &lwork, r[1], &lrwork, iwork.get(), &liwork);
-            EXPECT_EQ(*info.get(), 0);
-          });
+          check_evd_entry<T, N>(q, io, n, jobz, uplo, 93);
         }
         {
           SCOPED_TRACE("sygvd");
@@ -301,8 +315,9 @@ TYPED_TEST(ReachOmp, EigenFamily) {
           liwork = static_cast<N>(answer(*iq.get()));
           integers<N> iwork(q, liwork);
           operands<T> ops;
-          ops.full = {triangle<T>("a", uplo == 'L', n, lda, hermitian<T>(n, 95), jobz == 'V'),
-                      triangle<T>("b", uplo == 'L', n, ldb, hermitian<T>(n, 97, 2.0 * n), false), scratchpad<T>(lwork)};
+          ops.full = {stored_triangle<T>("a", uplo == 'L', n, lda, hermitian<T>(n, 95), jobz == 'V'),
+                      stored_triangle<T>("b", uplo == 'L', n, ldb, hermitian<T>(n, 97, 2.0 * n), false),
+                      scratchpad<T>(lwork)};
           ops.real = {output_vector<R>("w", n), scratchpad<R>(lrwork)};
           check_usm<T>(q, ops, [&](sycl::queue&, const std::vector<T*>& p, const std::vector<R*>& r) {
             call(p[0], p[1], r[0], p[2], &lwork, r[1], &lrwork, iwork.get(), &liwork);
@@ -324,8 +339,8 @@ TYPED_TEST(ReachOmp, EigenFamily) {
           call(dt.get(), dr.get(), dr.get(), dt.get(), wq.get(), &lwork);
           lwork = static_cast<N>(answer(*wq.get()));
           operands<T> ops;
-          ops.full = {triangle<T>("a", uplo == 'L', n, lda, hermitian<T>(n, 99), false), output_vector<T>("tau", e_len),
-                      scratchpad<T>(lwork)};
+          ops.full = {stored_triangle<T>("a", uplo == 'L', n, lda, hermitian<T>(n, 99), false),
+                      output_vector<T>("tau", e_len), scratchpad<T>(lwork)};
           ops.real = {output_vector<R>("d", n), output_vector<R>("e", e_len)};
           check_usm<T>(q, ops, [&](sycl::queue&, const std::vector<T*>& p, const std::vector<R*>& r) {
             call(p[0], r[0], r[1], p[1], p[2], &lwork);
@@ -340,7 +355,7 @@ TYPED_TEST(ReachOmp, EigenFamily) {
       const char cz[2] = {compz, 0};
       integers<N> info(q, 1);
       operand<T> z = matrix<T>("z", n, n, ldz, random_values<T>(n * n, 101));
-      if (compz != 'V') z.where = [compz](N, N) { return compz == 'N' ? part::caller : part::output; };
+      if (compz != 'V') z.where = [compz](N, N) { return compz == 'N' ? part::apart : part::output; };
       operands<T> ops;
       ops.full = {z};
       ops.real = {matrix<R>("d", n, 1, n, random_values<R>(n, 103)),
@@ -360,40 +375,11 @@ TYPED_TEST(ReachOmp, EigenFamily) {
 TYPED_TEST(ReachOmp, DivideAndConquerAboveOneBlock) {
   using T = typename TypeParam::element;
   using N = typename TypeParam::integer;
-  using R = real_t<T>;
-  constexpr bool lp64 = std::is_same_v<N, int>;
-  if constexpr (std::is_same_v<R, double>) {
+  if constexpr (std::is_same_v<real_t<T>, double>) {
     entry_fixture<T> f(TypeParam::rt);
-    sycl::queue& q = f.q;
-    void* io = f.io.get();
-    cell<T> dt(q);
-    cell<R> dr(q);
-    const N n = 513, lda = n + 3;
     for (const char uplo : {'L', 'U'}) {
       SCOPED_TRACE(std::string("syevd V") + uplo);
-      const char ul[2] = {uplo, 0};
-      N lwork = -1, lrwork = -1, liwork = -1;
-      cell<T> wq(q);
-      cell<R> rq(q);
-      cell<N> iq(q);
-      integers<N> info(q, 1);
-      const auto call = [&](T* a, R* w, T* work, const N* lw, R* rwork, const N* lrw, N* iwork, const N* liw) {
-        if constexpr (is_complex<T>)
-          OMP_ENTRY(cheevd, zheevd, "V", ul, &n, a, &lda, w, work, lw, rwork, lrw, iwork, liw, info.get(), io);
-        else
-          OMP_ENTRY(ssyevd, dsyevd, "V", ul, &n, a, &lda, w, work, lw, iwork, liw, info.get(), io);
-      };
-      call(dt.get(), dr.get(), wq.get(), &lwork, rq.get(), &lrwork, iq.get(), &liwork);
-      lwork = static_cast<N>(answer(*wq.get())), lrwork = static_cast<N>(answer(*rq.get())),
-      liwork = static_cast<N>(answer(*iq.get()));
-      integers<N> iwork(q, liwork);
-      operands<T> ops;
-      ops.full = {triangle<T>("a", uplo == 'L', n, lda, hermitian<T>(n, 111), true), scratchpad<T>(lwork)};
-      ops.real = {output_vector<R>("w", n), scratchpad<R>(lrwork)};
-      check_usm<T>(q, ops, [&](sycl::queue&, const std::vector<T*>& p, const std::vector<R*>& r) {
-        call(p[0], r[0], p[1], &lwork, r[1], &lrwork, iwork.get(), &liwork);
-        EXPECT_EQ(*info.get(), 0);
-      });
+      check_evd_entry<T, N>(f.q, f.io.get(), 513, 'V', uplo, 111);
     }
   }
 }
@@ -431,8 +417,8 @@ TYPED_TEST(ReachOmp, SingularValues) {
       operand<T> u = output_vector<T>("u", m), vt = output_vector<T>("vt", vrows);
       u.cols = ucols, u.ld = ldu, vt.cols = n, vt.ld = ldvt;
       const bool want_u = jobs[0] == 'A' || jobs[0] == 'S', want_vt = jobs[1] == 'A' || jobs[1] == 'S';
-      u.where = [want_u](N, N) { return want_u ? part::output : part::caller; };
-      vt.where = [want_vt](N, N) { return want_vt ? part::output : part::caller; };
+      u.where = [want_u](N, N) { return want_u ? part::output : part::apart; };
+      vt.where = [want_vt](N, N) { return want_vt ? part::output : part::apart; };
       operands<T> ops;
       ops.full = {matrix<T>("a", m, n, lda, random_values<T>(m * n, 107)), u, vt, scratchpad<T>(lwork)};
       ops.real = {output_vector<R>("s", k), scratchpad<R>(5 * k)};

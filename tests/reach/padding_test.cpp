@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "../common/element_types.hpp"
-#include "kit.hpp"
+#include "../common/footprint_kit.hpp"
 
 namespace reach_padding {
 namespace {
 
-using namespace reach_kit;
+using namespace footprint;
 using tavrin::qorv::job;
 using tavrin::qorv::jobsvd;
 using tavrin::qorv::side;

@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "../common/element_types.hpp"
-#include "kit.hpp"
+#include "../common/footprint_kit.hpp"
 
 namespace reach_qr {
 namespace {
 
-using namespace reach_kit;
+using namespace footprint;
 using tavrin::qorv::side;
 using tavrin::qorv::transpose;
 
@@ -20,17 +20,20 @@ transpose adjoint() {
   return is_complex<T> ? transpose::conjtrans : transpose::trans;
 }
 
-// The QR factorization of an m x n matrix (compact) by the library on a clean call: its factor and tau.
+// The QR (or RQ) factorization of an m x n matrix (compact) by the library on a clean call: its factor and tau.
 template <typename T>
-void qr_of(sycl::queue& q, I m, I n, std::vector<T>& a, std::vector<T>& tau) {
+void qr_of(sycl::queue& q, I m, I n, std::vector<T>& a, std::vector<T>& tau, bool rq = false) {
   const I k = std::min(m, n);
   if (k == 0) return tau.clear();
   T* d = sycl::malloc_shared<T>(m * n, q);
   T* t = sycl::malloc_shared<T>(std::max<I>(k, 1), q);
   std::copy(a.begin(), a.end(), d);
-  const I size = lapack::geqrf_scratchpad_size<T>(q, m, n, m);
+  const I size = rq ? lapack::gerqf_scratchpad_size<T>(q, m, n, m) : lapack::geqrf_scratchpad_size<T>(q, m, n, m);
   T* s = sycl::malloc_shared<T>(std::max<I>(size, 1), q);
-  lapack::geqrf(q, m, n, d, m, t, s, size).wait_and_throw();
+  if (rq)
+    lapack::gerqf(q, m, n, d, m, t, s, size).wait_and_throw();
+  else
+    lapack::geqrf(q, m, n, d, m, t, s, size).wait_and_throw();
   a.assign(d, d + m * n);
   tau.assign(t, t + k);
   sycl::free(d, q), sycl::free(t, q), sycl::free(s, q);
@@ -56,19 +59,12 @@ TYPED_TEST(ReachQr, Factorizations) {
       operands<T> ops;
       ops.full = {matrix<T>("a", m, n, ld, random_values<T>(m * n, 3)), output_vector<T>("tau", k),
                   scratchpad<T>(size)};
-      check_usm<T>(q, ops, [&](sycl::queue& q, const std::vector<T*>& p, const std::vector<real_t<T>*>&) {
+      check_usm_and_buffers<T>(q, ops, [&](sycl::queue& q, auto& p, auto&) {
         if (rq)
           lapack::gerqf(q, m, n, p[0], ld, p[1], p[2], size);
         else
           lapack::geqrf(q, m, n, p[0], ld, p[1], p[2], size);
       });
-      check_buffers<T>(q, ops,
-                       [&](sycl::queue& q, std::vector<sycl::buffer<T>>& b, std::vector<sycl::buffer<real_t<T>>>&) {
-                         if (rq)
-                           lapack::gerqf(q, m, n, b[0], ld, b[1], b[2], size);
-                         else
-                           lapack::geqrf(q, m, n, b[0], ld, b[1], b[2], size);
-                       });
     }
   }
 }
@@ -91,22 +87,15 @@ TYPED_TEST(ReachQr, Generation) {
     const I size = gqr_size<T>(q, m, n, k, ld);
     operands<T> ops;
     operand<T> oa = matrix<T>("a", m, n, ld, a);
-    oa.where = [k](I i, I j) { return j < k && i > j ? part::value : part::output; };
+    oa.where = [k](I i, I j) { return j < k && i > j ? part::written : part::output; };
     operand<T> ot = matrix<T>("tau", k, 1, std::max<I>(k, 1), tau);
     ops.full = {oa, ot, scratchpad<T>(size)};
-    check_usm<T>(q, ops, [&](sycl::queue& q, const std::vector<T*>& p, const std::vector<real_t<T>*>&) {
+    check_usm_and_buffers<T>(q, ops, [&](sycl::queue& q, auto& p, auto&) {
       if constexpr (is_complex<T>)
         lapack::ungqr(q, m, n, k, p[0], ld, p[1], p[2], size);
       else
         lapack::orgqr(q, m, n, k, p[0], ld, p[1], p[2], size);
     });
-    check_buffers<T>(q, ops,
-                     [&](sycl::queue& q, std::vector<sycl::buffer<T>>& b, std::vector<sycl::buffer<real_t<T>>>&) {
-                       if constexpr (is_complex<T>)
-                         lapack::ungqr(q, m, n, k, b[0], ld, b[1], b[2], size);
-                       else
-                         lapack::orgqr(q, m, n, k, b[0], ld, b[1], b[2], size);
-                     });
   }
 }
 
@@ -137,30 +126,17 @@ TYPED_TEST(ReachQr, Application) {
       SCOPED_TRACE(rq ? "ormrq" : "ormqr");
       const I ar = rq ? k : nq, ac = rq ? nq : k, lda = 2 * ar + 41, ldc = 3 * m + 9;
       std::vector<T> a = random_values<T>(ar * ac, 7), tau;
-      if (rq) {
-        // The RQ factorization of the k x nq matrix, by the library on a clean call.
-        T* d = sycl::malloc_shared<T>(ar * ac, q);
-        T* t = sycl::malloc_shared<T>(k, q);
-        std::copy(a.begin(), a.end(), d);
-        const I size = lapack::gerqf_scratchpad_size<T>(q, ar, ac, ar);
-        T* s = sycl::malloc_shared<T>(std::max<I>(size, 1), q);
-        lapack::gerqf(q, ar, ac, d, ar, t, s, size).wait_and_throw();
-        a.assign(d, d + ar * ac);
-        tau.assign(t, t + k);
-        sycl::free(d, q), sycl::free(t, q), sycl::free(s, q);
-      } else {
-        qr_of(q, ar, ac, a, tau);
-      }
+      qr_of(q, ar, ac, a, tau, rq);  // of the k x nq matrix for RQ
       const I size = rq ? mrq_size<T>(q, c.s, tr, m, n, k, lda, ldc) : mqr_size<T>(q, c.s, tr, m, n, k, lda, ldc);
       operand<T> oa = matrix<T>("a", ar, ac, lda, a);
       if (rq)
-        oa.where = [nq, k](I i, I j) { return j < nq - k + i ? part::value : part::caller; };
+        oa.where = [nq, k](I i, I j) { return j < nq - k + i ? part::written : part::apart; };
       else
-        oa.where = [](I i, I j) { return i > j ? part::value : part::caller; };
+        oa.where = [](I i, I j) { return i > j ? part::written : part::apart; };
       operands<T> ops;
       ops.full = {oa, matrix<T>("tau", k, 1, k, tau), matrix<T>("c", m, n, ldc, random_values<T>(m * n, 9)),
                   scratchpad<T>(size)};
-      check_usm<T>(q, ops, [&](sycl::queue& q, const std::vector<T*>& p, const std::vector<real_t<T>*>&) {
+      check_usm_and_buffers<T>(q, ops, [&](sycl::queue& q, auto& p, auto&) {
         if (rq) {
           if constexpr (is_complex<T>)
             lapack::unmrq(q, c.s, tr, m, n, k, p[0], lda, p[1], p[2], ldc, p[3], size);
@@ -173,20 +149,6 @@ TYPED_TEST(ReachQr, Application) {
             lapack::ormqr(q, c.s, tr, m, n, k, p[0], lda, p[1], p[2], ldc, p[3], size);
         }
       });
-      check_buffers<T>(q, ops,
-                       [&](sycl::queue& q, std::vector<sycl::buffer<T>>& b, std::vector<sycl::buffer<real_t<T>>>&) {
-                         if (rq) {
-                           if constexpr (is_complex<T>)
-                             lapack::unmrq(q, c.s, tr, m, n, k, b[0], lda, b[1], b[2], ldc, b[3], size);
-                           else
-                             lapack::ormrq(q, c.s, tr, m, n, k, b[0], lda, b[1], b[2], ldc, b[3], size);
-                         } else {
-                           if constexpr (is_complex<T>)
-                             lapack::unmqr(q, c.s, tr, m, n, k, b[0], lda, b[1], b[2], ldc, b[3], size);
-                           else
-                             lapack::ormqr(q, c.s, tr, m, n, k, b[0], lda, b[1], b[2], ldc, b[3], size);
-                         }
-                       });
     }
   }
 }
@@ -212,15 +174,11 @@ TYPED_TEST(ReachQr, LeastSquares) {
     operand<T> ob = matrix<T>("b", rows, nrhs, ldb, random_values<T>(rows * nrhs, 13));
     // Only op(A)'s rows of B are read.
     const I read_rows = c.adjoint ? n : m;
-    ob.where = [read_rows](I i, I) { return i < read_rows ? part::value : part::output; };
+    ob.where = [read_rows](I i, I) { return i < read_rows ? part::written : part::output; };
     ops.full = {matrix<T>("a", m, n, lda, random_values<T>(m * n, 11)), ob, scratchpad<T>(size)};
-    check_usm<T>(q, ops, [&](sycl::queue& q, const std::vector<T*>& p, const std::vector<real_t<T>*>&) {
+    check_usm_and_buffers<T>(q, ops, [&](sycl::queue& q, auto& p, auto&) {
       lapack::gels(q, tr, m, n, nrhs, p[0], lda, p[1], ldb, p[2], size);
     });
-    check_buffers<T>(q, ops,
-                     [&](sycl::queue& q, std::vector<sycl::buffer<T>>& b, std::vector<sycl::buffer<real_t<T>>>&) {
-                       lapack::gels(q, tr, m, n, nrhs, b[0], lda, b[1], ldb, b[2], size);
-                     });
   }
 }
 
