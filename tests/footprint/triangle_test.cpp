@@ -46,10 +46,13 @@ call_case<T> in_place_case(sycl::queue& q, const char* routine, uplo u, diag dg,
   call_case<T> c{r + " " + letter(u) + (r == "trtri" ? (unit ? "U" : "N") : "") + " n=" + std::to_string(n),
                  {}, {}, {}, {}};
   const unsigned seed = r == "potrf" ? 21 : r == "potri" ? 22 : 25;
-  c.values.push_back(triangle_matrix<T>("a", u, n, lda,
-                                        r == "potrf" ? footprint::positive_definite<T>(n, seed)
-                                                     : footprint::factor<T>(n, seed),
-                                        part::written, unit, r == "potrf" && lapack::is_complex_v<T>));
+  std::vector<T> v = r == "potrf" ? footprint::positive_definite<T>(n, seed) : footprint::factor<T>(n, seed);
+  // Under a unit diagonal the inverse grows with the entries off it, past the single types' range at order 600,
+  // where its infinities and NaN come out of a threaded call differently from run to run: they are made small.
+  if (unit)
+    for (T& x : v) x /= T(static_cast<float>(n));
+  c.values.push_back(
+      triangle_matrix<T>("a", u, n, lda, v, part::written, unit, r == "potrf" && lapack::is_complex_v<T>));
   c.values.push_back(footprint::scratchpad<T>(size));
   footprint::calls(c, 1, size, [=](sycl::queue& q, auto& v, auto&, auto s) {
     if (r == "potrf") return lapack::potrf(q, u, n, v[0], lda, s, size);
