@@ -349,7 +349,7 @@ TYPED_TEST(ReachOmp, EigenFamily) {
         }
       }
   for (const N n : {N{1}, N{10}, N{40}})
-    for (const char compz : {'N', 'V', 'N'}) {
+    for (const char compz : {'N', 'V', 'I'}) {
       SCOPED_TRACE(std::string("steqr ") + compz + " n " + std::to_string(n));
       const N ldz = n + 2, e_len = std::max<N>(n - 1, 0), lwork = compz == 'N' ? 1 : std::max<N>(1, 2 * n - 2);
       const char cz[2] = {compz, 0};
