@@ -99,23 +99,26 @@ class cell {
 // An interop object of the runtime and the SYCL queue the library makes of it, on which the operands live.
 template <typename T>
 struct entry_fixture {
-  explicit entry_fixture(runtime rt) : io(rt) {
-    sycl::queue* behind = nullptr;
-    lapack::interop_query(io.get(), &behind, nullptr, nullptr, nullptr);
-    q = *behind;
+  explicit entry_fixture(runtime rt) : io(rt), q(behind(io.get())), dt(q), dr(q) {}
+  static sycl::queue behind(void* object) {
+    sycl::queue* q = nullptr;
+    lapack::interop_query(object, &q, nullptr, nullptr, nullptr);
+    return *q;
   }
   qorv_test::omp::interop io;
   sycl::queue q;
+  // The arrays of a workspace query: the entries refuse a null one.
+  cell<T> dt;
+  cell<real_t<T>> dr;
 };
 
 // syevd/heevd's entry of order n: work, rwork and iwork of the answered lengths.
 template <typename T, typename N>
-void check_evd_entry(sycl::queue& q, void* io, N n, char jobz, char uplo, unsigned seed) {
+void check_evd_entry(entry_fixture<T>& f, N n, char jobz, char uplo, unsigned seed) {
   constexpr bool lp64 = std::is_same_v<N, int>;
   using R = real_t<T>;
-  // The arrays of a workspace query: the entries refuse a null one.
-  cell<T> dt(q);
-  cell<R> dr(q);
+  sycl::queue& q = f.q;
+  void* io = f.io.get();
   const N lda = n + 3;
   const char jz[2] = {jobz, 0}, ul[2] = {uplo, 0};
   N lwork = -1, lrwork = -1, liwork = -1;
@@ -129,7 +132,7 @@ void check_evd_entry(sycl::queue& q, void* io, N n, char jobz, char uplo, unsign
     else
       OMP_ENTRY(ssyevd, dsyevd, jz, ul, &n, a, &lda, w, work, lw, iwork, liw, info.get(), io);
   };
-  call(dt.get(), dr.get(), wq.get(), &lwork, rq.get(), &lrwork, iq.get(), &liwork);
+  call(f.dt.get(), f.dr.get(), wq.get(), &lwork, rq.get(), &lrwork, iq.get(), &liwork);
   lwork = static_cast<N>(answer(*wq.get())), lrwork = static_cast<N>(answer(*rq.get())),
   liwork = static_cast<N>(answer(*iq.get()));
   integers<N> iwork(q, liwork);
@@ -151,9 +154,6 @@ TYPED_TEST(ReachOmp, QrFamily) {
   entry_fixture<T> f(TypeParam::rt);
   sycl::queue& q = f.q;
   void* io = f.io.get();
-  // The arrays of a workspace query: the entries refuse a null one.
-  cell<T> dt(q);
-  cell<real_t<T>> dr(q);
   const N m = 13, n = 8, k = 6, lda = m + 3, nc = 5;
   // The second shape takes the GPU's panel loop (more columns than one panel of m).
   for (const std::pair<N, N>& shape : {std::pair<N, N>{m, n}, std::pair<N, N>{100, 400}}) {
@@ -168,7 +168,7 @@ TYPED_TEST(ReachOmp, QrFamily) {
       else
         OMP_ENTRY(sgeqrf, dgeqrf, &m, &n, a, &lda, tau, work, lw, info.get(), io);
     };
-    call(dt.get(), dt.get(), query.get(), &lwork);
+    call(f.dt.get(), f.dt.get(), query.get(), &lwork);
     lwork = static_cast<N>(answer(*query.get()));
     operands<T> ops;
     ops.full = {matrix<T>("a", m, n, lda, random_values<T>(m * n, 81)), output_vector<T>("tau", std::min(m, n)),
@@ -203,7 +203,7 @@ TYPED_TEST(ReachOmp, QrFamily) {
       else
         OMP_ENTRY(sorgqr, dorgqr, &m, &n, &k, x, &lda, t, work, lw, info.get(), io);
     };
-    call(dt.get(), dt.get(), query.get(), &lwork);
+    call(f.dt.get(), f.dt.get(), query.get(), &lwork);
     lwork = static_cast<N>(answer(*query.get()));
     operand<T> oa = matrix<T>("a", m, n, lda, a);
     oa.where = [k](N i, N j) { return j < k && i > j ? part::written : part::output; };
@@ -233,7 +233,7 @@ TYPED_TEST(ReachOmp, QrFamily) {
           else
             OMP_ENTRY(sormqr, dormqr, s, t, &mm, &nn, &k, x, &la, ta, c, &ld, work, lw, info.get(), io);
         };
-        call(dt.get(), dt.get(), dt.get(), query.get(), &lwork);
+        call(f.dt.get(), f.dt.get(), f.dt.get(), query.get(), &lwork);
         lwork = static_cast<N>(answer(*query.get()));
         operand<T> oa = matrix<T>("a", mq, k, la, a);
         oa.where = [](N i, N j) { return i > j ? part::written : part::apart; };
@@ -258,7 +258,7 @@ TYPED_TEST(ReachOmp, QrFamily) {
       else
         OMP_ENTRY(sgels, dgels, t, &m, &n, &nrhs, a, &lda, b, &ldb, work, lw, info.get(), io);
     };
-    call(dt.get(), dt.get(), query.get(), &lwork);
+    call(f.dt.get(), f.dt.get(), query.get(), &lwork);
     lwork = static_cast<N>(answer(*query.get()));
     operand<T> ob = matrix<T>("b", m, nrhs, ldb, random_values<T>(m * nrhs, 89));
     const N read_rows = trans == 'N' ? m : n;
@@ -281,9 +281,6 @@ TYPED_TEST(ReachOmp, EigenFamily) {
   entry_fixture<T> f(TypeParam::rt);
   sycl::queue& q = f.q;
   void* io = f.io.get();
-  // The arrays of a workspace query: the entries refuse a null one.
-  cell<T> dt(q);
-  cell<real_t<T>> dr(q);
   for (const N n : {N{1}, N{10}, N{40}})
     for (const char jobz : {'N', 'V'})
       for (const char uplo : {'L', 'U'}) {
@@ -292,7 +289,7 @@ TYPED_TEST(ReachOmp, EigenFamily) {
         const char jz[2] = {jobz, 0}, ul[2] = {uplo, 0};
         {
           SCOPED_TRACE("syevd");
-          check_evd_entry<T, N>(q, io, n, jobz, uplo, 93);
+          check_evd_entry<T, N>(f, n, jobz, uplo, 93);
         }
         {
           SCOPED_TRACE("sygvd");
@@ -310,7 +307,7 @@ TYPED_TEST(ReachOmp, EigenFamily) {
             else
               OMP_ENTRY(ssygvd, dsygvd, &itype, jz, ul, &n, a, &lda, b, &ldb, w, work, lw, iwork, liw, info.get(), io);
           };
-          call(dt.get(), dt.get(), dr.get(), wq.get(), &lwork, rq.get(), &lrwork, iq.get(), &liwork);
+          call(f.dt.get(), f.dt.get(), f.dr.get(), wq.get(), &lwork, rq.get(), &lrwork, iq.get(), &liwork);
           lwork = static_cast<N>(answer(*wq.get())), lrwork = static_cast<N>(answer(*rq.get())),
           liwork = static_cast<N>(answer(*iq.get()));
           integers<N> iwork(q, liwork);
@@ -336,7 +333,7 @@ TYPED_TEST(ReachOmp, EigenFamily) {
             else
               OMP_ENTRY(ssytrd, dsytrd, ul, &n, a, &lda, d, e, tau, work, lw, info.get(), io);
           };
-          call(dt.get(), dr.get(), dr.get(), dt.get(), wq.get(), &lwork);
+          call(f.dt.get(), f.dr.get(), f.dr.get(), f.dt.get(), wq.get(), &lwork);
           lwork = static_cast<N>(answer(*wq.get()));
           operands<T> ops;
           ops.full = {stored_triangle<T>("a", uplo == 'L', n, lda, hermitian<T>(n, 99), false),
@@ -379,7 +376,7 @@ TYPED_TEST(ReachOmp, DivideAndConquerAboveOneBlock) {
     entry_fixture<T> f(TypeParam::rt);
     for (const char uplo : {'L', 'U'}) {
       SCOPED_TRACE(std::string("syevd V") + uplo);
-      check_evd_entry<T, N>(f.q, f.io.get(), 513, 'V', uplo, 111);
+      check_evd_entry<T, N>(f, N{513}, 'V', uplo, 111);
     }
   }
 }
@@ -393,9 +390,6 @@ TYPED_TEST(ReachOmp, SingularValues) {
   entry_fixture<T> f(TypeParam::rt);
   sycl::queue& q = f.q;
   void* io = f.io.get();
-  // The arrays of a workspace query: the entries refuse a null one.
-  cell<T> dt(q);
-  cell<real_t<T>> dr(q);
   for (const auto& sh : {std::pair<N, N>{12, 7}, std::pair<N, N>{7, 12}})
     for (const char* jobs : {"NN", "SS", "AA", "OS", "SO", "AN"}) {
       const N m = sh.first, n = sh.second, k = std::min(m, n), lda = m + 3;
@@ -412,7 +406,7 @@ TYPED_TEST(ReachOmp, SingularValues) {
           OMP_ENTRY(sgesvd, dgesvd, ju, jv, &m, &n, a, &lda, s, u, &ldu, vt, &ldvt, work, lw, info.get(), io);
       };
       cell<R> rq(q);
-      call(dt.get(), dr.get(), dt.get(), dt.get(), wq.get(), &lwork, rq.get());
+      call(f.dt.get(), f.dr.get(), f.dt.get(), f.dt.get(), wq.get(), &lwork, rq.get());
       lwork = static_cast<N>(answer(*wq.get()));
       operand<T> u = output_vector<T>("u", m), vt = output_vector<T>("vt", vrows);
       u.cols = ucols, u.ld = ldu, vt.cols = n, vt.ld = ldvt;
