@@ -113,16 +113,18 @@ TYPED_TEST_SUITE(EigenFootprint, complex_types);
 TYPED_TEST(EigenFootprint, HermitianOnTheCpuDevice) {
   using T = TypeParam;
   sycl::queue q = qorv_test::make_queue(qorv_test::device_kind::cpu);
-  std::vector<call_case<T>> cases;
-  for (const auto u : {uplo::lower, uplo::upper})
-    for (const I n : {20, 130}) {
-      cases.push_back(hetrd_case<T>(q, u, n));
-      for (const auto jz : {job::novec, job::vec}) {
-        cases.push_back(heevd_case<T>(q, jz, u, n));
-        cases.push_back(hegvd_case<T>(q, jz, u, n));
+  footprint::each_layout([&] {
+    std::vector<call_case<T>> cases;
+    for (const auto u : {uplo::lower, uplo::upper})
+      for (const I n : {20, 130}) {
+        cases.push_back(hetrd_case<T>(q, u, n));
+        for (const auto jz : {job::novec, job::vec}) {
+          cases.push_back(heevd_case<T>(q, jz, u, n));
+          cases.push_back(hegvd_case<T>(q, jz, u, n));
+        }
       }
-    }
-  footprint::check_all(q, cases, {footprint::model::shared});
+    footprint::check_all(q, cases, {footprint::model::shared});
+  });
 }
 
 }  // namespace
