@@ -547,13 +547,18 @@ void check(sycl::queue& q, model mm, const call_case<T, J>& c) {
   std::vector<std::vector<J>> clean_i, dirty_i;
   for (const auto& a : c.values) clean_v.push_back(a.clean);
   for (const auto& a : c.others) clean_i.push_back(a.clean);
+  // Runs the case on these operands into info; a throw fails the case.
+  const auto ran = [&](std::vector<std::vector<T>>& v, std::vector<std::vector<J>>& i, I& info) {
+    try {
+      info = run_once(q, mm, c, v, i);
+      return true;
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << "threw: " << e.what();
+      return false;
+    }
+  };
   I clean_info = 0;
-  try {
-    clean_info = run_once(q, mm, c, clean_v, clean_i);
-  } catch (const std::exception& e) {
-    ADD_FAILURE() << "threw: " << e.what();
-    return;
-  }
+  if (!ran(clean_v, clean_i, clean_info)) return;
   for (const fill f : c.fills) {
     SCOPED_TRACE(f == fill::nan ? "room NaN" : "room large");
     std::vector<std::vector<T>> in_v;
@@ -562,12 +567,7 @@ void check(sycl::queue& q, model mm, const call_case<T, J>& c) {
     for (const auto& a : c.others) in_i.push_back(a.dirty_with(f));
     dirty_v = in_v, dirty_i = in_i;
     I dirty_info = 0;
-    try {
-      dirty_info = run_once(q, mm, c, dirty_v, dirty_i);
-    } catch (const std::exception& e) {
-      ADD_FAILURE() << "threw: " << e.what();
-      return;
-    }
+    if (!ran(dirty_v, dirty_i, dirty_info)) return;
     EXPECT_EQ(clean_info, dirty_info);
     for (std::size_t k = 0; k < c.values.size(); ++k) {
       const std::string bad = compare(c.values[k], clean_v[k], in_v[k], dirty_v[k], c.compared, c.slack_eps);
