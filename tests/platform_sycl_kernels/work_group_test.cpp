@@ -161,9 +161,9 @@ TEST(WorkGroup, WorkersKeepAProcessorEachWhenThereIsOneForEveryProcessor) {
   cpu_set_t process;
   CPU_ZERO(&process);
   ASSERT_EQ(sched_getaffinity(0, sizeof process, &process), 0);
-  const bool placed = std::getenv("SYCL_STANDIN_THREADS") == nullptr &&
-                      q.get_device().get_info<sycl::info::device::max_compute_units>() ==
-                          static_cast<std::uint32_t>(CPU_COUNT(&process));
+  const std::uint32_t units = q.get_device().get_info<sycl::info::device::max_compute_units>();
+  const bool placed =
+      std::getenv("SYCL_STANDIN_THREADS") == nullptr && units == static_cast<std::uint32_t>(CPU_COUNT(&process));
   const std::size_t items = 64 * std::max(1, CPU_COUNT(&process));
   std::vector<pid_t> threads(items);
   std::vector<cpu_set_t> masks(items);
@@ -203,7 +203,9 @@ TEST(WorkGroup, WorkersKeepAProcessorEachWhenThereIsOneForEveryProcessor) {
       EXPECT_TRUE(CPU_EQUAL(&masks[i], &process)) << "worker " << threads[i];
     }
   }
-  EXPECT_GE(workers.size(), std::min<std::size_t>(2, CPU_COUNT(&process) - 1));
+  // The thread that waits for the launch may run it as one of the device's units, beside its other units as
+  // helpers: a pool of one worker (SYCL_STANDIN_THREADS=1, a quota of one processor) may bring in none.
+  EXPECT_GE(workers.size(), std::min<std::size_t>({2, units - 1, static_cast<std::size_t>(CPU_COUNT(&process) - 1)}));
 }
 
 // The workers are one for each processor of the process, whichever thread makes its first queue: one that the
