@@ -1,7 +1,8 @@
 // A float USM scratchpad that starts at an odd element (4 bytes past an 8-byte boundary) serves every routine
 // that keeps 64-bit slots (info, pivots, counters) in its scratchpad as well as an aligned one: the call of the
-// query's size completes with the same results, bit for bit, on both devices. Run under the sanitizers, a
-// misaligned 64-bit access ends the program.
+// query's size completes with the same results on both devices: its integers bit for bit, its floats to the
+// rounding that the host core's choice of threads for each call (which follows the machine's load) makes. Run
+// under the sanitizers, a misaligned 64-bit access ends the program.
 #include <tavrin/qorv/lapack.hpp>
 
 #include <gtest/gtest.h>
@@ -9,11 +10,15 @@
 
 #include "../common/test_values.hpp"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace lapack = tavrin::qorv::lapack;
@@ -53,12 +58,17 @@ class operands {
     for (I i = 0; i < count; ++i) p[i] = 0;
     return p;
   }
-  // Each output's bytes, in the order the row names them.
+  // Each output, in the order the row names them: floats as values, the rest as bytes.
   template <typename E>
   void out(const E* p, I count) {
-    const auto* b = reinterpret_cast<const unsigned char*>(p);
-    bytes.insert(bytes.end(), b, b + count * static_cast<I>(sizeof(E)));
+    if constexpr (std::is_same_v<E, float>) {
+      values.insert(values.end(), p, p + count);
+    } else {
+      const auto* b = reinterpret_cast<const unsigned char*>(p);
+      bytes.insert(bytes.end(), b, b + count * static_cast<I>(sizeof(E)));
+    }
   }
+  std::vector<float> values;
   std::vector<unsigned char> bytes;
 
  private:
@@ -356,7 +366,27 @@ std::vector<row> rows() {
 }
 
 // Runs a row with its scratchpad `shift` bytes past the start of a device block, on the query's size.
-std::vector<unsigned char> run(sycl::queue& q, const row& r, std::size_t shift) {
+struct outputs {
+  std::vector<float> values;
+  std::vector<unsigned char> bytes;
+};
+
+// The first float of `odd` off `aligned` by more than a threaded call's rounding (a thousand ulps of the largest
+// magnitude, as the footprint suites allow), or NaN where the other is not; -1 when none.
+std::ptrdiff_t first_apart(const std::vector<float>& aligned, const std::vector<float>& odd) {
+  float largest = 0;
+  for (float v : aligned)
+    if (std::isfinite(v)) largest = std::max(largest, std::abs(v));
+  const float slack = 1000 * std::numeric_limits<float>::epsilon() * largest;
+  for (std::size_t k = 0; k < aligned.size(); ++k) {
+    const float x = aligned[k], y = odd[k];
+    if (std::isnan(x) || std::isnan(y) ? std::isnan(x) != std::isnan(y) : !(x == y || std::abs(x - y) <= slack))
+      return static_cast<std::ptrdiff_t>(k);
+  }
+  return -1;
+}
+
+outputs run(sycl::queue& q, const row& r, std::size_t shift) {
   const I size = r.query(q);
   auto* block = sycl::malloc_device<float>(static_cast<std::size_t>(size) + 2, q);
   // What a scratchpad holds before the call is no result: a slot read where it was not written shows.
@@ -370,7 +400,7 @@ std::vector<unsigned char> run(sycl::queue& q, const row& r, std::size_t shift) 
     throw;
   }
   sycl::free(block, q);
-  return o.bytes;
+  return {std::move(o.values), std::move(o.bytes)};
 }
 
 class OddScratchpad : public ::testing::TestWithParam<row> {};
@@ -380,9 +410,14 @@ TEST_P(OddScratchpad, SlotsAreAlignedWhereverTheScratchpadStarts) {
   for (device_kind d : qorv_test::both_devices) {
     SCOPED_TRACE(qorv_test::name_of(d));
     sycl::queue q = qorv_test::make_queue(d);
-    const std::vector<unsigned char> aligned = run(q, r, 0), odd = run(q, r, sizeof(float));
-    ASSERT_FALSE(aligned.empty());
-    EXPECT_TRUE(aligned == odd) << "results differ from the aligned scratchpad's";
+    const outputs aligned = run(q, r, 0), odd = run(q, r, sizeof(float));
+    ASSERT_FALSE(aligned.values.empty() && aligned.bytes.empty());
+    EXPECT_TRUE(aligned.bytes == odd.bytes) << "integer results differ from the aligned scratchpad's";
+    ASSERT_EQ(aligned.values.size(), odd.values.size());
+    const std::ptrdiff_t k = first_apart(aligned.values, odd.values);
+    EXPECT_EQ(k, -1) << "float result " << k << " differs from the aligned scratchpad's: "
+                     << aligned.values[static_cast<std::size_t>(std::max<std::ptrdiff_t>(k, 0))] << " against "
+                     << odd.values[static_cast<std::size_t>(std::max<std::ptrdiff_t>(k, 0))];
   }
 }
 
