@@ -320,6 +320,11 @@ operand<T> stored_triangle(std::string name, bool lower, I n, I ld, const std::v
   return a;
 }
 
+// A pivot a factorization may have left at row i (from 0) of n: a row at or below it, counted from 1.
+inline I some_pivot(std::mt19937& gen, I i, I n) {
+  return i + 1 + static_cast<I>(gen() % static_cast<unsigned>(n - i));
+}
+
 template <typename T>
 std::vector<T> random_values(I count, unsigned seed) {
   std::mt19937 gen(seed);
@@ -336,10 +341,10 @@ std::vector<T> random_values(I count, unsigned seed) {
   return out;
 }
 
-// A Hermitian (symmetric) matrix of order n, compact, diagonally heavy.
+// The compact square a of order n made Hermitian (symmetric): its lower triangle mirrored above the diagonal,
+// the diagonal's real part plus shift on it.
 template <typename T>
-std::vector<T> hermitian(I n, unsigned seed, double shift = 0) {
-  std::vector<T> a = random_values<T>(n * n, seed);
+std::vector<T> mirrored(std::vector<T> a, I n, double shift = 0) {
   for (I j = 0; j < n; ++j) {
     for (I i = 0; i < j; ++i) {
       if constexpr (is_complex<T>)
@@ -350,6 +355,12 @@ std::vector<T> hermitian(I n, unsigned seed, double shift = 0) {
     a[j + j * n] = T(static_cast<real_t<T>>(std::real(a[j + j * n]) + shift));
   }
   return a;
+}
+
+// A Hermitian (symmetric) matrix of order n, compact, diagonally heavy.
+template <typename T>
+std::vector<T> hermitian(I n, unsigned seed, double shift = 0) {
+  return mirrored(random_values<T>(n * n, seed), n, shift);
 }
 
 // n values of a general matrix, diagonally dominant so that every factor and solve stays tame.
@@ -364,16 +375,7 @@ std::vector<T> dominant(I m, I n, unsigned seed) {
 // A Hermitian (symmetric) positive definite matrix of order n.
 template <typename T>
 std::vector<T> positive_definite(I n, unsigned seed) {
-  std::vector<T> v = dominant<T>(n, n, seed);
-  for (I j = 0; j < n; ++j)
-    for (I i = 0; i < j; ++i) {
-      if constexpr (is_complex<T>)
-        v[i + j * n] = std::conj(v[j + i * n]);
-      else
-        v[i + j * n] = v[j + i * n];
-    }
-  for (I i = 0; i < n; ++i) v[i + i * n] = T(std::real(v[i + i * n]));
-  return v;
+  return mirrored(dominant<T>(n, n, seed), n);
 }
 
 // A triangular factor of order n: a dominant, positive real diagonal, small entries off it.

@@ -38,7 +38,7 @@ array<I> pivot_runs(I count, I n, I stride, bool given, unsigned seed) {
   for (I k = 0; k < count; ++k)
     for (I i = 0; i < n; ++i)
       p.set(k * stride + i, given ? part::read : part::output,
-            given ? i + 1 + static_cast<I>(gen() % static_cast<unsigned>(n - i)) : 0);
+            given ? footprint::some_pivot(gen, i, n) : 0);
   return p;
 }
 
@@ -143,7 +143,7 @@ call_case<T> laswp_strided(I incx) {
   array<I> p("ipiv", count * sp + 4);
   std::mt19937 gen(11);
   for (I k = 0; k < count; ++k)
-    for (I j = k1; j <= k2; ++j) p.set(k * sp + j - 1, part::read, j + static_cast<I>(gen() % unsigned(lda - j + 1)));
+    for (I j = k1; j <= k2; ++j) p.set(k * sp + j - 1, part::read, footprint::some_pivot(gen, j - 1, lda));
   c.others.push_back(std::move(p));
   c.on_usm = [=](sycl::queue& q, const std::vector<T*>& v, const std::vector<I*>& i) {
     sycl::event done;
@@ -215,7 +215,7 @@ array<I> group_pivots(const groups& gs, bool given, unsigned seed) {
     for (I j = 0; j < gs.sizes[g]; ++j, ++k)
       for (I i = 0; i < gs.n[g]; ++i)
         p.set(at[k] + i, given ? part::read : part::output,
-              given ? i + 1 + static_cast<I>(gen() % static_cast<unsigned>(gs.n[g] - i)) : 0);
+              given ? footprint::some_pivot(gen, i, gs.n[g]) : 0);
   return p;
 }
 

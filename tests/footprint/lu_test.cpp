@@ -19,7 +19,7 @@ using footprint::part;
 std::vector<I> some_pivots(I n, unsigned seed) {
   std::mt19937 gen(seed);
   std::vector<I> p(static_cast<std::size_t>(n));
-  for (I i = 0; i < n; ++i) p[i] = i + 1 + static_cast<I>(gen() % static_cast<unsigned>(n - i));
+  for (I i = 0; i < n; ++i) p[i] = footprint::some_pivot(gen, i, n);
   return p;
 }
 

@@ -49,7 +49,7 @@ array<J> runs(const char* name, I count, I n, I stride, bool given, unsigned see
   for (I k = 0; k < count; ++k)
     for (I i = 0; i < n; ++i)
       p.set(k * stride + i, given ? part::read : part::output,
-            given ? J(i + 1 + static_cast<I>(gen() % static_cast<unsigned>(n - i))) : J(0));
+            given ? J(footprint::some_pivot(gen, i, n)) : J(0));
   return p;
 }
 
@@ -202,7 +202,7 @@ std::vector<call_case<T, J>> entry_cases(void* io) {
         for (long j = 0; j < sizes[g]; ++j, ++k)
           for (long i = 0; i < n[g]; ++i)
             p.set(pat[k] + i, given ? part::read : part::output,
-                  given ? J(i + 1 + static_cast<long>(gen() % static_cast<unsigned>(n[g] - i))) : J(0));
+                  given ? J(footprint::some_pivot(gen, i, n[g])) : J(0));
       return p;
     };
     for (const bool pivoted : {true, false}) {
