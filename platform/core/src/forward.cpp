@@ -415,7 +415,7 @@ class room_copy {
     copy_ = reinterpret_cast<T*>(room_ + reinterpret_cast<std::uintptr_t>(a) % line);
     if (copy_in) move(a, ld, copy_, copy_ld);
     if (upper_)
-      for (std::size_t c = 0; c + 1 < std::min(rows, cols + 1); ++c)
+      for (std::size_t c = 0; c < cols && c + 1 < rows; ++c)
         std::memset(static_cast<void*>(copy_ + c * copy_ld + c + 1), 0, (rows - c - 1) * sizeof(T));
     std::memset(static_cast<void*>(copy_ + cols * copy_ld), 0, spare * sizeof(T));
   }
