@@ -59,7 +59,7 @@ struct lu_form {
   using plan = getrf_plan<T>;
   static constexpr const char* name = "getrf";
   static constexpr std::int64_t scratchpad_position = 7;
-  static std::int64_t slot(const plan& p) { return p.work; }
+  static std::int64_t slot(const plan& p) { return p.slot(); }
 };
 template <typename T>
 struct lu_form<T, false> {

@@ -277,7 +277,8 @@ void check_factorization(sycl::queue& q, const shape& sh, bool pivoted, bool usm
 
 TYPED_TEST(LuApi, FactorizationsMatchHostLapack) {
   using T = TypeParam;
-  const shape getrf_shapes[] = {{5, 5, 7}, {7, 4, 9}, {3, 6, 3}, {1, 1, 1}, {6, 257, 8}};
+  // 7 x 257 on buffers: the blocked road's panel of 7 x 7 elements, an odd count of floats in front of the info slot.
+  const shape getrf_shapes[] = {{5, 5, 7}, {7, 4, 9}, {3, 6, 3}, {1, 1, 1}, {6, 257, 8}, {7, 257, 9}};
   const shape getrfnp_shapes[] = {{5, 5, 7}, {7, 4, 9}, {3, 6, 3}, {4, 513, 5}};
   for (device_kind d : both_devices) {
     sycl::queue q = make_queue(d);

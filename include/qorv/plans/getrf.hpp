@@ -192,8 +192,11 @@ struct getrf_plan {
 
   getrf_plan(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t lda, memory model)
       : getrf_plan(queue, queue.get_device().is_cpu(), m, n, lda, model) {}
+  // Elements of T in front of the info slot: the work area, up to the next 8-byte boundary (an odd count of
+  // floats would otherwise put the slot over the work area's last element in a buffer's 64-bit view).
+  std::int64_t slot() const { return int64_region<T>(work); }
   // Elements of T the scratchpad must hold: the work area, then the 64-bit info slot.
-  std::int64_t scratchpad_size() const { return utility::checked_sum(work, int64_elements<T>(1)); }
+  std::int64_t scratchpad_size() const { return utility::checked_sum(slot(), int64_elements<T>(1)); }
 
  private:
   // The device asked once: its kind here, its code (a blocked USM call on a device that is not a CPU)
