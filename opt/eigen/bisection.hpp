@@ -28,6 +28,14 @@ inline long floor_log2(double v) {
   return std::fabs(l) <= std::numeric_limits<double>::max() ? static_cast<long>(l) : 0;
 }
 
+// floor_log2(width / tol) from the two logarithms: over an absolute tolerance near the underflow threshold
+// (pivmin, or LAPACK's advised 2 safmin) the quotient of a width above 4 passes the largest double, which
+// would leave no bits to bisect.
+inline long floor_log2_ratio(double width, double tol) {
+  const double l = std::log2(width) - std::log2(tol);
+  return std::fabs(l) <= std::numeric_limits<double>::max() ? static_cast<long>(l) : 0;
+}
+
 // One command group running a generated kernel with its arguments by position.
 template <int D, typename... A>
 sycl::event launch_generated(sycl::queue& queue, sycl::kernel* kernel, sycl::nd_range<D> range,
@@ -215,7 +223,7 @@ inline sycl::event stebz(const data_centre_plan& device, sycl::queue& queue, cha
     if (abstol <= 0) atol = ulp * std::max(std::fabs(GL), std::fabs(GU));
     wl = GL, wu = GU;
     if (r == 'I') {
-      const long bits = floor_log2((std::max(std::fabs(GL), std::fabs(GU)) + pivmin) / std::max(pivmin, atol));
+      const long bits = floor_log2_ratio(std::max(std::fabs(GL), std::fabs(GU)) + pivmin, std::max(pivmin, atol));
       // The grid ends of the two slots behind them: the slots keep their brackets and counts when closed.
       ev = bisect(device, queue, 0, bits + 2, n, d, work, pivmin, GL, GU, 0, n, il - 1, iu - 1,
                   work + n, work + n + 2, iwork, iwork + 2, work + n + 4, work + n + 6, work + 3 * n, iwork + 2 * n,
@@ -245,7 +253,7 @@ inline sycl::event stebz(const data_centre_plan& device, sycl::queue& queue, cha
     blkcnt[b] = c;
     *nwl += nlo, *nwu += nhi;
     if (c > 0) {
-      const long nbits = floor_log2((upper + pivmin - lower) / std::max(pivmin, atol)) + 2;
+      const long nbits = floor_log2_ratio(upper + pivmin - lower, std::max(pivmin, atol)) + 2;
       // Only the midpoints are kept: a closed slot may become its midpoint.
       ev = bisect(device, queue, 1, nbits, m, d + ibeg, work + ibeg, pivmin, lower, upper, nlo, nhi, nlo, nhi,
                   work + n, work + 2 * n, iwork, iwork + n, work + n, work + 2 * n, work + 3 * n, iwork + 2 * n, {ev});

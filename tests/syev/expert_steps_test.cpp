@@ -94,10 +94,11 @@ struct on_device {
 // reports every vector it computes as not converged: the vectors that the device's sweeps got wrong are
 // then the ones reported, in info and in ifail by their columns after the sort and the trim. With the
 // absolute tolerance 2 safmin, on a graded matrix, every eigenvalue is the host bisection's at that
-// tolerance to a few ulps of its own size.
+// tolerance to a few ulps of its own size; on a matrix whose Gershgorin interval is wider than 4 (so that
+// its width over the underflow threshold passes the largest double) all of them are bisected to the end.
 TEST(ExpertSteps, TridiagonalSolverMatchesTheHostLapack) {
   sycl::queue q = make_queue(device_kind::gpu);
-  enum class matrix { random, glued, graded };
+  enum class matrix { random, glued, graded, wide };
   struct call {
     const char* what;
     long n;
@@ -119,6 +120,8 @@ TEST(ExpertSteps, TridiagonalSolverMatchesTheHostLapack) {
                         {"V V glued", 252, 'V', 'V', 13, 132, false, matrix::glued, 1e-10, false, 0},
                         {"I V glued split, forced", 252, 'V', 'I', 20, 120, true, matrix::glued, 1e-14, true, 0},
                         {"I V graded, abstol 2 safmin", 24, 'V', 'I', 2, 22, false, matrix::graded, 0, false,
+                         2 * safmin},
+                        {"A N wide, abstol 2 safmin", 24, 'N', 'A', 1, 24, false, matrix::wide, 0, false,
                          2 * safmin}};
   for (const call& c : calls) {
     SCOPED_TRACE(c.what);
@@ -126,6 +129,8 @@ TEST(ExpertSteps, TridiagonalSolverMatchesTheHostLapack) {
     tridiagonal t = c.kind == matrix::glued    ? glued_wilkinson(n / 21, c.glue)
                     : c.kind == matrix::graded ? graded(n)
                                                : random_tridiagonal(n, 7);
+    if (c.kind == matrix::wide)
+      for (double& x : t.d) x *= 4;
     if (c.split && c.kind == matrix::glued) t.e[n - 22] = 0.0;
     if (c.split && c.kind == matrix::random) t.e[5] = t.e[15] = 0.0;
     const std::vector<double> all = host_values(t, c.abstol);
@@ -153,8 +158,8 @@ TEST(ExpertSteps, TridiagonalSolverMatchesTheHostLapack) {
     const double tnorm = std::fabs(all[0]) + std::fabs(all[n - 1]);
     for (long j = 0; j < want; ++j) {
       // The host bisection's brackets close at two ulps of their ends, which the device's do too.
-      const double tolerance = c.abstol > 0 ? 4 * lapack_eps<double>() * std::fabs(all[first + j])
-                                            : 30 * n * lapack_eps<double>() * tnorm;
+      const double tolerance = c.kind == matrix::graded ? 4 * lapack_eps<double>() * std::fabs(all[first + j])
+                                                        : 30 * n * lapack_eps<double>() * tnorm;
       EXPECT_NEAR(got[j], all[first + j], tolerance) << j;
     }
     if ((c.jobz & 0xDF) != 'V') continue;
