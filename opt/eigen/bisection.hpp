@@ -21,20 +21,19 @@ namespace tavrin::qorv::lapack::internal::usm::opt::stage {
 // places the integer areas of the expert solver's workspaces.
 inline long bisection_points(long n) { return std::max(padded(n, 8), 32768L); }
 
-// floor(log2 v) as the double log2 truncated toward zero; 0 where the logarithm is no finite number (v NaN,
-// infinite or zero: bounds taken over a NaN), whose conversion would give a pass count without end.
-inline long floor_log2(double v) {
-  const double l = std::log2(v);
+// A logarithm truncated toward zero; 0 where it is no finite number (of NaN, infinite or zero: bounds taken over
+// a NaN), whose conversion would give a pass count without end.
+inline long truncated_log(double l) {
   return std::fabs(l) <= std::numeric_limits<double>::max() ? static_cast<long>(l) : 0;
 }
+
+// floor(log2 v) as the double log2 truncated toward zero.
+inline long floor_log2(double v) { return truncated_log(std::log2(v)); }
 
 // floor_log2(width / tol) from the two logarithms: over an absolute tolerance near the underflow threshold
 // (pivmin, or LAPACK's advised 2 safmin) the quotient of a width above 4 passes the largest double, which
 // would leave no bits to bisect.
-inline long floor_log2_ratio(double width, double tol) {
-  const double l = std::log2(width) - std::log2(tol);
-  return std::fabs(l) <= std::numeric_limits<double>::max() ? static_cast<long>(l) : 0;
-}
+inline long floor_log2_ratio(double width, double tol) { return truncated_log(std::log2(width) - std::log2(tol)); }
 
 // One command group running a generated kernel with its arguments by position.
 template <int D, typename... A>
