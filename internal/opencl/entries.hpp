@@ -575,6 +575,7 @@ void trsm_batch_strided_driver(cl_command_queue queue, cl_uint num_events, const
   const frame f{queue, num_events, wait_list, event};
   const i64 na = side == QORV_RIGHT ? n : m;
   if (checks(f, routine<T>("trsm_batch_strided").c_str())
+          .require(known(side, uplo, transa, diag), "unknown option")
           .require(m >= 0 && n >= 0 && batch_size >= 0, "negative size")
           .matrix("a", a, a_off, na, na, lda, es<T>, m > 0 && n > 0 ? batch_size : 0, stride_a)
           .matrix("b", b, b_off, m, n, ldb, es<T>, batch_size, stride_b)

@@ -436,6 +436,12 @@ TYPED_TEST(ClEntries, OptionValuesNamingNoOperationAreRefused) {
          E::trsm(q, 0, nullptr, e, QORV_RIGHT, QORV_LOWER, QORV_NOTRANS, static_cast<QORV_DIAG>(0), m, n, T(1), da, ao,
                  ld, dc, co, ld);
        }},
+      // An A of 12 elements at the end of its buffer, enough for the right side's 10 x 2 solve: a side measured
+      // as left would blame the buffer instead.
+      {"trsm_batch_strided side", [&](cl_mem da, i64 ao, cl_mem dc, i64 co, cl_event* e) {
+         E::trsm_batch(q, 0, nullptr, e, static_cast<QORV_SIDE>(0), QORV_LOWER, QORV_NOTRANS, QORV_NONUNIT, ld, 2,
+                       T(1), da, ao + (ld * ld - 12) * i64(sizeof(T)), ld, 0, dc, co, ld, ld * 2, 1, 0);
+       }},
   };
   for (const option_case& x : cases) {
     SCOPED_TRACE(x.what);
