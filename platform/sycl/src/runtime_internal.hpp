@@ -332,6 +332,9 @@ struct command {
   // The unfinished commands it was made to wait for at its submission without an event naming them (conflicting
   // accesses, its in-order predecessor); set before the submission returns, so that a wait can run them.
   std::vector<std::weak_ptr<command>> implicit_deps;
+  // Set once the registration has made every edge of the command: a queue's wait in another thread finds the
+  // command in the queue's list before that, and must not read implicit_deps while the submitter still adds to it.
+  std::atomic<bool> registered{false};
   std::uint64_t t_submit = 0, t_start = 0, t_end = 0;
   // Its place among the commands of its queue (queue_list::submitted), for the queue's wait, and the list it is in
   // until it completes (null for host accessors, and once it has left).

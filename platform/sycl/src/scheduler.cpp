@@ -344,6 +344,7 @@ void register_command(const std::shared_ptr<command>& c, queue_impl* q) {
   }
   for (const auto& a : c->mems) record_access(*a.mem, c, a);
   if (order) order->last = c;
+  c->registered.store(true, std::memory_order_release);
 }
 
 }  // namespace
@@ -487,7 +488,9 @@ void run_queued(command& c, int depth) {
     if (mine) run(std::move(mine));
     return;
   }
-  if (depth == 0) return;
+  // A command still being registered (a queue's wait reaches it through the queue's list first) is still being
+  // linked to its dependencies: the wait leaves them to the workers.
+  if (depth == 0 || !c.registered.load(std::memory_order_acquire)) return;
   for (const auto* list : {&c.wait_list, &c.implicit_deps})
     for (const auto& w : *list)
       if (const auto dep = w.lock()) run_queued(*dep, depth - 1);
