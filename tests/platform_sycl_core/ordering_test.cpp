@@ -509,6 +509,40 @@ TEST(Ordering, WaitFromAnotherThread) {
   sycl::event::wait({done, e});
 }
 
+TEST(Ordering, AQueueWaitWhileAnotherThreadSubmitsCommandsThatFollowMany) {
+  // A queue's wait finds a command in the queue's list while its submitter is still linking it to the commands it
+  // follows (here a host task that writes every buffer, which each of the kernel's accesses follows); the wait must
+  // not walk those links meanwhile, as their storage grows. One that does reads freed memory now and then (the
+  // sanitized and ThreadSanitizer builds report it, a plain one may crash).
+  sycl::queue q;
+  constexpr int buffers = 64, rounds = 2000;
+  std::vector<sycl::buffer<int, 1>> b;
+  for (int k = 0; k < buffers; ++k) b.emplace_back(sycl::range<1>(1));
+  std::atomic<bool> submitting{true};
+  std::thread waiter([&] {
+    while (submitting.load()) q.wait();
+  });
+  for (int r = 0; r < rounds; ++r) {
+    q.submit([&](sycl::handler& cgh) {
+      std::vector<sycl::accessor<int, 1, sycl::access_mode::write, sycl::target::host_task>> a;
+      for (auto& x : b) a.emplace_back(x, cgh, sycl::write_only_host_task);
+      cgh.host_task([=] {
+        for (const auto& x : a) x[0] = r;
+      });
+    });
+    q.submit([&](sycl::handler& cgh) {
+      std::vector<sycl::accessor<int, 1, sycl::access_mode::read_write>> a;
+      for (auto& x : b) a.emplace_back(x, cgh, sycl::read_write);
+      cgh.single_task([=] {
+        for (const auto& x : a) x[0] += 1;
+      });
+    });
+  }
+  submitting = false;
+  waiter.join();
+  for (auto& x : b) EXPECT_EQ(sycl::host_accessor(x, sycl::read_only)[0], rounds);
+}
+
 TEST(Ordering, EmptyCommandGroupOrdersLikeABarrier) {
   sycl::queue q;
   std::vector<int> v(1, 0);
