@@ -50,12 +50,13 @@ fi
 jobs=${QORV_JOBS:-$(nproc)}
 status=0
 skip_once=()
-# run_suites <build folder> <title> <suites: a ctest regex, empty for all> <environment...>
+# run_suites <build folder> <title> <suites: a ctest regex, empty for all> <environment...>; pass_jobs, when set,
+# replaces $jobs for the pass.
 run_suites() {
   local dir=$1 title=$2 only=$3
   shift 3
   echo "=== tests: $title"
-  (cd "$dir" && env "$@" ctest -j "$jobs" --output-on-failure --timeout 900 ${only:+-R "$only"} \
+  (cd "$dir" && env "$@" ctest -j "${pass_jobs:-$jobs}" --output-on-failure --timeout 900 ${only:+-R "$only"} \
     ${skip_once[@]+"${skip_once[@]}"}) || status=1
 }
 # An optimizing build besides the default: the library and its platform libraries in Release, in a folder of
@@ -106,7 +107,9 @@ skip_once=(-LE '^emulated_only$')
 # on a busy machine) is what a short random delay never shows, and it is overtaken by a longer chain that does not
 # wait for it. A test that waited for one of two copies alone on an out-of-order queue failed only rarely without
 # them, and far more often in shuffle mode with these stragglers.
-run_suites "$build" "shuffle mode" "" SYCL_STANDIN_SHUFFLE=1 SYCL_STANDIN_SHUFFLE_STRAGGLERS=20000
+# The pass runs twice as many suites at once as there are jobs: its suites spend much of their time waiting out the
+# holds, during which the runtime's threads sleep (docs/PLATFORM.md), so that one suite a processor left them idle.
+pass_jobs=$((jobs * 2)) run_suites "$build" "shuffle mode" "" SYCL_STANDIN_SHUFFLE=1 SYCL_STANDIN_SHUFFLE_STRAGGLERS=20000
 
 # The sanitized run: AddressSanitizer and UndefinedBehaviorSanitizer over the library, the hostile-input suites
 # (which also run every routine to completion on both devices and memory models; on the emulated GPU their small

@@ -2,7 +2,8 @@
 //
 // Both keep their idle threads in two states: spinning (for spin_us after a task, on an atomic count of queued
 // tasks, so that the next command of a submit loop starts without a futex round trip; then for yield_us offering
-// their processor to any other runnable thread between checks) and then sleeping. A post
+// their processor to any other runnable thread between checks) and then sleeping; in shuffle mode they sleep at
+// once (idle_threads_spin). A post
 // wakes a sleeper only when the queued tasks outnumber the spinners; helpers of one launch are posted in one step,
 // as many as its work pays the wake-ups of (and any idle spinners), of which the poster wakes one and each woken
 // worker up to two more, and its lanes beyond the idle workers wait for workers that become free. A dependent
@@ -1034,7 +1035,7 @@ bool host_call_here() noexcept {
   return placed_on >= 0 && shares[placed_on].host_calls.load(std::memory_order_relaxed) > 0;
 }
 
-bool idle_threads_yield() noexcept { return !under_quota.load(std::memory_order_relaxed); }
+bool idle_threads_yield() noexcept { return !under_quota.load(std::memory_order_relaxed) && idle_threads_spin(); }
 
 bool on_worker() { return on_pool_worker; }
 

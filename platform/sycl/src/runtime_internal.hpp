@@ -33,8 +33,11 @@ void pool_post(std::shared_ptr<command> c, bool submitted = false) noexcept;
 // once (for a thread about to wait for something it could not run itself).
 void release_held_commands() noexcept;
 // Whether idle threads and waits yield their processor for a while before they sleep: not under a cgroup's CPU
-// quota, whose time a yielding thread still spends (known once the pool has started).
+// quota, whose time a yielding thread still spends (known once the pool has started), nor in shuffle mode.
 bool idle_threads_yield() noexcept;
+// Whether idle threads and waits spin before they sleep: not in shuffle mode, which holds every ready command back
+// on purpose, so that a spinning thread waits out the hold on a processor that the tests run beside it could use.
+bool idle_threads_spin() noexcept;
 
 // Takes `c` back out of the worker pool's queue when no worker has started it yet (for a thread that is about to
 // wait for it and may as well run it); null otherwise.
@@ -112,6 +115,7 @@ class processor_turns {
 template <typename Pred>
 bool spin_until(Pred done, int us) {
   if (done()) return true;
+  if (!idle_threads_spin()) return false;
   processor_turns turns;
   const auto limit = std::chrono::steady_clock::now() + std::chrono::microseconds(us);
   for (;;) {

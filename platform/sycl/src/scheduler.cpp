@@ -156,6 +156,8 @@ void start_shuffler() {
   if (shuffle_mode()) shuffle_queue();
 }
 
+bool idle_threads_spin() noexcept { return !shuffle_mode(); }
+
 namespace {
 
 // How a command that cannot run ends: completes with its failure as an asynchronous error.
