@@ -1069,39 +1069,60 @@ class executor {
       for (int lane = 0; lane < n; ++lane) out[lane] = -out[lane];
   }
 
+  // The channels of a double source as bytes: the registers themselves where the source is a register at
+  // consecutive channels with no modifier, else a copy in `room`.
+  const unsigned char* df_channels(operand const& o, int n, double* room) {
+    if (!o.imm && !o.arf && o.step == 8 && !o.mods) return t.grf.data() + o.byteAddr;
+    df_gather(o, n, room);
+    return reinterpret_cast<const unsigned char*>(room);
+  }
+
+  static double df_at(const unsigned char* p, int lane) {
+    double x;
+    std::memcpy(&x, p + 8 * lane, 8);
+    return x;
+  }
+  static void df_put(unsigned char* p, int lane, double x) { std::memcpy(p + 8 * lane, &x, 8); }
+
+  // The sources are read where they lie and every channel of a whole destination is written in place: a
+  // result staged and then copied out was read back wider than it had been written, which stalls the
+  // processor's store forwarding on every double instruction. Channel by channel this computes what reading
+  // every source first does, since each destination is apart from each source or names the same element.
   void df_alu(decoded const& d) {
     if (!d.gather) return df_alu_by_channel(d);
     const int n = d.n;
     double a[32], b[32], c2[32], r[32];
-    df_gather(d.src[0], n, a);
+    const uint32_t on = enabled(d);
+    const bool whole = !d.dst.arf && d.dst.step == 8 && (on & mask_of(n)) == mask_of(n);
+    unsigned char* out = whole ? t.grf.data() + d.dst.byteAddr : reinterpret_cast<unsigned char*>(r);
+    const unsigned char* x = df_channels(d.src[0], n, a);
     switch (d.op) {
       case 0x61:
-        copy_channels(r, a, n);
+        if (out != x) copy_channels(out, x, n);
         break;
-      case 0x40:
-        df_gather(d.src[1], n, b);
-        for (int lane = 0; lane < n; ++lane) r[lane] = a[lane] + b[lane];
+      case 0x40: {
+        const unsigned char* y = df_channels(d.src[1], n, b);
+        for (int lane = 0; lane < n; ++lane) df_put(out, lane, df_at(x, lane) + df_at(y, lane));
         break;
-      case 0x41:
-        df_gather(d.src[1], n, b);
-        for (int lane = 0; lane < n; ++lane) r[lane] = a[lane] * b[lane];
+      }
+      case 0x41: {
+        const unsigned char* y = df_channels(d.src[1], n, b);
+        for (int lane = 0; lane < n; ++lane) df_put(out, lane, df_at(x, lane) * df_at(y, lane));
         break;
-      default:
-        df_gather(d.src[1], n, b);
-        df_gather(d.src[2], n, c2);
-        fused(n, b, c2, a, r);
+      }
+      default: {
+        const unsigned char* y = df_channels(d.src[1], n, b);
+        const unsigned char* z = df_channels(d.src[2], n, c2);
+        fused(n, y, z, x, out);
+      }
     }
-    const uint32_t on = enabled(d);
+    if (whole) return;
     if (d.dst.arf) {
       for (int lane = 0; lane < n; ++lane)
         if (on >> lane & 1) t.acc[acc_index(d.dst, lane)] = value{true, r[lane]};
       return;
     }
     unsigned char* at = t.grf.data() + d.dst.byteAddr;
-    if (d.dst.step == 8 && (on & mask_of(n)) == mask_of(n)) {
-      copy_channels(at, r, n);
-      return;
-    }
     for (int lane = 0; lane < n; ++lane)
       if (on >> lane & 1) std::memcpy(at + lane * d.dst.step, &r[lane], 8);
   }
@@ -1109,14 +1130,15 @@ class executor {
   static uint32_t mask_of(int n) { return n >= 32 ? 0xFFFFFFFFu : (1u << n) - 1; }
 
   // b * c + a, rounded once, channel by channel.
-  static void fused(int n, const double* b, const double* c, const double* a, double* r) {
+  static void fused(int n, const unsigned char* b, const unsigned char* c, const unsigned char* a, unsigned char* r) {
     static const bool hardware = __builtin_cpu_supports("fma");
     if (hardware) return fused_hardware(n, b, c, a, r);
-    for (int lane = 0; lane < n; ++lane) r[lane] = std::fma(b[lane], c[lane], a[lane]);
+    for (int lane = 0; lane < n; ++lane) df_put(r, lane, std::fma(df_at(b, lane), df_at(c, lane), df_at(a, lane)));
   }
-  __attribute__((target("fma"))) static void fused_hardware(int n, const double* b, const double* c, const double* a,
-                                                             double* r) {
-    for (int lane = 0; lane < n; ++lane) r[lane] = __builtin_fma(b[lane], c[lane], a[lane]);
+  __attribute__((target("fma"))) static void fused_hardware(int n, const unsigned char* b, const unsigned char* c,
+                                                             const unsigned char* a, unsigned char* r) {
+    for (int lane = 0; lane < n; ++lane)
+      df_put(r, lane, __builtin_fma(df_at(b, lane), df_at(c, lane), df_at(a, lane)));
   }
 
   // The same where a channel's write may reach what a later channel reads.
