@@ -282,6 +282,7 @@ enum class form : uint8_t {
   df_alu,      // mov, add, mul, mad on doubles in registers or the accumulator, no condition
   df_compare,  // cmp of doubles in registers into a flag only
   int_alu,     // mov, add, mul, and, or, shr, shl, cmp on integers in registers or immediates
+  df_math,     // math on doubles in registers
   refused,     // an operand the simulator does not decode: faults when run
 };
 
@@ -391,11 +392,34 @@ form integer_form(decoded& d, int grfBytes) {
   return form::int_alu;
 }
 
+// The math functions on double registers, the macros' first steps included. They run channel by channel
+// as the general evaluation does (a macro's flag bits may enable its later channels), only without its
+// dispatch on types and register files.
+form math_form(decoded& d, int grfBytes) {
+  switch (uint32_t(d.insn.bits(92, 4))) {
+    case 1:
+    case 4:
+    case 5:
+    case 0xC:
+    case 0xE:
+    case 0xF:
+      break;
+    default:
+      return d.how;
+  }
+  if (d.n + 16 * d.sub > 32) return d.how;
+  for (int s = 0; s < (d.two ? 2 : 1); ++s)
+    if (!is_df_register(d.src[s]) || !linear(d.src[s], d.n, grfBytes, false)) return d.how;
+  if (!is_df_register(d.dst) || !linear(d.dst, d.n, grfBytes, true)) return d.how;
+  return form::df_math;
+}
+
 // The fast forms, where the general evaluation provably computes the same: channels at a constant
 // step, every channel inside the registers, no flag register among the operands (so that the
 // predicate may be read once). The double forms take no condition modifier but cmp's.
 form fast_form(decoded& d, int grfBytes) {
   if (d.n > 32) return d.how;
+  if (d.how == form::binary && d.op == 0x38) return math_form(d, grfBytes);
   if (integer_form(d, grfBytes) == form::int_alu) return form::int_alu;
   if (d.cmod != 0 && d.op != 0x70) return d.how;
   const bool ternary = d.how == form::ternary;
@@ -868,6 +892,9 @@ class executor {
         case form::int_alu:
           int_alu(d);
           break;
+        case form::df_math:
+          df_math(d);
+          break;
         case form::refused:
           throw m.code->refusals[size_t(d.refusal)];
       }
@@ -1202,6 +1229,24 @@ class executor {
           r = false;
       }
       set_flag(d, lane, r);
+    }
+  }
+
+  // What the general evaluation's math does on double registers, channel after channel.
+  void df_math(decoded const& d) {
+    const uint32_t fc = uint32_t(d.insn.bits(92, 4));
+    for (int lane = 0; lane < d.n; ++lane) {
+      if (!lane_enabled(d, lane)) continue;
+      const double x = df_source(d.src[0], lane), y = d.two ? df_source(d.src[1], lane) : 0.0;
+      double r;
+      if (fc == 0xE || fc == 0xF) {
+        const bool done = fc == 0xE ? divide_is_special(x, y) : root_is_special(x);
+        set_flag(d, lane, done);
+        r = fc == 0xE ? (done ? x / y : 1.0 / y) : math(fc, value{true, x}, value{true, y}, DataType::df).f;
+      } else {
+        r = math(fc, value{true, x}, value{true, y}, DataType::df).f;
+      }
+      std::memcpy(t.grf.data() + d.dst.byteAddr + lane * d.dst.step, &r, 8);
     }
   }
 
