@@ -925,8 +925,9 @@ class executor {
 
   void set_flag(decoded const& d, int lane, bool on) {
     uint32_t& w = t.flags[size_t(d.flag & 3)];
-    uint32_t b = 1u << (lane + 16 * d.sub);
-    w = on ? (w | b) : (w & ~b);
+    const int at = lane + 16 * d.sub;
+    // Without a branch: the bit follows a comparison's outcome, which no predictor foresees.
+    w = (w & ~(1u << at)) | uint32_t(on) << at;
   }
 
   unsigned char* grf_at(int byteAddr, int bytes) {
@@ -1200,36 +1201,43 @@ class executor {
     }
   }
 
+  // The flag bits of the enabled channels are set at once (the form writes no flag a later channel reads).
   void df_compare(decoded const& d) {
-    const uint32_t on = enabled(d);
-    for (int lane = 0; lane < d.n; ++lane) {
-      if (!(on >> lane & 1)) continue;
-      const double x = df_source(d.src[0], lane), y = df_source(d.src[1], lane);
-      bool r;
-      switch (d.cmod) {
-        case isa::cond_eq:
-          r = x == y;
-          break;
-        case isa::cond_ne:
-          r = x != y;
-          break;
-        case isa::cond_gt:
-          r = x > y;
-          break;
-        case isa::cond_ge:
-          r = x >= y;
-          break;
-        case isa::cond_lt:
-          r = x < y;
-          break;
-        case isa::cond_le:
-          r = x <= y;
-          break;
-        default:
-          r = false;
-      }
-      set_flag(d, lane, r);
+    const uint32_t on = enabled(d) & mask_of(d.n);
+    uint32_t bits = 0;
+    switch (d.cmod) {
+      case isa::cond_eq:
+        bits = df_compare_bits(d, [](double x, double y) { return x == y; });
+        break;
+      case isa::cond_ne:
+        bits = df_compare_bits(d, [](double x, double y) { return x != y; });
+        break;
+      case isa::cond_gt:
+        bits = df_compare_bits(d, [](double x, double y) { return x > y; });
+        break;
+      case isa::cond_ge:
+        bits = df_compare_bits(d, [](double x, double y) { return x >= y; });
+        break;
+      case isa::cond_lt:
+        bits = df_compare_bits(d, [](double x, double y) { return x < y; });
+        break;
+      case isa::cond_le:
+        bits = df_compare_bits(d, [](double x, double y) { return x <= y; });
+        break;
+      default:
+        break;
     }
+    uint32_t& w = t.flags[size_t(d.flag & 3)];
+    const int shift = 16 * d.sub;
+    w = (w & ~(on << shift)) | (bits & on) << shift;
+  }
+  // Bit k: the comparison holds in channel k.
+  template <typename F>
+  uint32_t df_compare_bits(decoded const& d, F holds) {
+    uint32_t bits = 0;
+    for (int lane = 0; lane < d.n; ++lane)
+      bits |= uint32_t(holds(df_source(d.src[0], lane), df_source(d.src[1], lane))) << lane;
+    return bits;
   }
 
   // What the general evaluation's math does on double registers, channel after channel.
