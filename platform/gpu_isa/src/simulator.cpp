@@ -853,25 +853,29 @@ class executor {
   executor(machine& m, thread& t, checker& c) : m(m), t(t), c(c) {}
 
   // Runs the thread until it ends or reaches a barrier.
+  // The instruction pointer and the step count live in locals while it runs: the register file's bytes
+  // may alias anything, so that fields of the thread would be loaded again after every register write.
   void run() {
-    auto const& code = m.code->code;
-    auto const& at = m.code->at;
+    decoded const* const code = m.code->code.data();
+    uint32_t const* const at = m.code->at.data();
     const size_t codeBytes = m.code->kernel.code.size();
+    uint32_t ip = t.ip;
+    uint64_t steps = t.steps;
     while (!t.done && !t.atBarrier) {
-      if (t.ip + 16 > codeBytes) throw fault("thread ran off the end of the code");
-      decoded const& d = code[at[t.ip / 16]];
-      c.before(d, t.ip);
-      uint32_t next = t.ip + 16;
+      if (ip + 16 > codeBytes) throw fault("thread ran off the end of the code");
+      decoded const& d = code[at[ip / 16]];
+      c.before(d, ip);
+      uint32_t next = ip + 16;
       switch (d.how) {
         case form::nothing:
           break;
         case form::jump:
-          if (lane_enabled(d, 0)) next = uint32_t(int64_t(t.ip) + int32_t(uint32_t(d.insn.bits(96, 32))));
+          if (lane_enabled(d, 0)) next = uint32_t(int64_t(ip) + int32_t(uint32_t(d.insn.bits(96, 32))));
           break;
         case form::loop: {  // taken when any channel passes the predicate
           bool any = false;
           for (int lane = 0; lane < d.n; ++lane) any = any || lane_enabled(d, lane);
-          if (any) next = uint32_t(int64_t(t.ip) + int32_t(uint32_t(d.insn.bits(96, 32))));
+          if (any) next = uint32_t(int64_t(ip) + int32_t(uint32_t(d.insn.bits(96, 32))));
           break;
         }
         case form::message:
@@ -898,10 +902,12 @@ class executor {
         case form::refused:
           throw m.code->refusals[size_t(d.refusal)];
       }
-      c.after(d, t.ip);
-      t.ip = next;
-      if (++t.steps > step_limit) throw fault("a thread did not end within the step limit");
+      c.after(d, ip);
+      ip = next;
+      if (++steps > step_limit) throw fault("a thread did not end within the step limit");
     }
+    t.ip = ip;
+    t.steps = steps;
   }
 
  private:
