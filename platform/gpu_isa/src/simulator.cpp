@@ -1442,11 +1442,19 @@ class executor {
   // finishes every other lane (zeros, infinities, NaNs, subnormals, extreme quotients).
   static bool divide_is_special(double a, double b) {
     if (!std::isfinite(a) || !std::isfinite(b) || a == 0 || b == 0) return true;
-    const int ea = std::ilogb(a), eb = std::ilogb(b);
+    const int ea = exponent_of(a), eb = exponent_of(b);
     return ea < -1000 || eb < -1000 || eb > 1000 || ea - eb > 1000 || ea - eb < -1000;
   }
   static bool root_is_special(double x) {
-    return !std::isfinite(x) || x <= 0 || std::ilogb(x) < -1000 || std::ilogb(x) > 1000;
+    return !std::isfinite(x) || x <= 0 || exponent_of(x) < -1000 || exponent_of(x) > 1000;
+  }
+  // The binary exponent of a finite nonzero double, read from its bits (a call of ilogb per operand was a
+  // good part of a macro's first step): exact for a normal number; a subnormal gets -1023, below -1000 as
+  // its own exponent is, so that every bound above decides alike.
+  static int exponent_of(double x) {
+    uint64_t bits;
+    std::memcpy(&bits, &x, 8);
+    return int(bits >> 52 & 0x7FF) - 1023;
   }
 
   static value uv_lane(operand const& o, int lane) {
