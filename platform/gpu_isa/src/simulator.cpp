@@ -5,8 +5,9 @@
 //
 // A kernel is decoded once, at its first launch: each distinct encoding's operands, predicate,
 // condition, message descriptors, scoreboard field and operand regions, and the way it runs. Launches
-// then only execute. The common double and integer ALU forms run in loops of their own; every other
-// form runs in the general element-by-element evaluation, which the fast loops agree with bit for bit.
+// then only execute. The common double and integer ALU forms and math on double registers run in loops
+// of their own; every other form runs in the general element-by-element evaluation, which the fast loops
+// agree with bit for bit.
 // A launch reuses the threads and checkers of its work-groups from one work-group to the next, so that a
 // launch of many small work-groups allocates nothing per work-group, and keeps none once it returns.
 #include <algorithm>
