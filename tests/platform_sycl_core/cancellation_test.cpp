@@ -9,6 +9,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <thread>
 
 #include "../common/cancelled_call.hpp"
@@ -24,6 +26,12 @@ namespace standin = sycl::ext::standin;
 // aborted ("exception not rethrown"). The shuffle mode runs the task on a thread of its own, and the cancellation
 // may then act in the wait itself.
 TEST(Cancellation, AHostTaskThatACancelledWaiterRunsEndsWhole) {
+#if defined(__SANITIZE_ADDRESS__)
+  // There the wait sleeps at once (idle threads and waits never spin in shuffle mode), so the cancellation acts in it.
+  const char* shuffle = std::getenv("SYCL_STANDIN_SHUFFLE");
+  if (shuffle && std::strcmp(shuffle, "0") != 0)
+    GTEST_SKIP() << "a cancellation acted on in a wait is more than AddressSanitizer follows";
+#endif
   sycl::queue q;
   std::atomic<bool> finished{false}, on_the_waiter{false};
   standin::hold_host_tasks_for_submitter(true);
