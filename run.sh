@@ -109,7 +109,8 @@ skip_once=(-LE '^emulated_only$')
 # them, and far more often in shuffle mode with these stragglers.
 # The pass runs twice as many suites at once as there are jobs: its suites spend much of their time waiting out the
 # holds, during which the runtime's threads sleep (docs/PLATFORM.md), so that one suite a processor left them idle.
-pass_jobs=$((jobs * 2)) run_suites "$build" "shuffle mode" "" SYCL_STANDIN_SHUFFLE=1 SYCL_STANDIN_SHUFFLE_STRAGGLERS=20000
+pass_jobs=$((jobs * 2)) run_suites "$build" "shuffle mode" "" SYCL_STANDIN_SHUFFLE=1 \
+  SYCL_STANDIN_SHUFFLE_STRAGGLERS=20000
 
 # The sanitized run: AddressSanitizer and UndefinedBehaviorSanitizer over the library, the hostile-input suites
 # (which also run every routine to completion on both devices and memory models; on the emulated GPU their small
