@@ -139,12 +139,13 @@ sycl::event blocked(const Plan& plan, sycl::queue& queue, I m, I n, operand<SA> 
   sycl::event e = step::set(queue, I(0), info, deps);
   const I k = std::min(m, n);
   if (k < 1) return e;
-  const I nb = pivoting ? getrf_block_size<T>(n) : getrfnp_block_size(k);
   I first_failure = 0;
   [[maybe_unused]] I read_back = 0;
   [[maybe_unused]] I* landing = host_work_size > 0 ? reinterpret_cast<I*>(host_work) : &read_back;
   // The panel from column t: its columns, and its rows (from the diagonal with pivoting).
-  const auto width = [&](I t) { return std::min(nb, k - t); };
+  const auto width = [&](I t) {
+    return std::min(I(pivoting ? getrf_panel_columns<T>(n, t) : getrfnp_block_size(k)), k - t);
+  };
   const auto rows = [&](I t) { return pivoting ? m - t : width(t); };
   // Copies the panel from column t after `after`: on USM straight into host_work (one copy each way
   // instead of two through the scratchpad: at 8192 x 512 the staging through the scratchpad was a
@@ -202,7 +203,7 @@ sycl::event blocked(const Plan& plan, sycl::queue& queue, I m, I n, operand<SA> 
   [[maybe_unused]] sycl::event wide = e, near = e;
   // Whether the previous step updated the next narrow update's columns apart from the rest.
   [[maybe_unused]] bool near_next = false;
-  for (I t = 0; t < k; t += nb) {
+  for (I t = 0; t < k; t += width(t)) {
     const I jb = width(t), r = rows(t), c = t + jb;
     // The narrow update ends at column c2: the next panel's last column, or n after the last panel.
     const I c2 = c < k ? c + width(c) : n;
@@ -297,9 +298,9 @@ sycl::event blocked(const Plan& plan, sycl::queue& queue, I m, I n, operand<SA> 
   // the cache through all its interchanges, which come in the same order as panel by panel.
   if constexpr (pivoting) {
     std::vector<sycl::event> columns;
-    for (I t = 0; t + nb < k; t += nb)
+    for (I t = 0, w = width(t); t + w < k; t += w, w = width(t))
       columns.push_back(
-          step::laswp<T, I, R>(plan.swaps, queue, nb, a + t * lda, lda, lda, t + nb + 1, k, ipiv, I(1), {e}));
+          step::laswp<T, I, R>(plan.swaps, queue, w, a + t * lda, lda, lda, t + w + 1, k, ipiv, I(1), {e}));
     if constexpr (usm)
       if (!columns.empty()) e = usm::coalesce(queue, columns);
   }

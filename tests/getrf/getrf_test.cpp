@@ -134,20 +134,22 @@ TEST(BlockedRoad, InOrderQueue) {
   }
 }
 
-// The panel width doubles above n = 4096: with 200 rows the whole matrix is one panel of 256 columns,
-// where n = 4096 factors two panels of 128 and 72. The last panel staged shows in the host workspace
-// (USM; its first element, where the panel's info is read back, aside) or in the scratchpad (buffers).
+// The panel width doubles above n = 4096 while more than 4096 columns are left: with 200 rows the whole
+// matrix is one panel of 256 columns, where n = 4096 factors two panels of 128 and 72, and 500 x 4200 one of
+// 256 and then, 3944 columns left, of 128 and 116. The last panel staged shows in the host workspace (USM; its
+// first element, where the panel's info is read back, aside) or in the scratchpad (buffers).
 TEST(GetrfBlockWidth, DoublesAboveN4096) {
   sycl::queue q = make_queue(device_kind::gpu);
   if (road_of(q, true, 200, 4096) == road::optimized) GTEST_SKIP() << "the reference road's staging";
-  const long m = 200;
-  for (long n : {4096L, 4097L}) {
+  const struct {
+    long m, n, last;  // last: the first column of the last panel
+  } cases[] = {{200, 4096, 128}, {200, 4097, 0}, {500, 4200, 384}};
+  for (const auto& c : cases) {
+    const long m = c.m, n = c.n, last = c.last, r = m - last;
     const std::vector<double> a0 = make_matrix<double>(m, n, m, matrix_kind::dominant, static_cast<unsigned>(n));
     const lu_result<double> host = host_lu(m, n, a0, m, true);
-    const long last = n > 4096 ? 0 : 128;  // first column of the last panel
-    const long r = m - last;
     for (memory_model mm : both_models) {
-      SCOPED_TRACE(std::string(name_of(mm)) + " n=" + std::to_string(n));
+      SCOPED_TRACE(std::string(name_of(mm)) + " " + std::to_string(m) + " x " + std::to_string(n));
       const lu_outcome<double> got = run_lu(q, mm, true, m, n, m, a0);
       EXPECT_EQ(got.info, 0);
       EXPECT_EQ(got.ipiv, host.ipiv);
@@ -339,6 +341,12 @@ TEST(GetrfnpBlockWidth, Ladder) {
   EXPECT_EQ(internal::getrf_block_size<std::complex<float>>(2047), 96);
   EXPECT_EQ(internal::getrf_block_size<std::complex<float>>(2048), 128);
   EXPECT_EQ(internal::getrf_block_size<std::complex<float>>(4097), 256);
+  // Past the first panels of an order above 4096, those of 4096 (of 128 columns for every type).
+  EXPECT_EQ(internal::getrf_panel_columns<double>(5000, 903), 256);
+  EXPECT_EQ(internal::getrf_panel_columns<double>(5000, 904), 128);
+  EXPECT_EQ(internal::getrf_panel_columns<std::complex<float>>(8192, 4096), 128);
+  EXPECT_EQ(internal::getrf_panel_columns<double>(4096, 0), 128);
+  EXPECT_EQ(internal::getrf_panel_columns<std::complex<float>>(2047, 1920), 96);
 }
 
 // The block width follows k = min(m, n), not n: 100 x 5000 factors blocks of 96 and 4 (n alone would

@@ -47,6 +47,15 @@ constexpr std::int64_t getrf_block_size(std::int64_t n) {
   return n > 4096 ? 256 : is_complex_v<T> && n < 2048 ? 96 : 128;
 }
 
+// Width of the blocked getrf's panel from column t of n: getrf_block_size(n) while more than 4096 columns
+// are left, then that of n = 4096. Past the first panels of an order above 4096 the host's factorization
+// of a panel of 256 outlasts the device's shrinking update of the rest, which then idles. The width never
+// grows, so the first panel is the widest.
+template <typename T>
+constexpr std::int64_t getrf_panel_columns(std::int64_t n, std::int64_t t) {
+  return getrf_block_size<T>(n > 4096 && n - t <= 4096 ? 4096 : n);
+}
+
 // Block width of the blocked getrfnp, chosen from k = min(m, n): 96 below 4096, then 128, 256
 // (from 6144), 384 (from 8192), 512 (from 16384) and 640 (from 21504).
 constexpr std::int64_t getrfnp_block_size(std::int64_t k) {
