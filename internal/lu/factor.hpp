@@ -200,9 +200,23 @@ sycl::event blocked(const Plan& plan, sycl::queue& queue, I m, I n, operand<SA> 
     stage(I(0), e);
     factor_staged(I(0));
   }
-  [[maybe_unused]] sycl::event wide = e, near = e;
-  // Whether the previous step updated the next narrow update's columns apart from the rest.
-  [[maybe_unused]] bool near_next = false;
+  // The last step's updates of the columns right of its narrow update, each from..to: what a later step's
+  // update of those columns follows (USM).
+  struct columns_update {
+    I from, to;
+    sycl::event done;
+  };
+  std::vector<columns_update> updates;
+  [[maybe_unused]] const auto after_updates = [&](I from, I to, const sycl::event& x) {
+    std::vector<sycl::event> before{x};
+    for (const columns_update& u : updates)
+      if (u.from < to && from < u.to) before.push_back(u.done);
+    return usm::coalesce(queue, before);
+  };
+  // The plan's parts of the wide update (USM, with pivoting): their columns (0: none) and the fewest columns
+  // right of the panel after next that go in parts.
+  I part = 0, parts_from = 0;
+  if constexpr (usm && pivoting) part = I(plan.wide_part), parts_from = I(plan.parts_from);
   for (I t = 0; t < k; t += width(t)) {
     const I jb = width(t), r = rows(t), c = t + jb;
     // The narrow update ends at column c2: the next panel's last column, or n after the last panel.
@@ -249,8 +263,8 @@ sycl::event blocked(const Plan& plan, sycl::queue& queue, I m, I n, operand<SA> 
     }
 
     // The narrow update.
-    // The narrow update's columns were the previous step's near part (see below), or lay in its far one.
-    if constexpr (usm) e = usm::coalesce(queue, {e, near_next ? near : wide});
+    // The narrow update follows the previous step's updates of its columns.
+    if constexpr (usm) e = after_updates(c, c2, e);
     if constexpr (pivoting) {
       // The panel's pivots count from its first row; made global they also apply to the columns
       // left of the panel, which take them all at the end.
@@ -266,7 +280,11 @@ sycl::event blocked(const Plan& plan, sycl::queue& queue, I m, I n, operand<SA> 
     // The wide update, after the narrow one and the next panel's staging. Once at most wide_split_columns
     // columns are left right of the next panel, on USM in two parts: the columns of the panel after next
     // (up to c3), whose narrow update in the next step then waits for them alone instead of the whole
-    // trailing matrix, and the rest; each follows the rest's update before it.
+    // trailing matrix, and the rest. With the plan's parts, while enough columns are left and they are no
+    // more than twice the rows below the panel (else the parts' products are too short), the rest goes in
+    // parts of one later panel's columns each, its interchanges, solve and product: a part's solve and
+    // interchanges run beside another's product, and the next narrow update follows its own part alone.
+    // Each update follows the last step's updates of its columns.
     sycl::event w = e;
     if (c < k) {
       if constexpr (usm) {
@@ -276,21 +294,28 @@ sycl::event blocked(const Plan& plan, sycl::queue& queue, I m, I n, operand<SA> 
         stage(c, e);
       }
     }
-    if constexpr (usm) near_next = c2 < k && n - c2 <= wide_split_columns;
+    const bool near_next = usm && c2 < k && n - c2 <= wide_split_columns;
     const I c3 = near_next ? c2 + width(c2) : c2;
+    std::vector<columns_update> next;
     const auto wide_part = [&](I from, I to) {
       sycl::event v = w;
-      if constexpr (usm) v = usm::coalesce(queue, {w, wide});
+      if constexpr (usm) v = after_updates(from, to, w);
       if constexpr (pivoting)
         v = step::laswp<T, I, R>(plan.swaps, queue, to - from, a + from * lda, lda, lda, t + 1, c, ipiv, I(1), {v});
-      return trailing_update<T, I, R>(plan.blas, queue, m, t, jb, from, to, a, lda, v);
+      next.push_back({from, to, trailing_update<T, I, R>(plan.blas, queue, m, t, jb, from, to, a, lda, v)});
     };
-    if (c2 < c3) near = wide_part(c2, c3);
-    if (c3 < n) wide = wide_part(c3, n);
+    if (c2 < c3) wide_part(c2, c3);
+    for (I from = c3; from < n;) {
+      const bool parts = part > 0 && n - c3 >= parts_from && n - c3 <= 2 * (m - c);
+      const I to = parts ? std::min(n, (from / part + 1) * part) : n;
+      wide_part(from, to);
+      from = to;
+    }
+    updates = std::move(next);
     if (c < k) factor_staged(c);
   }
   // The last step's chain and the last wide updates follow everything else of the call.
-  if constexpr (usm) e = usm::coalesce(queue, {e, wide, near});
+  if constexpr (usm) e = after_updates(I(0), n, e);
   // The interchanges of the later panels on each panel's columns of L, in one pass over each column
   // once no step reads those columns any more: interchanged panel by panel, every panel's pivots
   // took a pass over all the columns left of it, from memory once the matrix outgrows the cache

@@ -107,6 +107,9 @@ TYPED_TEST(Getrf, BlockedRoad) {
                                  {"zero_column_133", 300, 300, 300, matrix_kind::random, {132, 270}},
                                  {"zero_first_column", 260, 260, 260, matrix_kind::random, {0}},
                                  {"zero_last_column", 270, 270, 270, matrix_kind::random, {269}},
+                                 // On a device of two compute units (lu_factorization_two_units) its first
+                                 // steps update the columns right of the panel after next in parts.
+                                 {"parts", 900, 900, 901, matrix_kind::random, {600}},
                              });
 }
 

@@ -58,6 +58,9 @@ TEST(Devices, InfoTheLibraryReads) {
     EXPECT_TRUE(d.has(sycl::aspect::fp64));
     EXPECT_TRUE(d.has(sycl::aspect::usm_device_allocations));
   }
+  // Both devices run on the runtime's one pool: each answers its workers as its compute units.
+  const auto units = [](const sycl::device& d) { return d.get_info<sycl::info::device::max_compute_units>(); };
+  EXPECT_EQ(units(sycl::device(sycl::gpu_selector_v)), units(sycl::device(sycl::cpu_selector_v)));
 }
 
 TEST(Devices, ContextsAndQueues) {

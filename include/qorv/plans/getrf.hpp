@@ -180,10 +180,11 @@ struct getrf_roads {
 //   USM: a CPU device takes a host task; n <= 256, or a narrow matrix (getrf_blocked), the host copy
 //        (the matrix's m x n elements, its pivots and info); else the blocked reference with one panel
 //        (m x min(getrf_block_size<T>(n), m, n)) of host workspace and no device work area (each panel
-//        goes between the matrix and the host workspace straight), or the body the road table holds for
-//        the device's architecture code (code 6: opt::getrf, with look-ahead, and its wide layout of two
-//        staging halves, getrf_wide_half, on the device and on the host; one where the first panel is
-//        the whole factorization, getrf_wide_halves). Only a blocked road asks the architecture.
+//        goes between the matrix and the host workspace straight; its update of the rest in parts where
+//        its columns are many for the device's compute units: wide_part, parts_from), or the body the road
+//        table holds for the device's architecture code (code 6: opt::getrf, with look-ahead, and its wide
+//        layout of two staging halves, getrf_wide_half, on the device and on the host; one where the first
+//        panel is the whole factorization, getrf_wide_halves). Only a blocked road asks the architecture.
 //   Buffers: a CPU device, n <= 256 and a narrow matrix take a host task; else the blocked reference
 //        with one panel of device work. No host workspace; the architecture is never asked.
 // The steps of the blocked roads: their GPU BLAS calls (the LU style) and their forward row
@@ -198,6 +199,10 @@ struct getrf_plan {
   int arch = any_arch;                                // the code the entry was looked up with
   device_blas_plan blas;
   laswp_plan<T> swaps;
+  // The reference's wide update in parts (USM): each the columns of one later panel, wide_part of them, while
+  // at least parts_from columns are left right of the panel after next (0: never).
+  std::int64_t wide_part = 0;
+  std::int64_t parts_from = 0;
 
   getrf_plan(sycl::queue& queue, std::int64_t m, std::int64_t n, std::int64_t lda, memory model)
       : getrf_plan(queue, queue.get_device().is_cpu(), m, n, lda, model) {}
@@ -209,7 +214,7 @@ struct getrf_plan {
 
  private:
   // The device asked once: its kind here, its code (a blocked USM call on a device that is not a CPU)
-  // in arch, and both handed to the steps' plans.
+  // in arch, and both handed to the steps' plans; the reference road also asks its compute units.
   getrf_plan(sycl::queue& queue, bool cpu, std::int64_t m, std::int64_t n, std::int64_t lda, memory model)
       : arch(model == memory::usm && getrf_blocked(m, n) && !cpu ? device_arch(queue) : any_arch),
         blas(cpu, device_blas::lu_style),
@@ -228,6 +233,13 @@ struct getrf_plan {
     const std::int64_t panel = getrf_panel_host_size<T>(m, n);
     host_len = !blocked ? getrf_host_copy_size<T>(m, n, lda) : (wide && work > panel ? work : panel);
     way = !blocked ? road::host_copy : entry != nullptr ? entry->way : road::reference;
+    if (way == road::reference) take_parts(queue, n);
+  }
+  // A part's product keeps a few compute units busy where the whole update's would keep many: parts pay from
+  // 64 columns a compute unit.
+  void take_parts(sycl::queue& queue, std::int64_t n) {
+    wide_part = getrf_block_size<T>(n < 4096 ? n : 4096);
+    parts_from = 64 * std::int64_t(queue.get_device().get_info<sycl::info::device::max_compute_units>());
   }
 };
 

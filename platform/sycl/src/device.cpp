@@ -19,7 +19,7 @@ struct registry {
   platform_impl gpu_platform{"SYCL stand-in GPU platform", nullptr};
   device_impl cpu{info::device_type::cpu, "SYCL stand-in CPU device", worker_count(), {1, 8, 16, 32}, 8, 256 * 1024,
                   &cpu_platform};
-  device_impl gpu{info::device_type::gpu, "SYCL stand-in emulated GPU", 64, {1, 8, 16, 32}, 16, 64 * 1024,
+  device_impl gpu{info::device_type::gpu, "SYCL stand-in emulated GPU", worker_count(), {1, 8, 16, 32}, 16, 64 * 1024,
                   &gpu_platform};
   // The device the default selector prefers: the emulated GPU unless SYCL_STANDIN_DEVICE=cpu.
   const device_impl* preferred;
