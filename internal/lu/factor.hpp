@@ -305,8 +305,8 @@ sycl::event blocked(const Plan& plan, sycl::queue& queue, I m, I n, operand<SA> 
       next.push_back({from, to, trailing_update<T, I, R>(plan.blas, queue, m, t, jb, from, to, a, lda, v)});
     };
     if (c2 < c3) wide_part(c2, c3);
+    const bool parts = part > 0 && n - c3 >= parts_from && n - c3 <= 2 * (m - c);
     for (I from = c3; from < n;) {
-      const bool parts = part > 0 && n - c3 >= parts_from && n - c3 <= 2 * (m - c);
       const I to = parts ? std::min(n, (from / part + 1) * part) : n;
       wide_part(from, to);
       from = to;

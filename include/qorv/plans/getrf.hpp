@@ -199,8 +199,8 @@ struct getrf_plan {
   int arch = any_arch;                                // the code the entry was looked up with
   device_blas_plan blas;
   laswp_plan<T> swaps;
-  // The reference's wide update in parts (USM): each the columns of one later panel, wide_part of them, while
-  // at least parts_from columns are left right of the panel after next (0: never).
+  // The reference's wide update in parts (USM): each the columns of one later panel, wide_part of them (0: no
+  // parts), while at least parts_from columns are left right of the panel after next.
   std::int64_t wide_part = 0;
   std::int64_t parts_from = 0;
 
@@ -233,13 +233,12 @@ struct getrf_plan {
     const std::int64_t panel = getrf_panel_host_size<T>(m, n);
     host_len = !blocked ? getrf_host_copy_size<T>(m, n, lda) : (wide && work > panel ? work : panel);
     way = !blocked ? road::host_copy : entry != nullptr ? entry->way : road::reference;
-    if (way == road::reference) take_parts(queue, n);
-  }
-  // A part's product keeps a few compute units busy where the whole update's would keep many: parts pay from
-  // 64 columns a compute unit.
-  void take_parts(sycl::queue& queue, std::int64_t n) {
-    wide_part = getrf_block_size<T>(n < 4096 ? n : 4096);
-    parts_from = 64 * std::int64_t(queue.get_device().get_info<sycl::info::device::max_compute_units>());
+    if (way == road::reference) {
+      // A part's product keeps a few compute units busy where the whole update's would keep many: parts pay
+      // from 64 columns a compute unit.
+      wide_part = getrf_block_size<T>(n < 4096 ? n : 4096);
+      parts_from = 64 * std::int64_t(queue.get_device().get_info<sycl::info::device::max_compute_units>());
+    }
   }
 };
 
