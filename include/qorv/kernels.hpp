@@ -85,19 +85,19 @@ auto bind(sycl::handler& h, sycl::buffer<T, 1>& b) {
 // A kernel's handle on the count elements of a buffer from element first, indexed from the buffer's start as
 // bind's handle is: the command group is ordered only against the users of those elements, so kernels on
 // other parts of the buffer may run beside it. A USM pointer is its own handle.
-template <typename T>
+template <typename T, sycl::access_mode Mode = sycl::access_mode::read_write>
 struct region_handle {
-  sycl::accessor<T, 1, sycl::access_mode::read_write> acc;
-  T& operator[](std::size_t i) const { return acc.get_pointer()[static_cast<std::ptrdiff_t>(i)]; }
+  sycl::accessor<T, 1, Mode> acc;
+  auto& operator[](std::size_t i) const { return acc.get_pointer()[static_cast<std::ptrdiff_t>(i)]; }
 };
 template <typename T>
 T* bind_region(sycl::handler&, T* p, std::int64_t, std::int64_t) {
   return p;
 }
-template <typename T>
-region_handle<T> bind_region(sycl::handler& h, sycl::buffer<T, 1>& b, std::int64_t first, std::int64_t count) {
-  return {b.template get_access<sycl::access_mode::read_write>(h, sycl::range<1>(static_cast<std::size_t>(count)),
-                                                                sycl::id<1>(static_cast<std::size_t>(first)))};
+template <sycl::access_mode Mode = sycl::access_mode::read_write, typename T>
+region_handle<T, Mode> bind_region(sycl::handler& h, sycl::buffer<T, 1>& b, std::int64_t first, std::int64_t count) {
+  return {b.template get_access<Mode>(h, sycl::range<1>(static_cast<std::size_t>(count)),
+                                      sycl::id<1>(static_cast<std::size_t>(first)))};
 }
 
 // A kernel's handle on the rows x cols block of a matrix (leading dimension ld) whose first element is element
@@ -411,8 +411,9 @@ void copy(sycl::queue& queue, I m, I n, const sycl::buffer<T, 1>& a, I a_offset,
 // b[offset + i] += inc for i < n.
 template <typename T, typename I>
 void incr(sycl::queue& queue, I n, T inc, sycl::buffer<T, 1>& b, I offset) {
+  if (n <= 0) return;
   queue.submit([&](sycl::handler& h) {
-    auto acc = get_accessor(h, b);
+    auto acc = bind_region(h, b, offset, n);
     h.parallel_for(launch_1d(n), [=](sycl::nd_item<1> it) {
       const std::int64_t i = it.get_global_id(0);
       if (below(i, n)) acc[offset + i] = wrap_add(acc[offset + i], inc);

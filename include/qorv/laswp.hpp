@@ -85,18 +85,20 @@ sycl::event laswp(sycl::queue& queue, I n, T* a, I lda, I m, I k1, I k2, const I
 namespace buf {
 // Dispatcher, on its caller's plan: the reference kernel (a CPU device is a road the plan does not
 // give it). Row k of column c is element a_off + c*lda + k - 1 of a; the pivot of row k is element
-// ipiv_off + k - 1 of ipiv (pivot values count from the matrix origin a_off).
+// ipiv_off + k - 1 of ipiv (pivot values count from the matrix origin a_off). The runtime orders the
+// interchanges after the earlier users of the columns' first m rows and of those pivots; they also
+// start after deps, which lets a caller order them after work on other elements.
 template <typename T, typename I, typename R>
 void laswp(const laswp_plan<T>& plan, sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I m, I k1,
-           I k2, const sycl::buffer<I, 1>& ipiv, I ipiv_off, I incx);
+           I k2, const sycl::buffer<I, 1>& ipiv, I ipiv_off, I incx, const std::vector<sycl::event>& deps);
 // The same for a caller without a plan.
 template <typename T, typename I, typename R>
 void laswp(sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I m, I k1, I k2,
-           const sycl::buffer<I, 1>& ipiv, I ipiv_off, I incx);
+           const sycl::buffer<I, 1>& ipiv, I ipiv_off, I incx, const std::vector<sycl::event>& deps);
 namespace ref {
 template <typename T, typename I, typename R>
 void laswp(sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I m, I k1, I k2,
-           const sycl::buffer<I, 1>& ipiv, I ipiv_off, I incx);
+           const sycl::buffer<I, 1>& ipiv, I ipiv_off, I incx, const std::vector<sycl::event>& deps);
 }  // namespace ref
 }  // namespace buf
 

@@ -1,6 +1,6 @@
 // The small device steps of the algorithm bodies on operand handles: the same call on both memory
 // models. USM steps start after deps and return their event; buffer steps are ordered by the
-// runtime's tracking of the buffers and return an empty event (deps is not used).
+// runtime's tracking of the buffers and return an empty event (deps is not used, but by laswp).
 #pragma once
 
 #include <cstdint>
@@ -52,6 +52,7 @@ sycl::event incr(sycl::queue& queue, I n, V inc, operand<S> x, const std::vector
 
 // Rows k1 .. k2 of the n columns of A interchanged as ipiv says (forward for incx > 0), on the plan
 // of the interchanges its routine's front built; a pivot outside 1..m names no row and is skipped.
+// On buffers too the step starts after deps (and after the earlier users of what it touches).
 template <typename T, typename I, typename R, typename SA, typename SP>
 sycl::event laswp(const laswp_plan<T>& plan, sycl::queue& queue, I n, operand<SA> a, I lda, I m, I k1, I k2,
                   operand<SP> ipiv, I incx, const std::vector<sycl::event>& deps) {
@@ -59,7 +60,7 @@ sycl::event laswp(const laswp_plan<T>& plan, sycl::queue& queue, I n, operand<SA
     return usm::laswp<T, I, R>(plan, queue, n, a.base + a.offset, lda, m, k1, k2, ipiv.base + ipiv.offset, incx,
                                deps);
   } else {
-    buf::laswp<T, I, R>(plan, queue, n, a.base, I(a.offset), lda, m, k1, k2, ipiv.base, I(ipiv.offset), incx);
+    buf::laswp<T, I, R>(plan, queue, n, a.base, I(a.offset), lda, m, k1, k2, ipiv.base, I(ipiv.offset), incx, deps);
     return sycl::event();
   }
 }

@@ -90,7 +90,7 @@ sycl::event host_copy_usm(sycl::queue& queue, I m, I n, T* a, I lda, I* ipiv, I*
   return usm::coalesce(queue, {ea, ei});
 }
 
-// Columns right of the next panel up to which the USM road updates the panel after next apart from the rest
+// Columns right of the next panel up to which the blocked road updates the panel after next apart from the rest
 // (see blocked). There the host's factorization of a panel outlasts the device's update of the rest, and
 // each step's narrow update waited for all of it, the calling thread with it; apart, the next panel reaches
 // the host sooner. With more columns left the device's updates follow each other with no gap, and the
@@ -109,8 +109,11 @@ constexpr std::int64_t wide_split_columns = 2048;
 // matrix); on buffers a host task factors the scratchpad in place, writes the panel's pivots behind
 // it there (a device copy takes them to ipiv) and its info into the slot. Until the first zero
 // pivot the calling thread reads every panel's info; after it the remaining panels are only
-// enqueued, and the first failure is written last. With pivoting the read-back goes through the
-// info slot (into the first 8 bytes of host_work when host_work_size > 0). ipiv is an operand with
+// enqueued, and the first failure is written last. On buffers it reads a panel's info once the
+// steps after that panel's host task are enqueued, just before the next host task (which writes the
+// slot again): those steps then start as the task ends, not once the calling thread has woken. With
+// pivoting the read-back goes through the info slot (into the first 8 bytes of host_work when
+// host_work_size > 0). ipiv is an operand with
 // pivoting and ignored without. The device steps take the plans of the front's plan: its GPU BLAS
 // calls (plan.blas) and, with pivoting, its row interchanges (plan.swaps).
 //
@@ -124,9 +127,11 @@ constexpr std::int64_t wide_split_columns = 2048;
 // interchanges of L's columns (which rewrite the L21 that the wide updates read) follow the last
 // step and the last wide updates. On an in-order queue the staging is enqueued before the wide
 // update, so it does not wait for it either. On buffers the runtime orders the steps by the parts of
-// the buffers they touch: the host task of the next panel touches the scratchpad alone, so it runs
-// beside the wide update, and each step that writes the matrix with a kernel of this library (the
-// interchanges) follows every earlier use of it, so the wide update stays whole there.
+// the buffers they touch, each step binding its own elements: the host task of the next panel
+// touches the scratchpad alone, so it runs beside the wide update, and the narrow update follows the
+// wide update's part of its columns alone; the wide update's interchanges, which touch none of the
+// narrow update's elements, follow it by its event as on USM (ahead of it they took the workers the
+// next panel waited for).
 template <bool pivoting, typename T, typename I, typename R, typename Plan, typename SA, typename P, typename SS,
           typename SI>
 sycl::event blocked(const Plan& plan, sycl::queue& queue, I m, I n, operand<SA> a, I lda, [[maybe_unused]] P ipiv,
@@ -201,7 +206,7 @@ sycl::event blocked(const Plan& plan, sycl::queue& queue, I m, I n, operand<SA> 
     factor_staged(I(0));
   }
   // The last step's updates of the columns right of its narrow update, each from..to: what a later step's
-  // update of those columns follows (USM).
+  // update of those columns follows (USM; on buffers the runtime orders them by the elements they touch).
   struct columns_update {
     I from, to;
     sycl::event done;
@@ -213,10 +218,10 @@ sycl::event blocked(const Plan& plan, sycl::queue& queue, I m, I n, operand<SA> 
       if (u.from < to && from < u.to) before.push_back(u.done);
     return usm::coalesce(queue, before);
   };
-  // The plan's parts of the wide update (USM, with pivoting): their columns (0: none) and the fewest columns
-  // right of the panel after next that go in parts.
+  // The plan's parts of the wide update (with pivoting): their columns (0: none) and the fewest columns right
+  // of the panel after next that go in parts.
   I part = 0, parts_from = 0;
-  if constexpr (usm && pivoting) part = I(plan.wide_part), parts_from = I(plan.parts_from);
+  if constexpr (pivoting) part = I(plan.wide_part), parts_from = I(plan.parts_from);
   for (I t = 0; t < k; t += width(t)) {
     const I jb = width(t), r = rows(t), c = t + jb;
     // The narrow update ends at column c2: the next panel's last column, or n after the last panel.
@@ -248,13 +253,6 @@ sycl::event blocked(const Plan& plan, sycl::queue& queue, I m, I n, operand<SA> 
         first_failure = t + block_info;
       }
     } else {
-      // The host task of this panel runs beside the wide update before it; reading its info waits for it.
-      if (first_failure == 0) {
-        I v = 0;
-        buf::get(queue, &v, info.base, info.offset);
-        if (pivoting && host_work_size > 0) std::memcpy(static_cast<void*>(host_work), &v, sizeof(I));
-        if (v != 0) first_failure = t + v;
-      }
       step::copy(queue, r, jb, scratchpad, r, diagonal, lda, {});
       if constexpr (pivoting)
         if (t > 0)
@@ -278,7 +276,7 @@ sycl::event blocked(const Plan& plan, sycl::queue& queue, I m, I n, operand<SA> 
     if (c < n) e = trailing_update<T, I, R>(plan.blas, queue, m, t, jb, c, c2, a, lda, e);
 
     // The wide update, after the narrow one and the next panel's staging. Once at most wide_split_columns
-    // columns are left right of the next panel, on USM in two parts: the columns of the panel after next
+    // columns are left right of the next panel, in two parts: the columns of the panel after next
     // (up to c3), whose narrow update in the next step then waits for them alone instead of the whole
     // trailing matrix, and the rest. With the plan's parts, while enough columns are left and they are no
     // more than twice the rows below the panel (else the parts' products are too short), the rest goes in
@@ -294,7 +292,7 @@ sycl::event blocked(const Plan& plan, sycl::queue& queue, I m, I n, operand<SA> 
         stage(c, e);
       }
     }
-    const bool near_next = usm && c2 < k && n - c2 <= wide_split_columns;
+    const bool near_next = c2 < k && n - c2 <= wide_split_columns;
     const I c3 = near_next ? c2 + width(c2) : c2;
     std::vector<columns_update> next;
     const auto wide_part = [&](I from, I to) {
@@ -312,6 +310,15 @@ sycl::event blocked(const Plan& plan, sycl::queue& queue, I m, I n, operand<SA> 
       from = to;
     }
     updates = std::move(next);
+    if constexpr (!usm) {
+      // This panel's host task ran beside the wide update before it; reading its info waits for it.
+      if (first_failure == 0) {
+        I v = 0;
+        buf::get(queue, &v, info.base, info.offset);
+        if (pivoting && host_work_size > 0) std::memcpy(static_cast<void*>(host_work), &v, sizeof(I));
+        if (v != 0) first_failure = t + v;
+      }
+    }
     if (c < k) factor_staged(c);
   }
   // The last step's chain and the last wide updates follow everything else of the call.

@@ -118,11 +118,16 @@ namespace buf {
 namespace ref {
 template <typename T, typename I, typename R>
 void laswp(sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I m, I k1, I k2,
-           const sycl::buffer<I, 1>& ipiv, I ipiv_off, I incx) {
+           const sycl::buffer<I, 1>& ipiv, I ipiv_off, I incx, const std::vector<sycl::event>& deps) {
+  // Only the first m rows of the n columns (the rows a pivot may name) and the pivots of rows k1..k2 are bound:
+  // the interchanges of other columns and the writers of other pivots (the next panel's, in a blocked LU) run
+  // beside these.
+  if (n <= 0 || m <= 0 || k2 < k1) return;
   sycl::buffer<I, 1> pivots = same_buffer(ipiv);
   queue.submit([&](sycl::handler& h) {
-    auto acc_a = get_accessor(h, a);
-    sycl::accessor<I, 1, sycl::access_mode::read> acc_p(pivots, h);
+    h.depends_on(deps);
+    auto acc_a = bind_region(h, a, a_off, (n - 1) * lda + m);
+    auto acc_p = bind_region<sycl::access_mode::read>(h, pivots, ipiv_off + k1 - 1, k2 - k1 + 1);
     lu::launch_laswp(h, n, acc_a, a_off, lda, m, k1, k2, acc_p, ipiv_off, incx);
   });
 }
@@ -130,10 +135,10 @@ void laswp(sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I m, 
 
 template <typename T, typename I, typename R>
 void laswp(const laswp_plan<T>& plan, sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I m, I k1, I k2,
-           const sycl::buffer<I, 1>& ipiv, I ipiv_off, I incx) {
+           const sycl::buffer<I, 1>& ipiv, I ipiv_off, I incx, const std::vector<sycl::event>& deps) {
   switch (plan.way) {
     case road::reference:
-      return ref::laswp<T, I, R>(queue, n, a, a_off, lda, m, k1, k2, ipiv, ipiv_off, incx);
+      return ref::laswp<T, I, R>(queue, n, a, a_off, lda, m, k1, k2, ipiv, ipiv_off, incx, deps);
     case road::host_task:
     case road::host_copy:
     case road::optimized:
@@ -144,8 +149,9 @@ void laswp(const laswp_plan<T>& plan, sycl::queue& queue, I n, sycl::buffer<T, 1
 
 template <typename T, typename I, typename R>
 void laswp(sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I m, I k1, I k2,
-           const sycl::buffer<I, 1>& ipiv, I ipiv_off, I incx) {
-  laswp<T, I, R>(laswp_plan<T>(queue, n, incx, memory::buf), queue, n, a, a_off, lda, m, k1, k2, ipiv, ipiv_off, incx);
+           const sycl::buffer<I, 1>& ipiv, I ipiv_off, I incx, const std::vector<sycl::event>& deps) {
+  laswp<T, I, R>(laswp_plan<T>(queue, n, incx, memory::buf), queue, n, a, a_off, lda, m, k1, k2, ipiv, ipiv_off, incx,
+                 deps);
 }
 }  // namespace buf
 
@@ -164,14 +170,15 @@ void laswp(sycl::queue& queue, I n, sycl::buffer<T, 1>& a, I a_off, I lda, I m, 
 #define QORV_LASWP_BUF_DISPATCHERS(X, T, R)                                                                            \
   X template void buf::laswp<T, long, R>(const laswp_plan<T>& plan, sycl::queue& queue, long n, sycl::buffer<T, 1>& a, \
                                          long a_off, long lda, long m, long k1, long k2,                               \
-                                         const sycl::buffer<long, 1>& ipiv, long ipiv_off, long incx);                 \
+                                         const sycl::buffer<long, 1>& ipiv, long ipiv_off, long incx,                  \
+                                         const std::vector<sycl::event>& deps);                                        \
   X template void buf::laswp<T, long, R>(sycl::queue& queue, long n, sycl::buffer<T, 1>& a, long a_off, long lda,      \
                                          long m, long k1, long k2, const sycl::buffer<long, 1>& ipiv, long ipiv_off,   \
-                                         long incx);
+                                         long incx, const std::vector<sycl::event>& deps);
 #define QORV_LASWP_BUF_BODY(X, T, R)                                                                               \
   X template void buf::ref::laswp<T, long, R>(sycl::queue& queue, long n, sycl::buffer<T, 1>& a, long a_off,       \
                                               long lda, long m, long k1, long k2, const sycl::buffer<long, 1>& ipiv, \
-                                              long ipiv_off, long incx);
+                                              long ipiv_off, long incx, const std::vector<sycl::event>& deps);
 // The per-type files' lines; the reference kernel of USM is also the road table's entry for every code.
 #define QORV_LASWP_USM_INT(T, R, p) QORV_LASWP_USM_DISPATCHERS(, T, R)
 #define QORV_LASWP_USM_REF(T, R, p)                                                           \

@@ -79,9 +79,10 @@ void run_case(sycl::queue& q, const laswp_case& c, bool reference, const std::ve
     sycl::buffer<long, 1> piv(pivots.data(), sycl::range<1>(pivots.size()));
     if (reference)
       internal::buf::ref::laswp<T, long, real_t<T>>(q, c.n, a, a_off, c.lda, c.lda, c.k1, c.k2, piv, ipiv_off,
-                                                    c.incx);
+                                                    c.incx, {});
     else
-      internal::buf::laswp<T, long, real_t<T>>(q, c.n, a, a_off, c.lda, c.lda, c.k1, c.k2, piv, ipiv_off, c.incx);
+      internal::buf::laswp<T, long, real_t<T>>(q, c.n, a, a_off, c.lda, c.lda, c.k1, c.k2, piv, ipiv_off, c.incx,
+                                               {});
     const std::vector<T> got = read_buffer(a);
     for (long x = 0; x < count; ++x) ASSERT_TRUE(same_bits(got[a_off + x], expected[x])) << "element " << x;
     for (long x = 0; x < a_off; ++x) EXPECT_TRUE(same_bits(got[x], guard_value<T>()));
@@ -214,7 +215,7 @@ TEST(LaswpDispatch, CpuDeviceIsRefused) {
   {
     sycl::buffer<double, 1> ab(storage.data(), sycl::range<1>(3));
     sycl::buffer<long, 1> pb(pivots.data(), sycl::range<1>(3));
-    EXPECT_THROW((internal::buf::laswp<double, long, double>(q, 1, ab, 0, 3, 3, 1, 3, pb, 0, 1)), std::logic_error);
+    EXPECT_THROW((internal::buf::laswp<double, long, double>(q, 1, ab, 0, 3, 3, 1, 3, pb, 0, 1, {})), std::logic_error);
   }
   EXPECT_EQ(storage, a0);
 }

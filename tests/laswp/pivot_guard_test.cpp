@@ -169,12 +169,12 @@ std::vector<entry> entries_of(sycl::queue& gpu, sycl::queue& launch_queue) {
   list.push_back({"buf::laswp", model::buffer, false, nullptr, [o, &gpu](void* p) {
                     O& x = o(p);
                     internal::buf::laswp<T, long, R>(gpu, n, *x.a_buf, before, lda, lda, k1, k2, *x.ipiv_buf,
-                                                     before, x.incx);
+                                                     before, x.incx, {});
                   }});
   list.push_back({"buf::ref::laswp", model::buffer, false, nullptr, [o, &gpu](void* p) {
                     O& x = o(p);
                     internal::buf::ref::laswp<T, long, R>(gpu, n, *x.a_buf, before, lda, lda, k1, k2, *x.ipiv_buf,
-                                                          before, x.incx);
+                                                          before, x.incx, {});
                   }});
   list.push_back({"strided laswp_batch_sycl, USM", model::usm, true, nullptr, [o, &gpu](void* p) {
                     O& x = o(p);

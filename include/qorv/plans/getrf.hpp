@@ -186,7 +186,8 @@ struct getrf_roads {
 //        layout of two staging halves, getrf_wide_half, on the device and on the host; one where the first
 //        panel is the whole factorization, getrf_wide_halves). Only a blocked road asks the architecture.
 //   Buffers: a CPU device, n <= 256 and a narrow matrix take a host task; else the blocked reference
-//        with one panel of device work. No host workspace; the architecture is never asked.
+//        with one panel of device work, its update of the rest in parts as on USM where its columns are
+//        many more for the compute units. No host workspace; the architecture is never asked.
 // The steps of the blocked roads: their GPU BLAS calls (the LU style) and their forward row
 // interchanges of any width (laswp_plan for incx 1; on USM only the blocked roads ask its
 // architecture).
@@ -199,8 +200,8 @@ struct getrf_plan {
   int arch = any_arch;                                // the code the entry was looked up with
   device_blas_plan blas;
   laswp_plan<T> swaps;
-  // The reference's wide update in parts (USM): each the columns of one later panel, wide_part of them (0: no
-  // parts), while at least parts_from columns are left right of the panel after next.
+  // The reference's wide update in parts: each the columns of one later panel, wide_part of them (0: no parts),
+  // while at least parts_from columns are left right of the panel after next.
   std::int64_t wide_part = 0;
   std::int64_t parts_from = 0;
 
@@ -223,6 +224,8 @@ struct getrf_plan {
     if (model == memory::buf) {
       way = cpu || !blocked ? road::host_task : road::reference;
       work = runs_on_device(way) ? getrf_panel_work<T>(m, n) : 0;
+      // On buffers parts paid only from 192 columns a compute unit: from 64, as on USM, ten and fifteen ran slower.
+      if (way == road::reference) take_parts(queue, n, 192);
       return;
     }
     if (cpu) return;  // the host task
@@ -233,12 +236,13 @@ struct getrf_plan {
     const std::int64_t panel = getrf_panel_host_size<T>(m, n);
     host_len = !blocked ? getrf_host_copy_size<T>(m, n, lda) : (wide && work > panel ? work : panel);
     way = !blocked ? road::host_copy : entry != nullptr ? entry->way : road::reference;
-    if (way == road::reference) {
-      // A part's product keeps a few compute units busy where the whole update's would keep many: parts pay
-      // from 64 columns a compute unit.
-      wide_part = getrf_block_size<T>(n < 4096 ? n : 4096);
-      parts_from = 64 * std::int64_t(queue.get_device().get_info<sycl::info::device::max_compute_units>());
-    }
+    // A part's product keeps a few compute units busy where the whole update's would keep many: on USM parts
+    // pay from 64 columns a compute unit.
+    if (way == road::reference) take_parts(queue, n, 64);
+  }
+  void take_parts(sycl::queue& queue, std::int64_t n, std::int64_t per_unit) {
+    wide_part = getrf_block_size<T>(n < 4096 ? n : 4096);
+    parts_from = per_unit * std::int64_t(queue.get_device().get_info<sycl::info::device::max_compute_units>());
   }
 };
 
