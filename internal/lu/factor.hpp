@@ -268,7 +268,7 @@ sycl::event blocked(const Plan& plan, sycl::queue& queue, I m, I n, operand<SA> 
       // left of the panel, which take them all at the end.
       if (t > 0) e = step::incr(queue, jb, t, ipiv + t, {e});
       if (c < n)
-        e = step::laswp<T, I, R>(plan.swaps, queue, c2 - c, a + c * lda, lda, lda, t + 1, c, ipiv, I(1), {e});
+        e = step::laswp<T, I, R>(plan.swaps, queue, c2 - c, a + c * lda, lda, m, t + 1, c, ipiv, I(1), {e});
     } else if (c < m) {
       e = blas3::trsm(queue, plan.blas, side::right, uplo::upper, transpose::nontrans, diag::nonunit, m - c, jb, T(1),
                       diagonal, lda, a + (c + t * lda), lda, std::vector<sycl::event>{e});
@@ -299,7 +299,7 @@ sycl::event blocked(const Plan& plan, sycl::queue& queue, I m, I n, operand<SA> 
       sycl::event v = w;
       if constexpr (usm) v = after_updates(from, to, w);
       if constexpr (pivoting)
-        v = step::laswp<T, I, R>(plan.swaps, queue, to - from, a + from * lda, lda, lda, t + 1, c, ipiv, I(1), {v});
+        v = step::laswp<T, I, R>(plan.swaps, queue, to - from, a + from * lda, lda, m, t + 1, c, ipiv, I(1), {v});
       next.push_back({from, to, trailing_update<T, I, R>(plan.blas, queue, m, t, jb, from, to, a, lda, v)});
     };
     if (c2 < c3) wide_part(c2, c3);
@@ -332,7 +332,7 @@ sycl::event blocked(const Plan& plan, sycl::queue& queue, I m, I n, operand<SA> 
     std::vector<sycl::event> columns;
     for (I t = 0, w = width(t); t + w < k; t += w, w = width(t))
       columns.push_back(
-          step::laswp<T, I, R>(plan.swaps, queue, w, a + t * lda, lda, lda, t + w + 1, k, ipiv, I(1), {e}));
+          step::laswp<T, I, R>(plan.swaps, queue, w, a + t * lda, lda, m, t + w + 1, k, ipiv, I(1), {e}));
     if constexpr (usm)
       if (!columns.empty()) e = usm::coalesce(queue, columns);
   }

@@ -211,7 +211,8 @@ TYPED_TEST(LuApi, OptimizedRoadWritesItsWholeWorkArea) {
 // each side of the host-copy thresholds; on buffers a scratchpad of exactly the queried size, on USM of
 // what the road uses (the reference road stages its panels in the host workspace and takes the info
 // slot alone; the query answers the buffer form's panel too), with guards that show nothing beyond it
-// written; one element less is refused at the scratchpad's position before anything runs.
+// written; one element less is refused at the scratchpad's position before anything runs. A buffer matrix
+// holds its footprint alone.
 struct shape {
   long m, n, lda;
 };
@@ -251,7 +252,8 @@ void check_factorization(sycl::queue& q, const shape& sh, bool pivoted, bool usm
   } else {
     std::vector<T> host_a = a0;
     {
-      sycl::buffer<T> ab(host_a.data(), sycl::range<1>(host_a.size()));
+      // The matrix's footprint alone: its last column ends at row m, whatever lda.
+      sycl::buffer<T> ab(host_a.data(), sycl::range<1>(static_cast<std::size_t>((n - 1) * lda + m)));
       sycl::buffer<long> pb(ipiv.data(), sycl::range<1>(ipiv.size()));
       sycl::buffer<T> sb{sycl::range<1>(size)};
       sycl::buffer<T> short_sb{sycl::range<1>(size - 1)};
