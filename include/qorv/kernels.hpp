@@ -413,7 +413,8 @@ template <typename T, typename I>
 void incr(sycl::queue& queue, I n, T inc, sycl::buffer<T, 1>& b, I offset) {
   if (n <= 0) return;
   queue.submit([&](sycl::handler& h) {
-    auto acc = bind_region(h, b, offset, n);
+    // Bound to the buffer's end at most: a count past it is a launch for the runtime to refuse.
+    auto acc = bind_region(h, b, offset, std::min<std::int64_t>(n, static_cast<std::int64_t>(b.size()) - offset));
     h.parallel_for(launch_1d(n), [=](sycl::nd_item<1> it) {
       const std::int64_t i = it.get_global_id(0);
       if (below(i, n)) acc[offset + i] = wrap_add(acc[offset + i], inc);
