@@ -113,9 +113,9 @@ constexpr std::int64_t wide_split_columns = 2048;
 // steps after that panel's host task are enqueued, just before the next host task (which writes the
 // slot again): those steps then start as the task ends, not once the calling thread has woken. With
 // pivoting the read-back goes through the info slot (into the first 8 bytes of host_work when
-// host_work_size > 0). ipiv is an operand with
-// pivoting and ignored without. The device steps take the plans of the front's plan: its GPU BLAS
-// calls (plan.blas) and, with pivoting, its row interchanges (plan.swaps).
+// host_work_size > 0). ipiv is an operand with pivoting and ignored without. The device steps take
+// the plans of the front's plan: its GPU BLAS calls (plan.blas) and, with pivoting, its row
+// interchanges (plan.swaps), which name the matrix's m rows.
 //
 // The update looks one panel ahead, so that the device does not idle while the host factors a
 // panel: after panel t only the next panel's columns are updated first (the narrow update), the
