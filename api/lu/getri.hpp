@@ -68,10 +68,11 @@ sycl::event getri(sycl::queue& queue, std::int64_t n, T* a, std::int64_t lda, co
   using I = std::int64_t;
   internal::getri_check_shape<T>(n, lda);
   const internal::solve_plan plan(queue, n, internal::memory::usm);
-  const I lwork = internal::getri_lwork<T>(plan, n);
   // The host-copy road gives the host LAPACK its work area in the pinned block, so the scratchpad
-  // holds the info slot alone there.
+  // holds the info slot alone there. At its orders (up to solve_host_limit) the host LAPACK's getri
+  // runs unblocked, which uses n elements of work whatever its query answers: the block holds n.
   const bool host_copy = internal::runs_on_host_copy(plan.way);
+  const I lwork = host_copy ? std::max<I>(1, n) : internal::getri_lwork<T>(plan, n);
   const I device_work = host_copy ? 0 : lwork;
   const I needed = internal::getri_min_scratchpad<T>(device_work);
   if (scratchpad_size < needed) utility::throw_invalid_argument("getri", 6, "");

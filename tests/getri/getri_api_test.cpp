@@ -3,6 +3,9 @@
 // of what the call accepts, and a singular U reported only through the info slot.
 #include <tavrin/qorv/lapack.hpp>
 
+#include <qorv/getri.hpp>
+#include <sycl/ext/standin/testing.hpp>
+
 #include "../common/argument_errors.hpp"
 #include "../common/device_array.hpp"
 #include "../common/matrix_compare.hpp"
@@ -220,6 +223,35 @@ TYPED_TEST(GetriApi, ScratchpadQueryFollowsTheRoad) {
   sycl::buffer<T, 1> ba(a.data(), a.size()), bs(pad.data(), pad.size());
   sycl::buffer<long, 1> bp(piv.data(), piv.size());
   EXPECT_THROW(lapack::getri(gpu, n, ba, n, bp, bs, scratch), sycl::exception);
+}
+
+// On the emulated GPU's host-copy road (USM, n <= 32) the pinned block holds the compact matrix, the pivots and
+// the n elements of work the host's unblocked getri uses, not the n x 64 its workspace query answers.
+TYPED_TEST(GetriApi, HostCopyBlockHoldsWhatTheHostUses) {
+  using T = TypeParam;
+  sycl::queue gpu = make_queue(device_kind::gpu);
+  for (const long n : {1L, 24L, 32L}) {
+    SCOPED_TRACE(n);
+    std::vector<T> lu(n * n, T(0));
+    for (long i = 0; i < n; ++i) lu[i + i * n] = T(2);
+    const std::vector<long> ipiv = [&] {
+      std::vector<long> p(n);
+      for (long i = 0; i < n; ++i) p[i] = i + 1;
+      return p;
+    }();
+    const long scratch = lapack::getri_scratchpad_size<T>(gpu, n, n);
+    qorv_test::device_array<T> da(gpu, lu), ds(gpu, std::vector<T>(scratch, T(0)));
+    qorv_test::device_array<long> dp(gpu, ipiv);
+    sycl::ext::standin::reset_usm_peak();
+    const std::size_t before = sycl::ext::standin::live_usm_bytes(sycl::usm::alloc::host);
+    lapack::getri(gpu, n, da.get(), n, dp.get(), ds.get(), scratch, {}).wait();
+    const std::size_t block = sycl::ext::standin::peak_usm_bytes(sycl::usm::alloc::host) - before;
+    EXPECT_LE(block, sizeof(T) * std::size_t(tavrin::qorv::lapack::internal::getri_host_copy_size<T>(n, n, n)) + 64);
+    EXPECT_GT(block, 0u);
+    std::vector<T> inv(n * n);
+    da.read_into(inv);
+    for (long i = 0; i < n; ++i) EXPECT_EQ(inv[i + i * n], T(0.5));
+  }
 }
 
 }  // namespace
