@@ -53,11 +53,10 @@ sycl::event getrf(sycl::queue& queue, I m, I n, T* a, I lda, I* ipiv, T* scratch
                   T* host_work, I host_work_size, const std::vector<sycl::event>& deps);
 namespace ref {
 // Blocked hybrid LU: each panel is factored by the host LAPACK on the calling thread (which waits
-// for it to arrive, staged in host_work; the scratchpad is not used), the interchanges right of the
-// panel, the block row of U and the trailing update run on the device (the plan's swaps and blas),
-// and the interchanges left of each panel at the end, one pass per panel. The first 8 bytes of
-// host_work receive the panel info read back while no zero pivot has been found (when
-// host_work_size > 0).
+// for it to arrive, staged in its half of host_work, getrf_reference_host_size; the scratchpad is not
+// used), the interchanges right of the panel, the block row of U and the trailing update run on the
+// device (the plan's swaps and blas; the next panel's columns read the panel from host_work), and the
+// interchanges left of each panel at the end, one pass per column.
 template <typename T, typename I, typename R>
 sycl::event getrf(const getrf_plan<T>& plan, sycl::queue& queue, I m, I n, T* a, I lda, I* ipiv, T* scratchpad,
                   I scratchpad_size, I* info, T* host_work, I host_work_size, const std::vector<sycl::event>& deps);

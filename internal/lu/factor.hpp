@@ -109,11 +109,11 @@ constexpr std::int64_t wide_split_columns = 2048;
 // matrix); on buffers a host task factors the scratchpad in place, writes the panel's pivots behind
 // it there (a device copy takes them to ipiv) and its info into the slot. Until the first zero
 // pivot the calling thread reads every panel's info; after it the remaining panels are only
-// enqueued, and the first failure is written last. On buffers it reads a panel's info once the
-// steps after that panel's host task are enqueued, just before the next host task (which writes the
-// slot again): those steps then start as the task ends, not once the calling thread has woken. With
-// pivoting the read-back goes through the info slot (into the first 8 bytes of host_work when
-// host_work_size > 0). ipiv is an operand with pivoting and ignored without. The device steps take
+// enqueued, and the first failure is written last. With pivoting it reads each panel's info back
+// through the slot once the panel's steps are enqueued: on buffers just before the next host task
+// (which writes the slot again), so that those steps start as the task ends, not once the calling
+// thread has woken (and into the first 8 bytes of host_work when host_work_size > 0). ipiv is an
+// operand with pivoting and ignored without. The device steps take
 // the plans of the front's plan: its GPU BLAS calls (plan.blas) and, with pivoting, its row
 // interchanges (plan.swaps), which name the matrix's m rows.
 //
@@ -121,9 +121,12 @@ constexpr std::int64_t wide_split_columns = 2048;
 // panel: after panel t only the next panel's columns are updated first (the narrow update), the
 // next panel is staged, and the update of the columns right of it (the wide update) is enqueued
 // without waiting; the host factors the next panel while the device runs the wide update. On USM
-// the calling thread does so; each narrow update follows the wide update before it (that wrote its
-// columns; once few columns are left, only that update's part of its columns, wide_split_columns),
-// and each wide update the narrow one of its panel, which keeps the wide updates in order; the
+// the calling thread does so, and with pivoting the narrow update reads the panel and its pivots from
+// host_work, where the host left them, while the panel's copy back runs beside it; the panels take
+// host_work's two halves in turn, so that the next one is staged while the device reads the last. Each
+// narrow update follows the wide update before it (that wrote its columns; once few columns are left,
+// only that update's part of its columns, wide_split_columns), and each wide update the narrow one of
+// its panel, which keeps the wide updates in order; the
 // interchanges of L's columns (which rewrite the L21 that the wide updates read) follow the last
 // step and the last wide updates. On an in-order queue the staging is enqueued before the wide
 // update, so it does not wait for it either. On buffers the runtime orders the steps by the parts of
@@ -145,21 +148,28 @@ sycl::event blocked(const Plan& plan, sycl::queue& queue, I m, I n, operand<SA> 
   const I k = std::min(m, n);
   if (k < 1) return e;
   I first_failure = 0;
+  // With pivoting on USM, where each panel's info is read back through the slot (read), while no zero pivot
+  // has been found.
   [[maybe_unused]] I read_back = 0;
-  [[maybe_unused]] I* landing = host_work_size > 0 ? reinterpret_cast<I*>(host_work) : &read_back;
+  [[maybe_unused]] sycl::event read;
   // The panel from column t: its columns, and its rows (from the diagonal with pivoting).
   const auto width = [&](I t) {
     return std::min(I(pivoting ? getrf_panel_columns<T>(n, t) : getrfnp_block_size(k)), k - t);
   };
   const auto rows = [&](I t) { return pivoting ? m - t : width(t); };
-  // Copies the panel from column t after `after`: on USM straight into host_work (one copy each way
-  // instead of two through the scratchpad: at 8192 x 512 the staging through the scratchpad was a
-  // fifth of the wait for each panel), on buffers into the scratchpad.
-  const auto stage = [&](I t, const sycl::event& after) {
+  // On USM with pivoting host_work holds two halves (getrf_reference_host_size), which the panels take in
+  // turn: the device's steps read a panel in its half while the next one is staged in the other. Without
+  // pivoting the one block.
+  [[maybe_unused]] T* const halves[2] = {host_work, host_work + (usm && pivoting ? getrf_panel_host_size<T>(m, n) : 0)};
+  [[maybe_unused]] int half = 0;
+  [[maybe_unused]] sycl::event previous_copies;
+  // Copies the panel from column t after `after`: on USM straight into its half of host_work (one copy each
+  // way instead of two through the scratchpad: at 8192 x 512 the staging through the scratchpad was a fifth
+  // of the wait for each panel), on buffers into the scratchpad.
+  const auto stage = [&](I t, const sycl::event& after, [[maybe_unused]] T* to) {
     const I jb = width(t), r = rows(t);
     if constexpr (usm)
-      return usm::copy(queue, r, jb, static_cast<const T*>(a.base + a.offset + (t + t * lda)), lda, host_work, r,
-                       {after});
+      return usm::copy(queue, r, jb, static_cast<const T*>(a.base + a.offset + (t + t * lda)), lda, to, r, {after});
     else
       return step::copy(queue, r, jb, a + (t + t * lda), lda, scratchpad, r, {after});
   };
@@ -200,9 +210,9 @@ sycl::event blocked(const Plan& plan, sycl::queue& queue, I m, I n, operand<SA> 
   };
   [[maybe_unused]] sycl::event staged;
   if constexpr (usm) {
-    staged = stage(I(0), e);
+    staged = stage(I(0), e, halves[0]);
   } else {
-    stage(I(0), e);
+    stage(I(0), e, nullptr);
     factor_staged(I(0));
   }
   // The last step's updates of the columns right of its narrow update, each from..to: what a later step's
@@ -227,31 +237,46 @@ sycl::event blocked(const Plan& plan, sycl::queue& queue, I m, I n, operand<SA> 
     // The narrow update ends at column c2: the next panel's last column, or n after the last panel.
     const I c2 = c < k ? c + width(c) : n;
     const operand<SA> diagonal = a + (t + t * lda);
-    if constexpr (usm) {
-      // With pivoting the panel's pivots and info land behind it in host_work; without, host_work
-      // holds the block alone and the info stays on the calling thread.
-      const host_results<T, I> panel(host_work, r * jb, pivoting ? jb : 0);
-      I block_info = 0;
-      I* panel_info = pivoting ? panel.info : &block_info;
+    // This panel's copies from its half (with pivoting on USM): the copy back, the pivots' and the info's.
+    [[maybe_unused]] sycl::event copied;
+    if constexpr (usm && pivoting) {
+      // The panel's pivots and info land behind it in its half. The copy back and the pivots' copy are for
+      // the wide update and the later steps: the narrow update reads the panel, and its pivots as they count
+      // from its first row, where the host left them, so that it waits for neither (beside the update of the
+      // rest the copy back waited for the workers).
+      T* const block = halves[half];
+      const host_results<T, I> panel(block, r * jb, jb);
       staged.wait_and_throw();
-      factor_on_host<pivoting>(r, jb, host_work, r, panel.pivots, panel_info);
-      // host_work is free again once the copy back and the pivots' and info's copies have completed
-      // (the next staging follows e), and the panel's pivots are read first by the device steps after e.
-      e = usm::copy(queue, r, jb, static_cast<const T*>(host_work), r, diagonal.base + diagonal.offset, lda, {staged});
-      if constexpr (pivoting) {
-        I* slot = info.base + info.offset;
-        const sycl::event p =
-            usm::copy(queue, static_cast<const I*>(panel.pivots), ipiv.base + ipiv.offset + t, jb, {staged});
-        const sycl::event q = queue.memcpy(slot, panel.info, sizeof(I), {staged});
-        e = usm::coalesce(queue, {e, p, q});
-        if (first_failure == 0) {
-          e = queue.memcpy(landing, slot, sizeof(I), {e});
-          e.wait_and_throw();
-          if (*landing != 0) first_failure = t + *landing;
-        }
-      } else if (first_failure == 0 && block_info != 0) {
-        first_failure = t + block_info;
+      factor_on_host<true>(r, jb, block, r, panel.pivots, panel.info);
+      I* slot = info.base + info.offset;
+      const sycl::event back = usm::copy(queue, r, jb, static_cast<const T*>(block), r, diagonal.base + diagonal.offset,
+                                         lda, {staged});
+      const sycl::event p =
+          usm::copy(queue, static_cast<const I*>(panel.pivots), ipiv.base + ipiv.offset + t, jb, {staged});
+      const sycl::event q = queue.memcpy(slot, panel.info, sizeof(I), {staged});
+      // Made global, the pivots also apply to the columns left of the panel, which take them all at the end.
+      copied = usm::coalesce(queue, {back, p, q});
+      if (t > 0) copied = step::incr(queue, jb, t, ipiv + t, {copied});
+      if (first_failure == 0) read = queue.memcpy(&read_back, slot, sizeof(I), {copied});
+      // The narrow update, after the previous step's updates of its columns.
+      e = after_updates(c, c2, staged);
+      if (c < n) {
+        e = step::laswp<T, I, R>(plan.swaps, queue, c2 - c, a + (t + c * lda), lda, r, I(1), jb,
+                                 operand(static_cast<const I*>(panel.pivots)), I(1), {e});
+        e = blas3::trsm(queue, plan.blas, side::left, uplo::lower, transpose::nontrans, diag::unit, jb, c2 - c, T(1),
+                        operand(block), r, a + (t + c * lda), lda, std::vector<sycl::event>{e});
+        if (c < m)
+          e = blas3::gemm(queue, plan.blas, transpose::nontrans, transpose::nontrans, m - c, c2 - c, jb, T(-1),
+                          operand(block + jb), r, a + (t + c * lda), lda, T(1), a + (c + c * lda), lda, {e});
       }
+    } else if constexpr (usm) {
+      // host_work holds the block alone, and the info stays on the calling thread.
+      I block_info = 0;
+      staged.wait_and_throw();
+      factor_on_host<false, T, I>(r, jb, host_work, r, nullptr, &block_info);
+      // host_work is free again once the copy back has completed (the next staging follows e).
+      e = usm::copy(queue, r, jb, static_cast<const T*>(host_work), r, diagonal.base + diagonal.offset, lda, {staged});
+      if (first_failure == 0 && block_info != 0) first_failure = t + block_info;
     } else {
       step::copy(queue, r, jb, scratchpad, r, diagonal, lda, {});
       if constexpr (pivoting)
@@ -260,20 +285,21 @@ sycl::event blocked(const Plan& plan, sycl::queue& queue, I m, I n, operand<SA> 
                      {});
     }
 
-    // The narrow update.
-    // The narrow update follows the previous step's updates of its columns.
-    if constexpr (usm) e = after_updates(c, c2, e);
-    if constexpr (pivoting) {
-      // The panel's pivots count from its first row; made global they also apply to the columns
-      // left of the panel, which take them all at the end.
-      if (t > 0) e = step::incr(queue, jb, t, ipiv + t, {e});
-      if (c < n)
-        e = step::laswp<T, I, R>(plan.swaps, queue, c2 - c, a + c * lda, lda, m, t + 1, c, ipiv, I(1), {e});
-    } else if (c < m) {
-      e = blas3::trsm(queue, plan.blas, side::right, uplo::upper, transpose::nontrans, diag::nonunit, m - c, jb, T(1),
-                      diagonal, lda, a + (c + t * lda), lda, std::vector<sycl::event>{e});
+    // The narrow update (but with pivoting on USM, above), after the previous step's updates of its columns.
+    if constexpr (!(usm && pivoting)) {
+      if constexpr (usm) e = after_updates(c, c2, e);
+      if constexpr (pivoting) {
+        // The panel's pivots count from its first row; made global they also apply to the columns
+        // left of the panel, which take them all at the end.
+        if (t > 0) e = step::incr(queue, jb, t, ipiv + t, {e});
+        if (c < n)
+          e = step::laswp<T, I, R>(plan.swaps, queue, c2 - c, a + c * lda, lda, m, t + 1, c, ipiv, I(1), {e});
+      } else if (c < m) {
+        e = blas3::trsm(queue, plan.blas, side::right, uplo::upper, transpose::nontrans, diag::nonunit, m - c, jb,
+                        T(1), diagonal, lda, a + (c + t * lda), lda, std::vector<sycl::event>{e});
+      }
+      if (c < n) e = trailing_update<T, I, R>(plan.blas, queue, m, t, jb, c, c2, a, lda, e);
     }
-    if (c < n) e = trailing_update<T, I, R>(plan.blas, queue, m, t, jb, c, c2, a, lda, e);
 
     // The wide update, after the narrow one and the next panel's staging. Once at most wide_split_columns
     // columns are left right of the next panel, in two parts: the columns of the panel after next
@@ -283,13 +309,16 @@ sycl::event blocked(const Plan& plan, sycl::queue& queue, I m, I n, operand<SA> 
     // parts of one later panel's columns each, its interchanges, solve and product: a part's solve and
     // interchanges run beside another's product, and the next narrow update follows its own part alone.
     // Each update follows the last step's updates of its columns.
+    // With pivoting on USM the wide update and the later steps follow this panel's copies too, and the
+    // staging in the other half follows the last step's copies from it.
+    if constexpr (usm && pivoting) e = usm::coalesce(queue, {e, copied});
     sycl::event w = e;
     if (c < k) {
       if constexpr (usm) {
-        staged = stage(c, e);
+        staged = stage(c, pivoting ? usm::coalesce(queue, {e, previous_copies}) : e, halves[half ^ 1]);
         w = usm::coalesce(queue, {e, staged});
       } else {
-        stage(c, e);
+        stage(c, e, nullptr);
       }
     }
     const bool near_next = c2 < k && n - c2 <= wide_split_columns;
@@ -310,6 +339,15 @@ sycl::event blocked(const Plan& plan, sycl::queue& queue, I m, I n, operand<SA> 
       from = to;
     }
     updates = std::move(next);
+    if constexpr (usm && pivoting) {
+      // The info read back once this step is enqueued.
+      if (first_failure == 0) {
+        read.wait_and_throw();
+        if (read_back != 0) first_failure = t + read_back;
+      }
+      previous_copies = copied;
+      half ^= 1;
+    }
     if constexpr (!usm) {
       // This panel's host task ran beside the wide update before it; reading its info waits for it.
       if (first_failure == 0) {

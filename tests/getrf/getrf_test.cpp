@@ -139,16 +139,17 @@ TEST(BlockedRoad, InOrderQueue) {
 
 // The panel width doubles above n = 4096 while more than 4096 columns are left: with 200 rows the whole
 // matrix is one panel of 256 columns, where n = 4096 factors two panels of 128 and 72, and 500 x 4200 one of
-// 256 and then, 3944 columns left, of 128 and 116. The last panel staged shows in the host workspace (USM; its
-// first element, where the panel's info is read back, aside) or in the scratchpad (buffers).
+// 256 and then, 3944 columns left, of 128 and 116. The last panel staged shows in the host workspace (USM, in
+// the half the panels' turns leave it in) or in the scratchpad (buffers).
 TEST(GetrfBlockWidth, DoublesAboveN4096) {
   sycl::queue q = make_queue(device_kind::gpu);
   if (road_of(q, true, 200, 4096) == road::optimized) GTEST_SKIP() << "the reference road's staging";
   const struct {
-    long m, n, last;  // last: the first column of the last panel
-  } cases[] = {{200, 4096, 128}, {200, 4097, 0}, {500, 4200, 384}};
+    long m, n, last, panels;  // last: the first column of the last panel
+  } cases[] = {{200, 4096, 128, 2}, {200, 4097, 0, 1}, {500, 4200, 384, 3}};
   for (const auto& c : cases) {
     const long m = c.m, n = c.n, last = c.last, r = m - last;
+    const long half = (c.panels - 1) % 2 * internal::getrf_panel_host_size<double>(m, n);
     const std::vector<double> a0 = make_matrix<double>(m, n, m, matrix_kind::dominant, static_cast<unsigned>(n));
     const lu_result<double> host = host_lu(m, n, a0, m, true);
     for (memory_model mm : both_models) {
@@ -158,10 +159,9 @@ TEST(GetrfBlockWidth, DoublesAboveN4096) {
       EXPECT_EQ(got.ipiv, host.ipiv);
       EXPECT_LT(lu_residual(m, n, a0, m, got.a, &got.ipiv), residual_threshold);
       const bool usm = mm == memory_model::usm;
-      const std::vector<double>& staged = usm ? got.host_work : got.scratch;
+      const double* staged = usm ? got.host_work.data() + half : got.scratch.data();
       for (long j = 0; j < r; ++j)
-        for (long i = usm && j == 0 ? 1 : 0; i < r; ++i)
-          ASSERT_EQ(staged[i + j * r], got.a[last + i + (last + j) * m]) << i << ", " << j;
+        for (long i = 0; i < r; ++i) ASSERT_EQ(staged[i + j * r], got.a[last + i + (last + j) * m]) << i << ", " << j;
     }
   }
 }

@@ -38,7 +38,7 @@ struct work_sizes {
     } else if (r == road::blocked) {
       if (pivoted) {
         scratch = m * std::min(internal::getrf_block_size<T>(n), k);
-        host = internal::getrf_panel_host_size<T>(m, n);
+        host = internal::getrf_reference_host_size<T>(m, n);
       } else {
         const long w = std::min(internal::getrfnp_block_size(k), k);
         scratch = host = w * w;

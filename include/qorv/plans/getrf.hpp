@@ -141,6 +141,16 @@ std::int64_t getrf_panel_host_size(std::int64_t m, std::int64_t n) {
   return utility::checked_sum(info, int64_elements<T>(1));
 }
 
+// Host workspace of the blocked getrf reference on USM: two halves of getrf_panel_host_size, which its panels
+// take in turn (the device reads one panel where the host factored it while the next is staged in the other),
+// or one where the first panel is the whole factorization.
+template <typename T>
+std::int64_t getrf_reference_host_size(std::int64_t m, std::int64_t n) {
+  const std::int64_t k = m < n ? m : n;
+  const std::int64_t halves = widest_panel(getrf_block_size<T>(n), k) < k ? 2 : 1;
+  return utility::checked_product(halves, getrf_panel_host_size<T>(m, n));
+}
+
 // Host workspace of the getrfnp host-copy road (n <= 512 on a non-CPU device): the compact copy of A
 // (leading dimension compact_ld(m, lda)), then the info value as one 64-bit integer on an 8-byte
 // boundary.
@@ -178,10 +188,11 @@ struct getrf_roads {
 // end supplies, each what the road uses: a CPU device's host task runs on the caller's memory and
 // uses neither (its scratchpad is the info slot alone).
 //   USM: a CPU device takes a host task; n <= 256, or a narrow matrix (getrf_blocked), the host copy
-//        (the matrix's m x n elements, its pivots and info); else the blocked reference with one panel
-//        (m x min(getrf_block_size<T>(n), m, n)) of host workspace and no device work area (each panel
-//        goes between the matrix and the host workspace straight; its update of the rest in parts where
-//        its columns are many for the device's compute units: wide_part, parts_from), or the body the road
+//        (the matrix's m x n elements, its pivots and info); else the blocked reference with two panels
+//        (m x min(getrf_block_size<T>(n), m, n) each, getrf_reference_host_size) of host workspace and no
+//        device work area (each panel goes between the matrix and the host workspace straight; its update
+//        of the rest in parts where its columns are many for the device's compute units: wide_part,
+//        parts_from), or the body the road
 //        table holds for the device's architecture code (code 6: opt::getrf, with look-ahead, and its wide
 //        layout of two staging halves, getrf_wide_half, on the device and on the host; one where the first
 //        panel is the whole factorization, getrf_wide_halves). Only a blocked road asks the architecture.
@@ -232,10 +243,13 @@ struct getrf_plan {
     if (blocked) entry = find_road<getrf_roads, T>(arch, {m, n, lda});
     const bool wide = entry != nullptr && entry->body.wide;
     work = blocked && wide ? utility::checked_product(getrf_wide_halves<T>(m, n), getrf_wide_half<T>(m, n)) : 0;
+    way = !blocked ? road::host_copy : entry != nullptr ? entry->way : road::reference;
     // The wide layout's host block is a superset of the panel's.
     const std::int64_t panel = getrf_panel_host_size<T>(m, n);
-    host_len = !blocked ? getrf_host_copy_size<T>(m, n, lda) : (wide && work > panel ? work : panel);
-    way = !blocked ? road::host_copy : entry != nullptr ? entry->way : road::reference;
+    host_len = !blocked                 ? getrf_host_copy_size<T>(m, n, lda)
+               : wide && work > panel   ? work
+               : way == road::reference ? getrf_reference_host_size<T>(m, n)
+                                        : panel;
     // A part's product keeps a few compute units busy where the whole update's would keep many: on USM parts
     // pay from 64 columns a compute unit.
     if (way == road::reference) take_parts(queue, n, 64);
