@@ -164,8 +164,7 @@ sycl::event blocked(const Plan& plan, sycl::queue& queue, I m, I n, operand<SA> 
   [[maybe_unused]] int half = 0;
   [[maybe_unused]] sycl::event previous_copies;
   // Copies the panel from column t after `after`: on USM straight into its half of host_work (one copy each
-  // way instead of two through the scratchpad: at 8192 x 512 the staging through the scratchpad was a fifth
-  // of the wait for each panel), on buffers into the scratchpad.
+  // way instead of two through the scratchpad, which tall panels waited for), on buffers into the scratchpad.
   const auto stage = [&](I t, const sycl::event& after, [[maybe_unused]] T* to) {
     const I jb = width(t), r = rows(t);
     if constexpr (usm)
@@ -263,11 +262,7 @@ sycl::event blocked(const Plan& plan, sycl::queue& queue, I m, I n, operand<SA> 
       if (c < n) {
         e = step::laswp<T, I, R>(plan.swaps, queue, c2 - c, a + (t + c * lda), lda, r, I(1), jb,
                                  operand(static_cast<const I*>(panel.pivots)), I(1), {e});
-        e = blas3::trsm(queue, plan.blas, side::left, uplo::lower, transpose::nontrans, diag::unit, jb, c2 - c, T(1),
-                        operand(block), r, a + (t + c * lda), lda, std::vector<sycl::event>{e});
-        if (c < m)
-          e = blas3::gemm(queue, plan.blas, transpose::nontrans, transpose::nontrans, m - c, c2 - c, jb, T(-1),
-                          operand(block + jb), r, a + (t + c * lda), lda, T(1), a + (c + c * lda), lda, {e});
+        e = trailing_update<T, I, R>(plan.blas, queue, m, t, jb, c, c2, operand(block), r, a, lda, e);
       }
     } else if constexpr (usm) {
       // host_work holds the block alone, and the info stays on the calling thread.
