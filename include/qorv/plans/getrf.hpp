@@ -235,7 +235,7 @@ struct getrf_plan {
     if (model == memory::buf) {
       way = cpu || !blocked ? road::host_task : road::reference;
       work = runs_on_device(way) ? getrf_panel_work<T>(m, n) : 0;
-      // On buffers parts paid only from 192 columns a compute unit: from 64, as on USM, ten and fifteen ran slower.
+      // On buffers parts pay only from 192 columns a compute unit: from 64, as on USM, larger devices ran slower.
       if (way == road::reference) take_parts(queue, n, 192);
       return;
     }
