@@ -329,8 +329,7 @@ struct has_tiles<Op, std::void_t<decltype(std::declval<const Op&>().tiles())>> :
 // host's steps of a hybrid factorization, sycl::detail::host_call_here) leaves the call at its next tile, as the
 // host's steps run beside a real device's compute units, and the caller runs what the lanes left. While every
 // worker kept taking tiles, the host's steps of a hybrid LU took well over their processor time, and the whole LU
-// ran slower at every order. Between tiles a worker also hands its processor back to a program thread whose wait
-// there has just ended (sycl::detail::give_way_to_ready_waiter).
+// ran slower at every order.
 template <typename Body>
 void on_workers(std::size_t count, const Body& body) {
   const std::size_t lanes = std::min<std::size_t>(count, static_cast<std::size_t>(tile_grid::workers()));
@@ -341,19 +340,12 @@ void on_workers(std::size_t count, const Body& body) {
   };
   sycl::detail::parallel_for_each_index(lanes, [&](std::size_t) {
     const cap_scope cap;
-    while (!sycl::detail::host_call_here()) {
-      const std::size_t t = next.fetch_add(1, std::memory_order_relaxed);
-      if (t >= count) break;
-      sycl::detail::give_way_to_ready_waiter();
+    for (std::size_t t; !sycl::detail::host_call_here() && (t = next.fetch_add(1, std::memory_order_relaxed)) < count;)
       body(t);
-    }
   });
   // The tiles of the lanes that left (helpers may have taken every lane, the caller's share among them).
   const cap_scope cap;
-  for (std::size_t t; (t = next.fetch_add(1, std::memory_order_relaxed)) < count;) {
-    sycl::detail::give_way_to_ready_waiter();
-    body(t);
-  }
+  for (std::size_t t; (t = next.fetch_add(1, std::memory_order_relaxed)) < count;) body(t);
 }
 
 // Runs an operation on its operand pointers: tile by tile over the workers when it has tiles worth it, else

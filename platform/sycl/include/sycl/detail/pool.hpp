@@ -32,10 +32,6 @@ bool on_worker();
 int host_call_begin() noexcept;
 void host_call_end(int processor) noexcept;
 bool host_call_here() noexcept;
-// On a worker: yields the processor once where the wait of a thread outside the pool that runs there has just
-// ended, so that the waiter goes on at once rather than after the worker's time slice. A worker calls it between
-// its tiles.
-void give_way_to_ready_waiter() noexcept;
 
 // Small launches run on the thread that starts them: it first runs a few work-items (or one work-group) and
 // times them; when the rest would take one thread less time than handing it to helpers costs, it runs the rest
