@@ -148,9 +148,10 @@ sycl::event blocked(const Plan& plan, sycl::queue& queue, I m, I n, operand<SA> 
   const I k = std::min(m, n);
   if (k < 1) return e;
   I first_failure = 0;
-  // With pivoting on USM, where each panel's info is read back through the slot (read), while no zero pivot
-  // has been found.
-  [[maybe_unused]] I read_back = 0;
+  // With pivoting on USM, while no zero pivot has been found, each panel's info is read back through the slot
+  // (read) into the info word behind the panel in host_work (read_back), not into this frame: a submission that
+  // throws before the read is waited for would leave the copy writing into a frame that is gone.
+  [[maybe_unused]] I* read_back = nullptr;
   [[maybe_unused]] sycl::event read;
   // The panel from column t: its columns, and its rows (from the diagonal with pivoting).
   const auto width = [&](I t) {
@@ -256,7 +257,8 @@ sycl::event blocked(const Plan& plan, sycl::queue& queue, I m, I n, operand<SA> 
       // Made global, the pivots also apply to the columns left of the panel, which take them all at the end.
       copied = usm::coalesce(queue, {back, p, q});
       if (t > 0) copied = step::incr(queue, jb, t, ipiv + t, {copied});
-      if (first_failure == 0) read = queue.memcpy(&read_back, slot, sizeof(I), {copied});
+      read_back = panel.info;
+      if (first_failure == 0) read = queue.memcpy(read_back, slot, sizeof(I), {copied});
       // The narrow update, after the previous step's updates of its columns.
       e = after_updates(c, c2, staged);
       if (c < n) {
@@ -338,7 +340,7 @@ sycl::event blocked(const Plan& plan, sycl::queue& queue, I m, I n, operand<SA> 
       // The info read back once this step is enqueued.
       if (first_failure == 0) {
         read.wait_and_throw();
-        if (read_back != 0) first_failure = t + read_back;
+        if (*read_back != 0) first_failure = t + *read_back;
       }
       previous_copies = copied;
       half ^= 1;
