@@ -327,12 +327,14 @@ struct index_job {
 thread_local bool on_pool_worker = false;
 thread_local bool on_host_thread = false;
 
-// Who is on each processor that a worker is placed on (see processor_turns): whether the worker is awake, and how
-// many waits of other threads count themselves there. A line each, as each processor's threads write their own.
+// Who is on each processor that a worker is placed on (see processor_turns): whether the worker is awake, how
+// many waits of other threads count themselves there, the host calls there, and whether a wait there has just
+// ended (waiter_ready_on). A line each, as each processor's threads write their own.
 struct alignas(64) processor_share {
   std::atomic<int> worker_awake{0};
   std::atomic<int> waits{0};
   std::atomic<int> host_calls{0};
+  std::atomic<int> waiter_ready{0};
 };
 processor_share shares[CPU_SETSIZE];
 // Set once some worker is placed; until then (or in a pool left to the scheduler) waits count nowhere.
@@ -341,6 +343,19 @@ std::atomic<bool> workers_placed{false};
 thread_local int placed_on = -1;
 
 bool valid_processor(int p) { return p >= 0 && p < CPU_SETSIZE; }
+
+// On a placed worker between the commands and launch shares it runs: yields once where the wait of a thread outside
+// the pool that takes turns here has just ended (waiter_ready_on), rather than keep the processor through the next
+// command's time slice. Inside a command it would hold up the command's end (and its successors) for the waiter's
+// whole next step when that step computes: the hybrid LU of architecture code 6 ran slower so.
+void give_way_to_ready_waiter() noexcept {
+  if (placed_on < 0) return;
+  processor_share& here = shares[placed_on];
+  // Only while the waiter still takes turns here: one that sleeps, or has moved, does not need this processor.
+  if (here.waiter_ready.load(std::memory_order_relaxed) != 0 &&
+      here.waiter_ready.exchange(0, std::memory_order_relaxed) != 0 && here.waits.load(std::memory_order_relaxed) > 0)
+    sched_yield();
+}
 
 class worker_pool {
  public:
@@ -558,6 +573,7 @@ class worker_pool {
         working_.fetch_add(1, std::memory_order_relaxed);
         run_command(std::move(c));
         working_.fetch_sub(1, std::memory_order_relaxed);
+        give_way_to_ready_waiter();
       } else {
         std::shared_ptr<index_job> job;
         if (!helpers_.empty()) {
@@ -576,6 +592,7 @@ class worker_pool {
         working_.fetch_add(1, std::memory_order_relaxed);
         job->work();
         working_.fetch_sub(1, std::memory_order_relaxed);
+        give_way_to_ready_waiter();
       }
     }
   }
@@ -1029,6 +1046,20 @@ int host_call_begin() noexcept {
 
 void host_call_end(int processor) noexcept {
   if (valid_processor(processor)) shares[processor].host_calls.fetch_sub(1, std::memory_order_relaxed);
+}
+
+int waiter_processor_here() noexcept {
+  if (placed_on >= 0 || !workers_placed.load(std::memory_order_relaxed)) return -1;
+  const int p = sched_getcpu();
+  return valid_processor(p) ? p : -1;
+}
+
+void waiter_ready_on(int processor) noexcept {
+  if (valid_processor(processor)) shares[processor].waiter_ready.store(1, std::memory_order_relaxed);
+}
+
+void waiter_resumed(int processor) noexcept {
+  if (valid_processor(processor)) shares[processor].waiter_ready.store(0, std::memory_order_relaxed);
 }
 
 bool host_call_here() noexcept {

@@ -90,6 +90,18 @@ inline void cpu_relax() {
 #endif
 }
 
+// A wait of a thread outside the pool yields its processor to the worker placed there (processor_turns), which
+// then keeps it for the rest of its time slice: the host step of a hybrid factorization whose next panel was
+// ready started most of a slice late while every worker computed. So the waiter names its processor
+// (waiter_processor_here; -1 on a worker or where the workers are not placed) on the command it waits for, the
+// command's completion marks that processor (waiter_ready_on), and the worker there, if the waiter still takes
+// turns there, yields once when it has finished its command or its share of a launch (give_way_to_ready_waiter in
+// pool.cpp); the waiter clears the mark when its wait returns (waiter_resumed). Naming it only once the wait's spin
+// was over gained less: the spin yields too.
+int waiter_processor_here() noexcept;
+void waiter_ready_on(int processor) noexcept;
+void waiter_resumed(int processor) noexcept;
+
 // A busy wait's share of a processor on which a pool worker is placed. Such a wait holds the processor its
 // worker needs: the worker takes the next command there, or runs the one waited for, only when the scheduler
 // preempts the wait, and a worker that spins idle there in turn holds up a waiter whose command it has just
@@ -322,6 +334,9 @@ struct command {
   // The back end of the queue it was submitted to.
   backend be = backend::host;
   bool profiling = false;
+  // The processor of the last thread outside the pool that waits for it (-1: none), whose worker gives it the
+  // processor back when the command completes (waiter_ready_on).
+  std::atomic<int> waiter_processor{-1};
   // A memory operation of at most small_memory_bytes: run by the submitting thread when it is ready at
   // submission (as are commands without action).
   bool small = false;

@@ -448,6 +448,9 @@ std::shared_ptr<command> finish(const std::shared_ptr<command>& c, bool continue
       mems.swap(c->mems);
     }
   }
+  // Marked before it counts as complete, so that the waiter, which clears the mark once it sees the command
+  // complete, leaves none behind for the worker to yield to in its next wait.
+  if (const int p = c->waiter_processor.load(std::memory_order_relaxed); p >= 0) waiter_ready_on(p);
   {
     std::lock_guard<std::mutex> g(c->m);
     if (c->profiling) c->t_end = now_ns();
@@ -508,6 +511,10 @@ template <typename Done>
 void wait_for(command& c, const Done& done) {
   if (done()) return;
   const std::uint64_t began = now_ns();
+  // The command names this thread's processor, whose worker gives it back when the command completes (even the
+  // spin yields to a worker that computes).
+  const int here = waiter_processor_here();
+  if (here >= 0) c.waiter_processor.store(here, std::memory_order_relaxed);
   run_queued(c, 2);
   if (!done()) {
     blocking_announce_mine();
@@ -517,6 +524,7 @@ void wait_for(command& c, const Done& done) {
       c.cv.wait(lock, done);
     }
   }
+  if (here >= 0) waiter_resumed(here);
   tl_long_waits = now_ns() - began >= long_wait_ns;
 }
 }  // namespace
