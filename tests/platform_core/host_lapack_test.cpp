@@ -110,13 +110,13 @@ TYPED_TEST(HostLapack, LuFactorSolveInvertAndInterchange) {
 }
 
 // One right-hand side: a large system's two triangles are solved over several cores (here on any number the machine
-// has: the fewest cores the road needs is set to one), from order 1024; order 1217 ends in a short block. The
+// has: the fewest cores the road needs is set to one), from order 2048; order 2113 ends in a short block. The
 // Cholesky solve of one column also takes the host library's vector solves where the system is small. Both factor
 // the same factors (the core's), so only the solves differ.
 TYPED_TEST(HostLapack, OneRightHandSideOfALargeSystemOverTheCores) {
   using T = TypeParam;
   const int previous = qorv_core_test_pipelined_min_cores(1);
-  for (const int64_t order : {int64_t(1217), int64_t(7)}) {
+  for (const int64_t order : {int64_t(2113), int64_t(7)}) {
     const int64_t ld = order + 2;
     auto lu = random_matrix<T>(order, order, ld, 31);
     add_diagonal(lu, order, ld, 2.0 * static_cast<double>(order));
@@ -131,7 +131,7 @@ TYPED_TEST(HostLapack, OneRightHandSideOfALargeSystemOverTheCores) {
     ours::potrf("U", &n, cholesky_upper.data(), &lda, &info, 1);
     ASSERT_EQ(info, 0);
     const auto b0 = random_matrix<T>(order, 1, order, 33);
-    const bool large = order >= 1024;
+    const bool large = order >= 2048;
     const uint64_t solves = qorv_core_test_pipelined_solves();
     for (const char trans : {'N', 'T', 'C'}) {
       expect_same_as_reference<T>("getrs n=" + std::to_string(order) + opt("trans", trans), [&](auto lib) {

@@ -35,9 +35,9 @@ struct triangle {
 constexpr QORV_INT pipelined_block = 64;
 
 // Systems of one right-hand side from this order on take the pipelined road when at least pipelined_min_cores()
-// cores are free: called in turn with the host library's solve, order 1024 ran faster on six threads than on one,
-// orders 768 and 896 no faster.
-constexpr QORV_INT pipelined_min_order = 1024;
+// cores are free. Below it the matrix stays in the caches between calls and one core's solve runs from them: on a
+// quiet machine order 1024 ran twice as fast on one core as pipelined (2048, streamed from memory, faster pipelined).
+constexpr QORV_INT pipelined_min_order = 2048;
 
 // Threads for a system of order n: three for every eight blocks, and no fewer than six. More threads wait for more
 // helpers' wake-ups than their share of the factor saves: against one thread, orders 1024 to 2048 gained most on
