@@ -1009,10 +1009,15 @@ unsigned worker_count() { return pool().size(); }
 
 unsigned busy_workers() { return pool().working(); }
 
-processor_turns::processor_turns() noexcept {
-  if (placed_on >= 0 || !workers_placed.load(std::memory_order_relaxed)) return;
+int processor_outside_pool() noexcept {
+  if (placed_on >= 0 || !workers_placed.load(std::memory_order_relaxed)) return -1;
   const int p = sched_getcpu();
-  if (!valid_processor(p)) return;
+  return valid_processor(p) ? p : -1;
+}
+
+processor_turns::processor_turns() noexcept {
+  const int p = processor_outside_pool();
+  if (p < 0) return;
   counted_ = p;
   shares[p].waits.fetch_add(1, std::memory_order_relaxed);
 }
@@ -1037,21 +1042,14 @@ bool processor_turns::give_way() noexcept {
 }
 
 int host_call_begin() noexcept {
-  if (placed_on >= 0 || !workers_placed.load(std::memory_order_relaxed)) return -1;
-  const int p = sched_getcpu();
-  if (!valid_processor(p)) return -1;
+  const int p = processor_outside_pool();
+  if (p < 0) return -1;
   shares[p].host_calls.fetch_add(1, std::memory_order_relaxed);
   return p;
 }
 
 void host_call_end(int processor) noexcept {
   if (valid_processor(processor)) shares[processor].host_calls.fetch_sub(1, std::memory_order_relaxed);
-}
-
-int waiter_processor_here() noexcept {
-  if (placed_on >= 0 || !workers_placed.load(std::memory_order_relaxed)) return -1;
-  const int p = sched_getcpu();
-  return valid_processor(p) ? p : -1;
 }
 
 void waiter_ready_on(int processor) noexcept {

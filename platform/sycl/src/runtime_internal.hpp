@@ -93,14 +93,16 @@ inline void cpu_relax() {
 // A wait of a thread outside the pool yields its processor to the worker placed there (processor_turns), which
 // then keeps it for the rest of its time slice: the host step of a hybrid factorization whose next panel was
 // ready started most of a slice late while every worker computed. So the waiter names its processor
-// (waiter_processor_here; -1 on a worker or where the workers are not placed) on the command it waits for, the
-// command's completion marks that processor (waiter_ready_on), and the worker there, if the waiter still takes
-// turns there, yields once when it has finished its command or its share of a launch (give_way_to_ready_waiter in
-// pool.cpp); the waiter clears the mark when its wait returns (waiter_resumed). Naming it only once the wait's spin
-// was over gained less: the spin yields too.
-int waiter_processor_here() noexcept;
+// (processor_outside_pool) on the command it waits for, the command's completion marks that processor
+// (waiter_ready_on), and the worker there, if the waiter still takes turns there, yields once when it has finished
+// its command or its share of a launch (give_way_to_ready_waiter in pool.cpp); the waiter clears the mark when its
+// wait returns (waiter_resumed). Naming it only once the wait's spin was over gained less: the spin yields too.
 void waiter_ready_on(int processor) noexcept;
 void waiter_resumed(int processor) noexcept;
+
+// The processor of the calling thread when it is outside the pool and the workers are placed (the one whose
+// worker a wait or a host call there counts on); -1 otherwise.
+int processor_outside_pool() noexcept;
 
 // A busy wait's share of a processor on which a pool worker is placed. Such a wait holds the processor its
 // worker needs: the worker takes the next command there, or runs the one waited for, only when the scheduler

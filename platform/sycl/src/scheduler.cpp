@@ -513,7 +513,7 @@ void wait_for(command& c, const Done& done) {
   const std::uint64_t began = now_ns();
   // The command names this thread's processor, whose worker gives it back when the command completes (even the
   // spin yields to a worker that computes).
-  const int here = waiter_processor_here();
+  const int here = processor_outside_pool();
   if (here >= 0) c.waiter_processor.store(here, std::memory_order_relaxed);
   run_queued(c, 2);
   if (!done()) {
