@@ -35,8 +35,9 @@ struct triangle {
 constexpr QORV_INT pipelined_block = 64;
 
 // Systems of one right-hand side from this order on take the pipelined road when at least pipelined_min_cores()
-// cores are free. Below it the matrix stays in the caches between calls and one core's solve runs from them: on a
-// quiet machine order 1024 ran twice as fast on one core as pipelined (2048, streamed from memory, faster pipelined).
+// cores are free. Below it the matrix stays in the caches between calls and one core's solve from them is faster
+// than the helpers' hand-overs: on a quiet machine order 1024 ran faster on one core, 2048 (streamed from memory)
+// faster pipelined.
 constexpr QORV_INT pipelined_min_order = 2048;
 
 // Threads for a system of order n: three for every eight blocks, and no fewer than six. More threads wait for more
