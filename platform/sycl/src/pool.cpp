@@ -1056,6 +1056,8 @@ void waiter_ready_on(int processor) noexcept {
   if (valid_processor(processor)) shares[processor].waiter_ready.store(1, std::memory_order_relaxed);
 }
 
+bool is_placed_on(int processor) noexcept { return processor >= 0 && placed_on == processor; }
+
 void waiter_resumed(int processor) noexcept {
   if (valid_processor(processor)) shares[processor].waiter_ready.store(0, std::memory_order_relaxed);
 }

@@ -95,10 +95,13 @@ inline void cpu_relax() {
 // ready started most of a slice late while every worker computed. So the waiter names its processor
 // (processor_outside_pool) on the command it waits for, the command's completion marks that processor
 // (waiter_ready_on), and the worker there, if the waiter still takes turns there, yields once when it has finished
-// its command or its share of a launch (give_way_to_ready_waiter in pool.cpp); the waiter clears the mark when its
-// wait returns (waiter_resumed). Naming it only once the wait's spin was over gained less: the spin yields too.
+// its command or its share of a launch (give_way_to_ready_waiter in pool.cpp), running none of the successors that
+// the command made ready (is_placed_on); the waiter clears the mark when its wait returns (waiter_resumed). Naming it
+// only once the wait's spin was over gained less: the spin yields too.
 void waiter_ready_on(int processor) noexcept;
 void waiter_resumed(int processor) noexcept;
+// Whether the calling thread is the worker placed on `processor`.
+bool is_placed_on(int processor) noexcept;
 
 // The processor of the calling thread when it is outside the pool and the workers are placed (the one whose
 // worker a wait or a host call there counts on); -1 otherwise.
