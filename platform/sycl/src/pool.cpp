@@ -344,17 +344,27 @@ thread_local int placed_on = -1;
 
 bool valid_processor(int p) { return p >= 0 && p < CPU_SETSIZE; }
 
-// On a placed worker between the commands and launch shares it runs: yields once where the wait of a thread outside
-// the pool that takes turns here has just ended (waiter_ready_on), rather than keep the processor through the next
-// command's time slice. Inside a command it would hold up the command's end (and its successors) for the waiter's
-// whole next step when that step computes: the hybrid LU of architecture code 6 ran slower so.
+// How long a placed worker gives way to a waiter that has become ready on its processor before it goes on. After
+// one yield the waiter's host step still started most of a time slice late in many calls, the scheduler picking
+// the worker again; and a waiter that does not come (it has gone to sleep) must not hold up the device.
+constexpr std::uint64_t give_way_ns = 100000;
+
+// On a placed worker between the commands and launch shares it runs, and before a command it has taken: where the
+// wait of a thread outside the pool that takes turns here has just ended (waiter_ready_on), yields until that thread
+// has resumed (waiter_resumed), for give_way_ns at most, rather than keep the processor through the next command's
+// time slice. Inside a command it would hold up the command's end (and its successors) for the waiter's whole next
+// step when that step computes: the hybrid LU of architecture code 6 ran slower so.
 void give_way_to_ready_waiter() noexcept {
   if (placed_on < 0) return;
   processor_share& here = shares[placed_on];
+  if (here.waiter_ready.load(std::memory_order_relaxed) == 0) return;
   // Only while the waiter still takes turns here: one that sleeps, or has moved, does not need this processor.
-  if (here.waiter_ready.load(std::memory_order_relaxed) != 0 &&
-      here.waiter_ready.exchange(0, std::memory_order_relaxed) != 0 && here.waits.load(std::memory_order_relaxed) > 0)
+  const std::uint64_t due = now_ns() + give_way_ns;
+  while (here.waiter_ready.load(std::memory_order_relaxed) != 0 && here.waits.load(std::memory_order_relaxed) > 0) {
     sched_yield();
+    if (now_ns() >= due) break;
+  }
+  here.waiter_ready.store(0, std::memory_order_relaxed);
 }
 
 class worker_pool {
@@ -570,6 +580,7 @@ class worker_pool {
         queued_.store(commands_.size() + helpers_.size(), std::memory_order_release);
         lock.unlock();
         for (std::size_t i = 0; i < pass; ++i) cv_.notify_one();
+        give_way_to_ready_waiter();
         working_.fetch_add(1, std::memory_order_relaxed);
         run_command(std::move(c));
         working_.fetch_sub(1, std::memory_order_relaxed);
@@ -1056,7 +1067,9 @@ void waiter_ready_on(int processor) noexcept {
   if (valid_processor(processor)) shares[processor].waiter_ready.store(1, std::memory_order_relaxed);
 }
 
-bool is_placed_on(int processor) noexcept { return processor >= 0 && placed_on == processor; }
+bool waiter_ready_here() noexcept {
+  return placed_on >= 0 && shares[placed_on].waiter_ready.load(std::memory_order_relaxed) != 0;
+}
 
 void waiter_resumed(int processor) noexcept {
   if (valid_processor(processor)) shares[processor].waiter_ready.store(0, std::memory_order_relaxed);

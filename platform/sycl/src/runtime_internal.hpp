@@ -94,14 +94,15 @@ inline void cpu_relax() {
 // then keeps it for the rest of its time slice: the host step of a hybrid factorization whose next panel was
 // ready started most of a slice late while every worker computed. So the waiter names its processor
 // (processor_outside_pool) on the command it waits for, the command's completion marks that processor
-// (waiter_ready_on), and the worker there, if the waiter still takes turns there, yields once when it has finished
-// its command or its share of a launch (give_way_to_ready_waiter in pool.cpp), running none of the successors that
-// the command made ready (is_placed_on); the waiter clears the mark when its wait returns (waiter_resumed). Naming it
-// only once the wait's spin was over gained less: the spin yields too.
+// (waiter_ready_on), and the worker there, if the waiter still takes turns there, yields until the waiter has
+// resumed (for a while at most) when it has finished its command or its share of a launch and before it runs a
+// command it has taken (give_way_to_ready_waiter in pool.cpp); until then it runs none of the successors of the
+// commands it completes (waiter_ready_here). The waiter clears the mark when its wait returns (waiter_resumed).
+// Naming it only once the wait's spin was over gained less: the spin yields too.
 void waiter_ready_on(int processor) noexcept;
 void waiter_resumed(int processor) noexcept;
-// Whether the calling thread is the worker placed on `processor`.
-bool is_placed_on(int processor) noexcept;
+// Whether the calling thread is a placed worker whose processor is marked so.
+bool waiter_ready_here() noexcept;
 
 // The processor of the calling thread when it is outside the pool and the workers are placed (the one whose
 // worker a wait or a host call there counts on); -1 otherwise.

@@ -449,14 +449,11 @@ std::shared_ptr<command> finish(const std::shared_ptr<command>& c, bool continue
     }
   }
   // Marked before it counts as complete, so that the waiter, which clears the mark once it sees the command
-  // complete, leaves none behind for the worker to yield to in its next wait. The worker placed on the waiter's
-  // processor leaves the successors to the other workers and goes back to the pool, where it gives way to the
-  // waiter: run here, they kept the waiter off its processor through their shares of the device.
-  const int waiter_at = c->waiter_processor.load(std::memory_order_relaxed);
-  if (waiter_at >= 0) {
-    waiter_ready_on(waiter_at);
-    if (is_placed_on(waiter_at)) continue_here = false;
-  }
+  // complete, leaves none behind for the worker to yield to in its next wait. A worker whose processor is so marked
+  // (for this command or another) leaves the successors to the other workers and goes back to the pool, where it
+  // gives way to the waiter: run here, they kept the waiter off its processor through their shares of the device.
+  if (const int p = c->waiter_processor.load(std::memory_order_relaxed); p >= 0) waiter_ready_on(p);
+  if (continue_here && waiter_ready_here()) continue_here = false;
   {
     std::lock_guard<std::mutex> g(c->m);
     if (c->profiling) c->t_end = now_ns();
