@@ -355,9 +355,8 @@ constexpr std::uint64_t give_way_ns = 100000;
 // time slice. Inside a command it would hold up the command's end (and its successors) for the waiter's whole next
 // step when that step computes: the hybrid LU of architecture code 6 ran slower so.
 void give_way_to_ready_waiter() noexcept {
-  if (placed_on < 0) return;
+  if (!waiter_ready_here()) return;
   processor_share& here = shares[placed_on];
-  if (here.waiter_ready.load(std::memory_order_relaxed) == 0) return;
   // Only while the waiter still takes turns here: one that sleeps, or has moved, does not need this processor.
   const std::uint64_t due = now_ns() + give_way_ns;
   while (here.waiter_ready.load(std::memory_order_relaxed) != 0 && here.waits.load(std::memory_order_relaxed) > 0) {
